@@ -1,0 +1,88 @@
+// Writing lines to the diagnostic log.
+#include "foundation/diagnostic_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include "foundation/data_folder.h"
+
+namespace kova {
+namespace {
+
+// A leaf lock: nothing else is locked while it is held.
+std::mutex& LogWriterLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+bool WriteAll(int fd, const std::string& line) {
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string FormatLogLine(const LogTime& when, const std::string& text) {
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "%02u/%02u/%u %02u:%02u:%02u:%04u ", when.day, when.month,
+                  when.year, when.hour, when.minute, when.second, when.millisecond);
+    std::string line(prefix);
+    line.reserve(line.size() + text.size() + 2);
+    line.append(text).append("\r\n");
+    return line;
+}
+
+LogTime LocalLogTime() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return LogTime{static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_mon + 1),
+                   static_cast<unsigned>(local.tm_year + 1900), static_cast<unsigned>(local.tm_hour),
+                   static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec),
+                   static_cast<unsigned>(millis)};
+}
+
+void AppendLog(const std::string& text) noexcept {
+    try {
+        const std::string path = GetLogFilePath();
+        std::lock_guard<std::mutex> guard(LogWriterLock());
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            return;
+        }
+        // One write per line, so that lines never interleave with another process's.
+        WriteAll(fd, FormatLogLine(LocalLogTime(), text));
+        ::close(fd);
+    } catch (...) {
+        // The line is lost; the caller is not told.
+    }
+}
+
+void DeleteLogFile() noexcept {
+    try {
+        ::unlink(GetLogFilePath().c_str());
+    } catch (...) {
+    }
+}
+
+}  // namespace kova

@@ -1,0 +1,25 @@
+// The diagnostic log kova4remedy.txt: one time-stamped line per call, from any thread.
+#pragma once
+
+#include <string>
+
+namespace kova {
+
+struct LogTime {
+    unsigned day, month, year, hour, minute, second, millisecond;
+};
+
+// "DD/MM/YYYY HH:MM:SS:mmmm " + text + "\r\n".
+std::string FormatLogLine(const LogTime& when, const std::string& text);
+
+// The local time now, to the millisecond.
+LogTime LocalLogTime();
+
+// Appends one line. Never throws, never reports failure. Writers in this process are
+// serialised; the file is opened and closed for every line.
+void AppendLog(const std::string& text) noexcept;
+
+// Deletes the log; a missing file is no error.
+void DeleteLogFile() noexcept;
+
+}  // namespace kova

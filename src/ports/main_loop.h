@@ -1,0 +1,34 @@
+// The main-loop port: the main thread's queue of tasks and its window timers. Every handler,
+// every pop and every delivered link message runs on the thread that calls Run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace kova {
+
+class IMainLoop {
+public:
+    using Task = std::function<void()>;
+
+    virtual ~IMainLoop() = default;
+
+    // From any thread. Tasks run on the main thread in the order they were posted. Never
+    // blocks and never drops a task; tasks still queued when the loop ends are discarded.
+    virtual void Post(Task task) = 0;
+
+    // Window timers, named by owner and id as the window timers they stand for: onTimer runs on
+    // the main thread every periodMs until killed. Starting an existing (owner, id) restarts it
+    // with the new period and callback. Main thread only.
+    virtual void StartTimer(const void* owner, int id, std::uint32_t periodMs, Task onTimer) = 0;
+    // Killing a timer that does not run does nothing. After it returns the callback is not
+    // called again, also from inside that timer's own callback.
+    virtual void KillTimer(const void* owner, int id) = 0;
+
+    // Runs tasks and timers until Quit; returns the exit code given to Quit.
+    virtual int Run() = 0;
+    // From any thread: Run returns exitCode once the task in progress, if any, has returned.
+    virtual void Quit(int exitCode) = 0;
+};
+
+}  // namespace kova
