@@ -1,0 +1,84 @@
+// The call record's construction and destruction lines, its call-information line and the
+// time text.
+#include "telephony/call.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "foundation/diagnostic_log.h"
+
+namespace kova {
+
+CCall::CCall(const CCtiEvent& event) {
+    m_strDN = event.m_strDN;
+    m_nConnId = static_cast<std::uint32_t>(event.m_nConnId);
+    m_tStart = static_cast<std::uint32_t>(event.m_tTimestamp);
+    m_nCallId = static_cast<std::uint32_t>(event.m_nCallId);
+    m_nCallType = event.m_nCallType;
+    m_strNWCallId = event.m_strNWCallId;
+    m_strOtherDN = event.m_strOtherDN;
+    m_nRole = event.m_nRole;
+    m_strUserData = event.m_strUserData;
+    m_strCallerId = event.m_strCallerId;
+    m_strCalledId = event.m_strCalledId;
+    m_strAgentId = event.m_strAgentId;
+}
+
+CCall::~CCall() {
+    AppendLog("call dtor, callid: " + std::to_string(m_nCallId) +
+              ", connid: " + std::to_string(m_nConnId));
+}
+
+void CCallData::FormatCallInfo(std::string& text) const {
+    const auto field = [&text](const std::string& value) { text.append(value).append(","); };
+    field(m_strDN);
+    field(m_strOtherDN);
+    field(m_strCallerId);
+    field(m_strCalledId);
+    field(std::to_string(m_nCallId));
+    field(std::to_string(m_nConnId));
+    field(m_strNWCallId);
+    field(RoleName(m_nRole));
+    field(m_strAgentId);
+    if (m_strUserData.find(';') != std::string::npos) {
+        field("\"" + m_strUserData + "\"");
+    } else {
+        field(m_strUserData);
+    }
+    field(FormatCallTime(m_tStart));
+    field(FormatCallTime(m_tAnswer));
+    field(FormatCallTime(m_tEnd));
+}
+
+std::string FormatCallTime(CallTime t) {
+    if (t == 0) {
+        return {};
+    }
+    const std::time_t seconds = static_cast<std::time_t>(t);
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr) {
+        return {};
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d/%02d/%lld %02d:%02d:%02d", local.tm_mday,
+                  local.tm_mon + 1, static_cast<long long>(local.tm_year) + 1900, local.tm_hour,
+                  local.tm_min, local.tm_sec);
+    return text;
+}
+
+std::string RoleName(std::int32_t role) {
+    switch (role) {
+        case RoleUnknown:
+            return "RoleUnknown";
+        case Origination:
+            return "RoleOrigination";
+        case Destination:
+            return "RoleDestination";
+        case ConferenceMember:
+            return "RoleConferenceMember";
+        default:
+            return {};
+    }
+}
+
+}  // namespace kova
