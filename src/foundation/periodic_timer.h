@@ -7,7 +7,7 @@
 namespace kova {
 
 class CPeriodicTimer {
-public:
+  public:
     CPeriodicTimer() = default;
     CPeriodicTimer(const CPeriodicTimer&) = delete;
     CPeriodicTimer& operator=(const CPeriodicTimer&) = delete;
@@ -15,7 +15,7 @@ public:
     virtual ~CPeriodicTimer();
 
     // Starts ticking every period milliseconds (restarts a running timer with the new
-    // period). True when the timer runs.
+    // period). True when the timer runs; period 0 leaves it stopped.
     bool Start(std::uint32_t periodMs);
     // Idempotent. When it returns, no tick of this timer is running or will run, unless it
     // is called from inside this timer's own tick (then the running tick finishes).
@@ -23,16 +23,22 @@ public:
     bool IsRunning() const;
 
     // Runs on the timer thread, never on the main thread; ticks of all timers never overlap.
+    // Whatever escapes it is logged and the timer keeps running. A derived class stops the
+    // timer in its own destructor, so that no tick runs on a half-destroyed object.
     virtual void OnTick() = 0;
 
-private:
+  private:
+    // Both read and written only under the timer thread's lock.
     std::uint32_t m_nPeriod = 0;
     std::uint32_t m_nTimerId = 0;
 };
 
+// True on the thread that runs the ticks.
+bool IsTimerThread();
+
 template <class Owner>
 class CMemberTimer : public CPeriodicTimer {
-public:
+  public:
     using Member = void (Owner::*)();
     CMemberTimer(Owner* owner, Member member) : m_pOwner(owner), m_pMember(member) {}
     ~CMemberTimer() override { Stop(); }
@@ -43,7 +49,7 @@ public:
         }
     }
 
-private:
+  private:
     Owner* m_pOwner;
     Member m_pMember;
 };
