@@ -19,8 +19,9 @@ struct CRequest {
 };
 
 // One builder per request the client sends, parameters in the table's order; numbers are
-// written as signed decimal text. nullopt when a required text is empty, or when a text is
-// longer than 255 bytes (one log line): nothing may be sent then and no id is taken.
+// written as signed decimal text. A text ends at its first NUL. nullopt when a required text
+// is empty, or when a text is longer than 255 bytes (one log line): nothing may be sent then
+// and no id is taken.
 std::optional<CRequest> RegisterRequest(const std::string& device);
 std::optional<CRequest> UnregisterRequest(const std::string& device);
 std::optional<CRequest> MakeCallRequest(const std::string& device, const std::string& destination,
@@ -31,8 +32,8 @@ std::optional<CRequest> ListDevicesRequest();
 std::optional<CRequest> HoldCallRequest(const std::string& device, std::int32_t connId);
 std::optional<CRequest> RetrieveCallRequest(const std::string& device, std::int32_t connId);
 std::optional<CRequest> InitiateTransferRequest(const std::string& device,
-                                                const std::string& destination,
-                                                std::int32_t connId, const std::string& userData);
+                                                const std::string& destination, std::int32_t connId,
+                                                const std::string& userData);
 std::optional<CRequest> CompleteTransferRequest(const std::string& device, std::int32_t heldConnId,
                                                 std::int32_t consultConnId);
 std::optional<CRequest> InitiateConferenceRequest(const std::string& device,
@@ -55,7 +56,8 @@ std::optional<CRequest> AttachUserDataRequest(const std::string& device, std::in
 std::optional<CRequest> ReconnectCallRequest(const std::string& device, std::int32_t connId,
                                              std::int32_t secondConnId);
 
-// The whole frame: A5 A5, length, request id (little-endian), 0, type, count, parameters.
+// The whole frame: A5 A5, length, request id (little-endian), 0, type, count, parameters
+// (each a length byte and its bytes; the builders keep them within 255 bytes).
 CByteArray EncodeRequest(std::uint16_t requestId, const CRequest& request);
 // A5 A5 03 00, id, 09.
 CByteArray EncodeDisconnect(std::uint16_t requestId);
