@@ -3,9 +3,11 @@
 // finds the next marker again after bytes that belong to no frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "foundation/byte_array.h"
 
@@ -19,7 +21,7 @@ struct CFramerDrops {
 };
 
 class CMessageBuffer {
-public:
+  public:
     // The anomaly-log name and folder are accepted and not kept; drops are counted instead.
     CMessageBuffer(const std::string& anomalyLogName = "msgbuferr.log",
                    const std::string& anomalyLogFolder = ".");
@@ -40,17 +42,29 @@ public:
 
     const CFramerDrops& GetDrops() const { return m_drops; }
 
-protected:
+  protected:
     // Called when a length field has been read, before the body is read.
     virtual void OnLengthRead() {}
 
-private:
+  private:
+    enum Mode { kSeekMarker = 0, kReadLength = 1, kReadData = 2 };
+
+    // Each step consumes input from pos and returns the position after what it used.
+    std::size_t SeekMarker(const std::uint8_t* bytes, std::size_t pos, std::size_t count);
+    bool TakeWholeFrame(const std::uint8_t* bytes, std::size_t pos, std::size_t count,
+                        std::size_t& next);
+    std::size_t TakeMarkerByte(std::size_t pos);
+    std::size_t ReadLength(const std::uint8_t* bytes, std::size_t pos, std::size_t count);
+    std::size_t ReadData(const std::uint8_t* bytes, std::size_t pos, std::size_t count);
+
     std::deque<CByteArray> m_frames;
     CFramerDrops m_drops;
-    int m_nMode = 0;
-    int m_nMarkerIndex = 0;
+    Mode m_nMode = kSeekMarker;
+    int m_nMarkerIndex = 0;  // marker bytes matched so far while seeking (0 or 1)
     std::uint32_t m_nRemaining = 0;
-    CByteArray m_pending;
+    // The frame being assembled across chunks: marker, length, body so far. Its storage is
+    // reserved once the length is known and kept for the next frame.
+    std::vector<std::uint8_t> m_pending;
 };
 
 }  // namespace kova
