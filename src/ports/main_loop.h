@@ -8,13 +8,14 @@
 namespace kova {
 
 class IMainLoop {
-public:
+  public:
     using Task = std::function<void()>;
 
     virtual ~IMainLoop() = default;
 
     // From any thread. Tasks run on the main thread in the order they were posted. Never
-    // blocks and never drops a task; tasks still queued when the loop ends are discarded.
+    // blocks and never drops a task. Tasks still queued when Run returns wait for the next
+    // Run; those still queued when the loop is destroyed are discarded without running.
     virtual void Post(Task task) = 0;
 
     // Window timers, named by owner and id as the window timers they stand for: onTimer runs on
@@ -28,6 +29,7 @@ public:
     // Runs tasks and timers until Quit; returns the exit code given to Quit.
     virtual int Run() = 0;
     // From any thread: Run returns exitCode once the task in progress, if any, has returned.
+    // A Quit while Run is not running makes the next Run return at once.
     virtual void Quit(int exitCode) = 0;
 };
 

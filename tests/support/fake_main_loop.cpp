@@ -1,0 +1,104 @@
+// The fake main loop: a guarded queue of tasks and a table of timers that tests fire.
+#include "support/fake_main_loop.h"
+
+namespace kova::test {
+
+void FakeMainLoop::Post(Task task) {
+    if (!task) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tasks.push_back(std::move(task));
+    m_wake.notify_one();
+}
+
+void FakeMainLoop::StartTimer(const void* owner, int id, std::uint32_t periodMs, Task onTimer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_timers[TimerKey(owner, id)] =
+        Timer{periodMs, std::make_shared<const Task>(std::move(onTimer))};
+}
+
+void FakeMainLoop::KillTimer(const void* owner, int id) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_timers.erase(TimerKey(owner, id));
+}
+
+int FakeMainLoop::Run() {
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_bQuit || !m_tasks.empty(); });
+            if (m_bQuit) {
+                m_bQuit = false;
+                return m_nExitCode;
+            }
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+        }
+        task();
+    }
+}
+
+void FakeMainLoop::Quit(int exitCode) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bQuit = true;
+    m_nExitCode = exitCode;
+    m_wake.notify_all();
+}
+
+std::size_t FakeMainLoop::RunPending() {
+    std::size_t count = 0;
+    for (Task task = TakeTask(); task; task = TakeTask()) {
+        task();
+        ++count;
+    }
+    return count;
+}
+
+std::size_t FakeMainLoop::PendingCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_tasks.size();
+}
+
+bool FakeMainLoop::FireTimer(const void* owner, int id) {
+    std::shared_ptr<const Task> onTimer;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_timers.find(TimerKey(owner, id));
+        if (it == m_timers.end()) {
+            return false;
+        }
+        onTimer = it->second.onTimer;
+    }
+    if (*onTimer) {
+        (*onTimer)();
+    }
+    return true;
+}
+
+bool FakeMainLoop::IsTimerRunning(const void* owner, int id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_timers.count(TimerKey(owner, id)) != 0;
+}
+
+std::optional<std::uint32_t> FakeMainLoop::TimerPeriod(const void* owner, int id) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_timers.find(TimerKey(owner, id));
+    if (it == m_timers.end()) {
+        return std::nullopt;
+    }
+    return it->second.periodMs;
+}
+
+IMainLoop::Task FakeMainLoop::TakeTask() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_tasks.empty()) {
+        return Task();
+    }
+    Task task = std::move(m_tasks.front());
+    m_tasks.pop_front();
+    return task;
+}
+
+}  // namespace kova::test

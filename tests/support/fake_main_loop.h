@@ -1,0 +1,65 @@
+// FakeMainLoop: the main loop for unit tests. Posted tasks wait until the test runs them;
+// timers never fire by themselves, the test fires them and reads back what was started.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "ports/main_loop.h"
+
+namespace kova::test {
+
+class FakeMainLoop : public IMainLoop {
+  public:
+    FakeMainLoop() = default;
+    FakeMainLoop(const FakeMainLoop&) = delete;
+    FakeMainLoop& operator=(const FakeMainLoop&) = delete;
+    ~FakeMainLoop() override = default;
+
+    // From any thread; queues the task (an empty task is ignored).
+    void Post(Task task) override;
+    void StartTimer(const void* owner, int id, std::uint32_t periodMs, Task onTimer) override;
+    void KillTimer(const void* owner, int id) override;
+    // Runs tasks as they are posted until Quit; timers still fire only through FireTimer.
+    // Exceptions from a task reach the caller.
+    int Run() override;
+    void Quit(int exitCode) override;
+
+    // Runs queued tasks on the calling thread, also those they post, until none is left.
+    // Exceptions from a task reach the caller. Returns how many tasks ran.
+    std::size_t RunPending();
+    std::size_t PendingCount() const;
+
+    // Calls the timer's callback once, as if its period had passed. False when the timer
+    // does not run.
+    bool FireTimer(const void* owner, int id);
+    bool IsTimerRunning(const void* owner, int id) const;
+    // The period the running timer was last started with; nullopt when it does not run.
+    std::optional<std::uint32_t> TimerPeriod(const void* owner, int id) const;
+
+  private:
+    using TimerKey = std::pair<const void*, int>;
+    struct Timer {
+        std::uint32_t periodMs;
+        std::shared_ptr<const Task> onTimer;  // shared: it may kill or restart itself
+    };
+
+    // Takes the oldest task; an empty task when none is queued.
+    Task TakeTask();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Task> m_tasks;
+    std::map<TimerKey, Timer> m_timers;
+    bool m_bQuit = false;
+    int m_nExitCode = 0;
+};
+
+}  // namespace kova::test
