@@ -1,0 +1,271 @@
+// Profile-file access: reading the per-user and all-users files, and replacing a value by
+// writing a new file beside the old one and renaming it into place.
+#include "foundation/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "foundation/data_folder.h"
+#include "foundation/profile_text.h"
+
+namespace kova {
+namespace {
+
+// Serialises read-modify-write cycles of this process, as the platform's profile service
+// does; a leaf lock.
+std::mutex& WriterLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+class CDescriptor {
+  public:
+    explicit CDescriptor(int fd) : m_fd(fd) {}
+    CDescriptor(const CDescriptor&) = delete;
+    CDescriptor& operator=(const CDescriptor&) = delete;
+    ~CDescriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    int Get() const { return m_fd; }
+    // Closes now, reporting whether the data reached the file system.
+    bool Close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int m_fd;
+};
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WritableByOthers(mode_t mode) {
+    return (mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+enum class ReadResult { Read, Missing, Failed };
+
+// The whole file when it is a regular file. A shared file must be writable by its owner
+// alone, in a folder that is too; links are not followed to it.
+ReadResult ReadWholeFile(const std::string& path, bool shared, std::string& text) {
+    text.clear();
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    if (shared) {
+        flags |= O_NOFOLLOW;
+    }
+    CDescriptor file(::open(path.c_str(), flags));
+    if (file.Get() < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return ReadResult::Failed;
+    }
+    if (shared) {
+        struct stat folder {};
+        if (WritableByOthers(info.st_mode) || ::stat(FolderOf(path).c_str(), &folder) != 0 ||
+            WritableByOthers(folder.st_mode)) {
+            return ReadResult::Failed;
+        }
+    }
+    char chunk[8192];
+    for (;;) {
+        const ssize_t n = ::read(file.Get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            text.clear();
+            return ReadResult::Failed;
+        }
+        if (n == 0) {
+            return ReadResult::Read;
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+std::string ReadValue(const std::string& path, bool shared, const std::string& section,
+                      const std::string& key, std::size_t bufferSize) {
+    std::string text;
+    if (path.empty() || ReadWholeFile(path, shared, text) != ReadResult::Read) {
+        return {};
+    }
+    std::string value = FindProfileValue(text, section, key).value_or(std::string());
+    const std::size_t limit = bufferSize == 0 ? 0 : bufferSize - 1;
+    if (value.size() > limit) {
+        value.resize(limit);
+    }
+    return value;
+}
+
+bool SameAscii(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+bool FallsBackToCommon(const std::string& section, const std::string& key) {
+    return SameAscii(section, "Connection") && (SameAscii(key, "Server") || SameAscii(key, "Port"));
+}
+
+bool Contains(const std::string& text, std::string_view bytes) {
+    return text.find_first_of(bytes) != std::string::npos;
+}
+
+// mkdir -p, mode 0700 for every folder it creates.
+bool MakeFolders(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        return S_ISDIR(info.st_mode);
+    }
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        if (::mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes text to a new file beside path (0600) and renames it over path, so that a reader
+// sees the old file or the new one, never a part.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    const std::string folder = FolderOf(path);
+    if (!MakeFolders(folder)) {
+        return false;
+    }
+    // Hidden, so that nothing scanning the folder for plain files picks it up.
+    std::string temporary = folder + "/." + BaseNameOf(path) + ".XXXXXX";
+    CDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.Get() < 0) {
+        return false;
+    }
+    const bool written = ::fchmod(file.Get(), 0600) == 0 && WriteAll(file.Get(), text);
+    if (!file.Close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CIniFile::CIniFile() {
+    GetSettingsFilePath(m_strPath);
+    std::string common;
+    if (GetCommonDataFolder(common)) {
+        m_strCommonPath = common + "/kova.ini";
+    }
+}
+
+CIniFile::CIniFile(std::string path) : m_strPath(std::move(path)) {}
+
+std::string CIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultText, std::size_t bufferSize) const {
+    std::string value = ReadValue(m_strPath, false, section, key, bufferSize);
+    if (value.empty() && !m_strCommonPath.empty() && FallsBackToCommon(section, key)) {
+        value = ReadValue(m_strCommonPath, true, section, key, bufferSize);
+    }
+    return value.empty() ? defaultText : value;
+}
+
+int CIniFile::ReadInt(const std::string& section, const std::string& key, int defaultValue) const {
+    const std::string text = ReadString(section, key, std::string());
+    return text.empty() ? defaultValue : ParseLeadingInt(text);
+}
+
+bool CIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& text) const {
+    using namespace std::string_view_literals;
+    constexpr std::string_view kLineBreakers = "\r\n\0"sv;
+    if (Contains(text, kLineBreakers) || Contains(section, kLineBreakers) ||
+        Contains(key, kLineBreakers) || section.find(']') != std::string::npos ||
+        key.find('=') != std::string::npos) {
+        return false;
+    }
+    const std::lock_guard<std::mutex> guard(WriterLock());
+    std::string current;
+    if (ReadWholeFile(m_strPath, false, current) == ReadResult::Failed) {
+        // Replacing a file we cannot read would lose its other values.
+        return false;
+    }
+    return ReplaceFile(m_strPath, SetProfileValue(current, section, key, text));
+}
+
+bool CIniFile::WriteInt(const std::string& section, const std::string& key, int value) const {
+    return WriteString(section, key, std::to_string(value));
+}
+
+int ParseLeadingInt(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) {
+        ++at;
+    }
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    long long value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        if (value <= static_cast<long long>(INT_MAX) + 1) {
+            value = value * 10 + (text[at] - '0');
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace kova

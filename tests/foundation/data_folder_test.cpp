@@ -1,0 +1,112 @@
+// The data folder and the all-users folder: where they are, how they are made, and that the
+// working directory never moves.
+#include "foundation/data_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "foundation/diagnostic_log.h"
+#include "foundation/ini_file.h"
+#include "support/temp_environment.h"
+
+namespace kova {
+namespace {
+
+std::string WorkingDirectory() {
+    return std::filesystem::current_path().string();
+}
+
+unsigned ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+TEST(DataFolderTest, FirstUseCreatesThePrivateFolder) {
+    test::TempEnvironment env;
+    ASSERT_FALSE(std::filesystem::exists(env.DataFolder()));
+    std::string folder;
+    GetDataFolder(folder);
+    EXPECT_EQ(folder, env.DataFolder());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    // The base folder was missing too and is made the same way.
+    EXPECT_EQ(ModeOf(env.Root() + "/data"), 0700u);
+
+    std::string settings;
+    GetSettingsFilePath(settings);
+    EXPECT_EQ(settings, env.DataFolder() + "/kova.ini");
+    EXPECT_EQ(GetLogFilePath(), env.DataFolder() + "/kova4remedy.txt");
+}
+
+TEST(DataFolderTest, WorkingDirectoryNeverChanges) {
+    test::TempEnvironment env;
+    const std::string before = WorkingDirectory();
+    std::string path;
+    GetDataFolder(path);  // creates it
+    GetDataFolder(path);  // finds it
+    GetSettingsFilePath(path);
+    GetCommonDataFolder(path);
+    AppendLog("x");
+    CIniFile().WriteString("Extn", "Device", "1234");
+    EXPECT_EQ(WorkingDirectory(), before);
+}
+
+TEST(DataFolderTest, BaseFolderFollowsTheEnvironment) {
+    test::TempEnvironment env;
+    const std::string home = env.Root() + "/home";
+    env.Set("HOME", home);
+    const struct {
+        std::optional<std::string> dataHome;
+        std::string folder;
+    } cases[] = {
+        {std::nullopt, home + "/.local/share/Tarn"},
+        {"relative/data", home + "/.local/share/Tarn"},  // relative paths are ignored
+        {env.Root() + "/other//", env.Root() + "/other/Tarn"},
+    };
+    for (const auto& c : cases) {
+        env.Set("XDG_DATA_HOME", c.dataHome);
+        std::string folder;
+        GetDataFolder(folder);
+        EXPECT_EQ(folder, c.folder);
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+    }
+}
+
+TEST(DataFolderTest, FallsBackToTheBaseWhenTarnCannotBeMade) {
+    test::TempEnvironment env;
+    test::WriteFile(env.DataFolder(), "a file where the folder should be");
+    std::string folder;
+    GetDataFolder(folder);
+    EXPECT_EQ(folder, env.Root() + "/data");
+}
+
+TEST(DataFolderTest, CommonFolderIsTheFirstConfigDirAndIsNeverCreated) {
+    test::TempEnvironment env;
+    const std::string root = env.Root();
+    const struct {
+        std::optional<std::string> dirs;
+        std::string folder;
+    } cases[] = {
+        {root + "/common", root + "/common/Tarn"}, {root + "/a/:" + root + "/b", root + "/a/Tarn"},
+        {std::nullopt, "/etc/xdg/Tarn"},           {"", "/etc/xdg/Tarn"},
+        {"relative:/x", "/etc/xdg/Tarn"},
+    };
+    for (const auto& c : cases) {
+        env.Set("XDG_CONFIG_DIRS", c.dirs);
+        std::string folder;
+        EXPECT_TRUE(GetCommonDataFolder(folder));
+        EXPECT_EQ(folder, c.folder);
+    }
+    EXPECT_FALSE(std::filesystem::exists(root + "/common"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/a"));
+}
+
+}  // namespace
+}  // namespace kova
