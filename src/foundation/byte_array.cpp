@@ -19,7 +19,8 @@ std::string Signed(std::uint64_t value) {
 CByteArray::CByteArray(const std::uint8_t* bytes, std::uint32_t count)
     : m_bytes(bytes, bytes + count) {}
 
-CByteArray::CByteArray(const CByteArray& other) : m_bytes(other.Data(), other.Data() + other.GetSize()) {}
+CByteArray::CByteArray(const CByteArray& other)
+    : m_bytes(other.Data(), other.Data() + other.GetSize()) {}
 
 CByteArray::CByteArray(CByteArray&& other) noexcept
     : m_bytes(std::move(other.m_bytes)), m_front(other.m_front) {
@@ -45,7 +46,9 @@ CByteArray& CByteArray::operator=(CByteArray&& other) noexcept {
     return *this;
 }
 
-CByteArray::~CByteArray() { ReleaseBuffer(); }
+CByteArray::~CByteArray() {
+    ReleaseBuffer();
+}
 
 std::uint8_t CByteArray::GetAt(std::uint32_t index) const {
     const std::uint32_t size = GetSize();
@@ -120,8 +123,9 @@ void CByteArray::Append(const std::uint8_t* bytes, std::size_t count) {
 
 void CByteArray::Left(std::uint32_t count, CByteArray& target) const {
     if (count > GetSize()) {
-        ThrowGeneral(PreconditionFailed, "CByteArray::Left",
-                     "Out of range : request : " + Signed(count) + " : size : " + Signed(GetSize()));
+        ThrowGeneral(
+            PreconditionFailed, "CByteArray::Left",
+            "Out of range : request : " + Signed(count) + " : size : " + Signed(GetSize()));
     }
     target.Append(Data(), count);
 }
@@ -129,8 +133,9 @@ void CByteArray::Left(std::uint32_t count, CByteArray& target) const {
 void CByteArray::Mid(std::uint32_t start, std::uint32_t count, CByteArray& target) const {
     if (std::uint64_t{start} + count > GetSize()) {
         // The function name reads "Left" here too; logs in the field carry that text.
-        ThrowGeneral(PreconditionFailed, "CByteArray::Left",
-                     "Out of range : request : " + Signed(count) + " : size : " + Signed(GetSize()));
+        ThrowGeneral(
+            PreconditionFailed, "CByteArray::Left",
+            "Out of range : request : " + Signed(count) + " : size : " + Signed(GetSize()));
     }
     if (&target == this) {
         const CByteArray piece(Data() + start, count);
@@ -171,8 +176,8 @@ int CByteArray::Find(const CByteArray& pattern, std::uint32_t start, std::int64_
 void CByteArray::RemoveFront(std::uint32_t count) {
     if (count > GetSize()) {
         ThrowGeneral(UnexpectedResult, "CByteArray::RemoveFront",
-                     "Out of range : amount to remove : " + Signed(count) + " : size : " +
-                         Signed(GetSize()));
+                     "Out of range : amount to remove : " + Signed(count) +
+                         " : size : " + Signed(GetSize()));
     }
     m_front += count;
     Compact();
@@ -192,7 +197,10 @@ std::uint8_t* CByteArray::GetBuffer() {
     if (!m_block) {
         m_blockSize = GetSize();
         m_block = std::make_unique<std::uint8_t[]>(std::max<std::uint32_t>(m_blockSize, 1));
-        std::memcpy(m_block.get(), Data(), m_blockSize);
+        // An empty vector may have no storage at all; memcpy must not see its null pointer.
+        if (m_blockSize > 0) {
+            std::memcpy(m_block.get(), Data(), m_blockSize);
+        }
     }
     return m_block.get();
 }
@@ -203,7 +211,10 @@ void CByteArray::ReleaseBuffer() {
     }
     // Contents that grew while the block was out keep their tail beyond the block.
     const std::uint32_t size = GetSize();
-    std::memcpy(m_bytes.data() + m_front, m_block.get(), std::min(size, m_blockSize));
+    const std::uint32_t count = std::min(size, m_blockSize);
+    if (count > 0) {
+        std::memcpy(m_bytes.data() + m_front, m_block.get(), count);
+    }
     m_block.reset();
     m_blockSize = 0;
 }
