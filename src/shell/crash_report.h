@@ -1,0 +1,16 @@
+// The crash handler: when a fault signal or an uncaught C++ exception ends the program, it
+// writes crash.txt in the data folder, and the process still ends as the crash it was.
+#pragma once
+
+namespace kova {
+
+// Installs, for the rest of the process, handlers for SIGSEGV, SIGBUS, SIGFPE and SIGILL on an
+// alternate stack (for the calling thread) and a terminate handler. The report's path is fixed
+// now, so the data folder must be set up first. A signal's report carries its code (see
+// CrashCodeForSignal) with si_code as the flags; an uncaught exception is reported as code
+// E06D7363, flags 1 (not continuable), walked from the handler's own frame. After the report
+// the signal's default action runs, or abort for an exception. False when a handler could not
+// be installed.
+bool InstallCrashHandler();
+
+}  // namespace kova
