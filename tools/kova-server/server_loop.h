@@ -1,0 +1,77 @@
+// CServerLoop: the server's one thread. It polls the listening socket, every client (each with
+// its own framer and send queue), the command sources and a wake-up descriptor, and carries
+// out what the core and the commands ask for.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "command_source.h"
+#include "frame_reader.h"
+#include "server_core.h"
+#include "unique_fd.h"
+
+namespace kova {
+
+class CServerLoop {
+  public:
+    // wakeFd, when readable, ends Run (the signal handlers write to it); -1 for none.
+    CServerLoop(CServerCore& core, bool verbose, int wakeFd);
+
+    // Binds and listens; false with a message on failure.
+    bool Listen(const std::string& address, int port, std::string& error);
+    // "address:port" as bound (the port chosen when 0 was asked for).
+    const std::string& ListenText() const { return m_strListenText; }
+
+    // Commands read from fd (-1: a source whose lines are all given already).
+    void AddSource(std::unique_ptr<CCommandSource> source, int fd);
+
+    // Runs until quit or the wake-up descriptor; returns the exit status.
+    int Run();
+
+  private:
+    struct CClient {
+        int m_nId = 0;
+        CUniqueFd m_fd;
+        CFrameReader m_reader;
+        std::string m_strPeer;
+        std::string m_pendingOut;
+    };
+    struct CSource {
+        std::unique_ptr<CCommandSource> m_source;
+        int m_fd = -1;
+    };
+
+    void Accept();
+    void Receive(CClient& client, COutbox& out);
+    // False when the connection failed and the client must go.
+    bool Flush(CClient& client);
+    void Deliver(COutbox& out);
+    void RunSources(COutbox& out);
+    void CloseClient(int id, const std::string& why);
+    void ReadSource(CSource& source);
+    int PollTimeout() const;
+
+    CServerCore& m_core;
+    bool m_bVerbose;
+    int m_nWakeFd;
+    CUniqueFd m_listen;
+    std::string m_strListenText;
+    std::map<int, CClient> m_clients;
+    std::vector<CSource> m_sources;
+    std::vector<int> m_dropRequests;  // 0 drops every client
+    int m_nNextClientId = 1;
+    bool m_bQuit = false;
+};
+
+// Milliseconds on a steady clock.
+std::int64_t SteadyNowMs();
+
+// Writes one line to standard output and flushes it (scripts follow the output line by line).
+void PrintLine(const std::string& line);
+void PrintError(const std::string& line);
+
+}  // namespace kova
