@@ -225,7 +225,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The sanitizer's null check would end the child before the fault.
 __attribute__((no_sanitize("null"))) void WriteThroughNull() {
-    int* volatile target = nullptr;
+    volatile int* volatile target = nullptr;
     *target = 1;
 }
 
