@@ -70,6 +70,9 @@ void Memcpy(benchmark::State& state, std::size_t frameSize, std::size_t chunk) {
 // Keeps each run's rate so that the summary can set the framer beside memcpy.
 class RateReporter : public benchmark::ConsoleReporter {
   public:
+    // No colours: the summary lines are read by scripts as well as people.
+    RateReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const auto rate = run.counters.find("bytes_per_second");
