@@ -1,0 +1,317 @@
+// The link engine's connection: connecting, the reader thread, the connection's loss, the
+// timers, the sink and shutting down.
+#include "link/event_select.h"
+
+#include <ctime>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "foundation/catcher.h"
+#include "foundation/diagnostic_log.h"
+#include "link/link_socket.h"
+
+namespace kova {
+
+CEventSelect::CEventSelect(IMainLoop& loop)
+    : m_loop(loop), m_gate(std::make_shared<CSinkGate>(static_cast<ISinkReceiver&>(*this))) {}
+
+CEventSelect::~CEventSelect() {
+    Shutdown();
+}
+
+void CEventSelect::SetTimerPeriods(std::uint32_t sweepMs, std::uint32_t keepAliveMs) {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_nSweepPeriodMs = sweepMs;
+    m_nKeepAlivePeriodMs = keepAliveMs;
+}
+
+int CEventSelect::Connect(const std::string& hostName, const std::string& port, Callback callback,
+                          void* userValue, std::uint32_t timeoutMs) {
+    std::lock_guard<std::mutex> lifecycle(m_lifecycleLock);
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (m_bShutDown) {
+            return -1;
+        }
+    }
+    TearDown();
+    {
+        std::lock_guard<std::mutex> guard(m_callbackLock);
+        m_callback = std::move(callback);
+        m_pUserValue = userValue;
+    }
+    {
+        // A half frame of the old connection must not swallow the new one's first bytes.
+        std::lock_guard<std::mutex> guard(m_processLock);
+        m_framer.Reset();
+    }
+    Start();
+
+    std::unique_ptr<CLinkSocket> socket = CLinkSocket::StartConnect(hostName, ParsePort(port));
+    if (!socket) {
+        return -1;
+    }
+    auto connection = std::make_shared<CConnection>();
+    connection->m_socket = std::move(socket);
+
+    std::uint32_t sweepMs = 0;
+    std::uint32_t keepAliveMs = 0;
+    bool connected = false;
+    {
+        std::unique_lock<std::mutex> lock(m_stateLock);
+        try {
+            m_reader = std::thread([this, connection] { ReaderLoop(connection); });
+        } catch (const std::system_error&) {
+            return -1;
+        }
+        m_connection = connection;
+        m_connectEvent.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                [&] { return connection->m_state != CConnection::Connecting; });
+        connected = connection->m_state == CConnection::Connected && m_connection == connection;
+        if (connection->m_state == CConnection::Connecting) {
+            // No late connection the caller does not know of.
+            connection->m_state = CConnection::Abandoned;
+        }
+        sweepMs = m_nSweepPeriodMs;
+        keepAliveMs = m_nKeepAlivePeriodMs;
+    }
+    if (!connected) {
+        TearDown();
+        return -1;
+    }
+    m_sweepTimer.Start(sweepMs);
+    m_keepAliveTimer.Start(keepAliveMs);
+    return 0;
+}
+
+bool CEventSelect::IsConnected() const {
+    return CurrentConnection() != nullptr;
+}
+
+CEventSelect::ConnectionPtr CEventSelect::CurrentConnection() const {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    if (m_connection && m_connection->m_state == CConnection::Connected) {
+        return m_connection;
+    }
+    return nullptr;
+}
+
+void CEventSelect::ReaderLoop(const ConnectionPtr& connection) {
+    bool ended = false;
+    const bool clean = RunLoggingFailures("CEventSelect::ReaderLoop", [&] {
+        const CLinkSocket& socket = *connection->m_socket;
+        std::vector<std::uint8_t> buffer(kReceiveBufferSize);
+        bool connecting = true;
+        for (;;) {
+            const CLinkSocket::Readiness ready = socket.WaitReady(connecting);
+            if (ready == CLinkSocket::Readiness::Woken) {
+                ended = true;
+                return;
+            }
+            if (connecting) {
+                if (ready == CLinkSocket::Readiness::Failed || socket.ConnectError() != 0) {
+                    OnConnectFailed(connection);
+                    ended = true;
+                    return;
+                }
+                connecting = false;
+                if (!OnConnect(connection)) {
+                    ended = true;
+                    return;
+                }
+                continue;
+            }
+            if (ready == CLinkSocket::Readiness::Failed) {
+                break;
+            }
+            const long received = socket.Receive(buffer.data(), buffer.size());
+            if (received > 0) {
+                ProcessData(buffer.data(), static_cast<std::size_t>(received));
+            } else if (received == 0) {
+                socket.ShutdownSending();
+                break;
+            } else if (received == -1) {
+                break;
+            }
+        }
+    });
+    if (!clean || !ended) {
+        // A receive error or failed wait is a lost connection like the server's close.
+        OnClose(connection);
+    }
+}
+
+bool CEventSelect::OnConnect(const ConnectionPtr& connection) {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    if (m_connection != connection || connection->m_state != CConnection::Connecting) {
+        return false;
+    }
+    connection->m_state = CConnection::Connected;
+    auto message = std::make_unique<CCtiMessage>();
+    message->m_nKind = MessageConnect;
+    PostLocked(std::move(message));
+    PostLinkEventLocked(EventServerConnected);
+    m_connectEvent.notify_all();
+    return true;
+}
+
+void CEventSelect::OnConnectFailed(const ConnectionPtr& connection) {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    if (connection->m_state == CConnection::Connecting) {
+        connection->m_state = CConnection::Failed;
+    }
+    m_connectEvent.notify_all();
+}
+
+void CEventSelect::OnClose(const ConnectionPtr& connection) {
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (m_connection != connection) {
+            return;  // torn down quietly, or its loss was handled already
+        }
+        m_connection.reset();
+        connection->m_state = CConnection::Failed;
+        PostLinkEventLocked(EventServerDisconnected);
+        if (m_sink) {
+            // The next Start opens a new sink; this one closes after the event above.
+            m_sink->PostClose();
+            m_sink.reset();
+        }
+    }
+    connection->m_socket->Shutdown();
+    connection->m_socket->Wake();
+    m_pending.FailWaiters();
+    StopTimers();
+}
+
+void CEventSelect::TearDown() {
+    StopTimers();
+    ConnectionPtr connection;
+    std::thread reader;
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        connection = std::move(m_connection);
+        reader = std::move(m_reader);
+        if (connection) {
+            connection->m_state = CConnection::Abandoned;
+        }
+    }
+    if (connection) {
+        connection->m_socket->Shutdown();
+        connection->m_socket->Wake();
+    }
+    if (reader.joinable()) {
+        reader.join();
+    }
+    m_pending.FailWaiters();
+}
+
+void CEventSelect::StopTimers() {
+    m_sweepTimer.Stop();
+    m_keepAliveTimer.Stop();
+}
+
+bool CEventSelect::Start() {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    if (m_bShutDown) {
+        return false;
+    }
+    if (!m_sink) {
+        m_sink = std::make_shared<CMessageSink>(m_loop, m_gate);
+    }
+    return true;
+}
+
+void CEventSelect::PostLocked(std::unique_ptr<CCtiMessage> message) {
+    if (m_sink) {
+        m_sink->Post(std::move(message));
+    }
+}
+
+void CEventSelect::PostLinkEventLocked(int eventType) {
+    auto message = std::make_unique<CCtiMessage>();
+    message->m_nKind = MessageEvent;
+    message->m_event.m_nType = eventType;
+    message->m_event.m_tTimestamp = static_cast<std::int32_t>(std::time(nullptr));
+    PostLocked(std::move(message));
+}
+
+void CEventSelect::OnSinkMessage(const CCtiMessage& message) {
+    OnMessage(&message);
+}
+
+void CEventSelect::OnMessage(const CCtiMessage* message) {
+    Callback callback;
+    void* userValue = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_callbackLock);
+        callback = m_callback;
+        userValue = m_pUserValue;
+    }
+    if (callback) {
+        callback(userValue, message);
+    }
+}
+
+void CEventSelect::OnSinkClosed() {
+    std::function<void()> observer;
+    {
+        std::lock_guard<std::mutex> guard(m_callbackLock);
+        ++m_nSinkCloses;
+        observer = m_sinkClosedObserver;
+    }
+    if (observer) {
+        observer();
+    }
+}
+
+std::uint32_t CEventSelect::GetSinkCloseCount() const {
+    std::lock_guard<std::mutex> guard(m_callbackLock);
+    return m_nSinkCloses;
+}
+
+void CEventSelect::SetSinkClosedObserver(std::function<void()> observer) {
+    std::lock_guard<std::mutex> guard(m_callbackLock);
+    m_sinkClosedObserver = std::move(observer);
+}
+
+void CEventSelect::Sweep() {
+    const CSweepResult swept = m_pending.Sweep();
+    for (const std::uint16_t id : swept.m_answered) {
+        AppendLog("Request being expired. RequestID: " + std::to_string(id));
+    }
+    for (const std::uint16_t id : swept.m_unanswered) {
+        AppendLog("Request expired without an answer. RequestID: " + std::to_string(id));
+    }
+}
+
+void CEventSelect::KeepAlive() {
+    const ConnectionPtr connection = CurrentConnection();
+    if (connection && !SendFrame(connection, EncodeKeepAlive(), kRequestTimeoutMs)) {
+        OnClose(connection);
+    }
+}
+
+void CEventSelect::Shutdown() {
+    std::lock_guard<std::mutex> lifecycle(m_lifecycleLock);
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (m_bShutDown) {
+            return;
+        }
+        m_bShutDown = true;
+    }
+    AppendLog("CEventSelect::~CEventSelect()");
+    TearDown();
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (m_sink) {
+            m_sink->PostClose();
+            m_sink.reset();
+        }
+    }
+    m_gate->Detach();
+}
+
+}  // namespace kova

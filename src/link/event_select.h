@@ -1,0 +1,198 @@
+// CEventSelect, the link engine: owns the connection to the telephony server and its reader
+// thread, sends requests and waits for their answers, and hands every event to the main
+// thread through the main loop. One engine per process, shut down before static destruction.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "foundation/periodic_timer.h"
+#include "link/cti_message.h"
+#include "link/framer.h"
+#include "link/message_sink.h"
+#include "link/pending_requests.h"
+#include "link/wire_codec.h"
+#include "ports/main_loop.h"
+
+namespace kova {
+
+class CLinkSocket;
+
+class CEventSelect : private ISinkReceiver {
+  public:
+    // Runs on the main thread for every message; the message is freed when it returns, so
+    // it must not be kept.
+    using Callback = std::function<void(void* userValue, const CCtiMessage* message)>;
+
+    static constexpr std::uint32_t kSweepPeriodMs = 20000;
+    static constexpr std::uint32_t kKeepAlivePeriodMs = 120000;
+    static constexpr std::uint32_t kRequestTimeoutMs = 2000;
+    static constexpr std::uint32_t kConnectTimeoutMs = 20000;
+    static constexpr std::size_t kReceiveBufferSize = 4096;
+
+    explicit CEventSelect(IMainLoop& loop);
+    CEventSelect(const CEventSelect&) = delete;
+    CEventSelect& operator=(const CEventSelect&) = delete;
+    // Shuts down if that was not done yet.
+    ~CEventSelect() override;
+
+    // Periods of the sweep and keep-alive timers for the next Connect.
+    void SetTimerPeriods(std::uint32_t sweepMs, std::uint32_t keepAliveMs);
+
+    // Replaces any connection (quietly: nothing is posted for the old one), then connects to
+    // host's first IPv4 address and port (a whole decimal number 1-65535). 0 once connected
+    // within timeoutMs; -1 otherwise, leaving nothing behind.
+    int Connect(const std::string& hostName, const std::string& port, Callback callback,
+                void* userValue, std::uint32_t timeoutMs);
+    bool IsConnected() const;
+
+    // Request operations. Each returns the request id when answered with no error or not
+    // answered within timeoutMs; minus the server's error code when it refused; -1 when a
+    // parameter broke its rules, there is no connection, the send failed or the link closed
+    // while waiting.
+    int RequestRegister(const std::string& device, std::uint32_t timeoutMs);
+    int RequestUnregister(const std::string& device, std::uint32_t timeoutMs);
+    int RequestMakeCall(const std::string& device, const std::string& destination,
+                        const std::string& userData, std::uint32_t timeoutMs);
+    int RequestClearCall(const std::string& device, std::int32_t connId, std::uint32_t timeoutMs);
+    int RequestAnswerCall(const std::string& device, std::int32_t connId, std::uint32_t timeoutMs);
+    int RequestListDevices(std::uint32_t timeoutMs);
+    int RequestHoldCall(const std::string& device, std::int32_t connId, std::uint32_t timeoutMs);
+    int RequestRetrieveCall(const std::string& device, std::int32_t connId,
+                            std::uint32_t timeoutMs);
+    int RequestInitiateTransfer(const std::string& device, const std::string& destination,
+                                std::int32_t connId, const std::string& userData,
+                                std::uint32_t timeoutMs);
+    int RequestCompleteTransfer(const std::string& device, std::int32_t heldConnId,
+                                std::int32_t consultConnId, std::uint32_t timeoutMs);
+    int RequestInitiateConference(const std::string& device, const std::string& destination,
+                                  std::int32_t connId, const std::string& userData,
+                                  std::uint32_t timeoutMs);
+    int RequestCompleteConference(const std::string& device, std::int32_t heldConnId,
+                                  std::int32_t consultConnId, std::uint32_t timeoutMs);
+    int RequestSingleStepTransfer(const std::string& device, const std::string& destination,
+                                  std::int32_t connId, const std::string& userData,
+                                  std::uint32_t timeoutMs);
+    int RequestRedirectCall(const std::string& device, const std::string& destination,
+                            std::int32_t connId, std::uint32_t timeoutMs);
+    int RequestSetForward(const std::string& device, const std::string& destination,
+                          std::int32_t forwardType, std::uint32_t timeoutMs);
+    int RequestCancelForward(const std::string& device, std::int32_t forwardType,
+                             std::uint32_t timeoutMs);
+    int RequestGetPrivateData(const std::string& section, const std::string& key,
+                              std::uint32_t timeoutMs);
+    int RequestAttachUserData(const std::string& device, std::int32_t connId,
+                              const std::string& userData, std::uint32_t timeoutMs);
+    int RequestReconnectCall(const std::string& device, std::int32_t connId,
+                             std::int32_t secondConnId, std::uint32_t timeoutMs);
+
+    // Waits for the answer to a request already sent (the tail of every operation above).
+    int ProcessAsyncRequest(std::uint16_t requestId, int requestType, std::uint32_t timeoutMs);
+
+    // The client is leaving. True when the notice was handed to the socket whole; no wait.
+    bool SendDisconnect();
+
+    // Opens the sink (the hidden window's stand-in) unless one is open; Connect does this.
+    bool Start();
+
+    // Reader thread: frames the chunk and dispatches every complete frame, under the
+    // engine's lock. Public so that other byte sources (tests, fuzzing) can feed it.
+    void ProcessData(const std::uint8_t* bytes, std::size_t count);
+
+    // Timers stopped (waiting for running ticks), socket closed, reader joined, waiters
+    // woken, deliveries stopped. Idempotent; later operations fail.
+    void Shutdown();
+
+    // For tests and diagnostics: sinks closed so far, and an observer told of each close on
+    // the main thread (after every message posted before the close).
+    std::uint32_t GetSinkCloseCount() const;
+    void SetSinkClosedObserver(std::function<void()> observer);
+    std::size_t GetPendingCount() const { return m_pending.GetCount(); }
+
+  protected:
+    // Main thread: hands the message to the registered callback.
+    virtual void OnMessage(const CCtiMessage* message);
+
+  private:
+    // One connection attempt and, once made, the connection.
+    struct CConnection {
+        enum State { Connecting, Connected, Failed, Abandoned };
+        std::unique_ptr<CLinkSocket> m_socket;
+        State m_state = Connecting;  // under m_stateLock
+    };
+    using ConnectionPtr = std::shared_ptr<CConnection>;
+
+    void OnSinkMessage(const CCtiMessage& message) override;
+    void OnSinkClosed() override;
+
+    void ReaderLoop(const ConnectionPtr& connection);
+    // False when the attempt was given up meanwhile.
+    bool OnConnect(const ConnectionPtr& connection);
+    void OnConnectFailed(const ConnectionPtr& connection);
+    // The connection is lost (the server closed it, a receive or send failed): posts
+    // EventServerDisconnected and the sink's close, once per connection.
+    void OnClose(const ConnectionPtr& connection);
+    // Ends the current connection without posting anything; joins its reader.
+    void TearDown();
+    void StopTimers();
+
+    ConnectionPtr CurrentConnection() const;
+    int SendRequest(const std::optional<CRequest>& request, std::uint32_t timeoutMs);
+    // Under the send lock, whole. False when it did not go out; a broken stream closes the
+    // connection.
+    bool SendFrame(const ConnectionPtr& connection, const CByteArray& frame,
+                   std::uint32_t timeoutMs);
+
+    void HandleResponse(const CByteArray& body);
+    void HandleEvent(const CByteArray& body);
+    // Under m_stateLock.
+    void PostLocked(std::unique_ptr<CCtiMessage> message);
+    void PostLinkEventLocked(int eventType);
+
+    void Sweep();
+    void KeepAlive();
+
+    IMainLoop& m_loop;
+    const std::shared_ptr<CSinkGate> m_gate;
+
+    // Guards the connection, the reader thread object, the sink and the periods.
+    mutable std::mutex m_stateLock;
+    std::condition_variable m_connectEvent;
+    ConnectionPtr m_connection;
+    std::thread m_reader;
+    std::shared_ptr<CMessageSink> m_sink;
+    std::uint32_t m_nSweepPeriodMs = kSweepPeriodMs;
+    std::uint32_t m_nKeepAlivePeriodMs = kKeepAlivePeriodMs;
+    bool m_bShutDown = false;
+
+    // Serialises Connect and Shutdown against each other.
+    std::mutex m_lifecycleLock;
+
+    // The engine's lock: framing and dispatch.
+    std::mutex m_processLock;
+    CMessageBuffer m_framer{"msgbuferr.log", "."};
+
+    // One frame on the wire at a time, whoever sends it.
+    std::mutex m_sendLock;
+
+    CPendingRequests m_pending;
+
+    mutable std::mutex m_callbackLock;
+    Callback m_callback;
+    void* m_pUserValue = nullptr;
+    std::function<void()> m_sinkClosedObserver;
+    std::uint32_t m_nSinkCloses = 0;
+
+    CMemberTimer<CEventSelect> m_sweepTimer{this, &CEventSelect::Sweep};
+    CMemberTimer<CEventSelect> m_keepAliveTimer{this, &CEventSelect::KeepAlive};
+};
+
+}  // namespace kova

@@ -1,0 +1,53 @@
+// The link engine's dispatch of received bytes: framing, the class rules, answers to waiting
+// requests and events posted to the main thread.
+#include "foundation/diagnostic_log.h"
+#include "foundation/general_exception.h"
+#include "link/event_select.h"
+
+namespace kova {
+
+void CEventSelect::ProcessData(const std::uint8_t* bytes, std::size_t count) {
+    std::lock_guard<std::mutex> guard(m_processLock);
+    try {
+        m_framer.AddBuffer(bytes, count);
+        while (m_framer.GetFrameCount() > 0) {
+            const CByteArray frame = m_framer.PopFrame();
+            CByteArray body;
+            frame.Mid(4, frame.GetSize() - 4, body);
+            const int messageClass = body.GetAt(2);
+            if (messageClass == ClassResponse) {
+                HandleResponse(body);
+            } else if (messageClass == ClassEvent) {
+                HandleEvent(body);
+            } else if (messageClass > ClassDisconnect) {
+                // Frames still queued wait for the next chunk.
+                break;
+            }
+        }
+    } catch (const CGeneralException& e) {
+        AppendLog("CEventSelect.ProcessData() exception. " + e.GetText());
+    } catch (...) {
+        AppendLog("CEventSelect.ProcessData() unhandled exception");
+    }
+}
+
+void CEventSelect::HandleResponse(const CByteArray& body) {
+    const CResponse response = DecodeResponse(body);
+    if (!m_pending.Answer(response.m_nRequestId, response.m_nRequestType, response.m_nError)) {
+        AppendLog("No request found using FindRequest");
+    }
+}
+
+void CEventSelect::HandleEvent(const CByteArray& body) {
+    std::optional<CCtiEvent> event = DecodeEvent(body);
+    if (!event) {
+        return;
+    }
+    auto message = std::make_unique<CCtiMessage>();
+    message->m_nKind = MessageEvent;
+    message->m_event = std::move(*event);
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    PostLocked(std::move(message));
+}
+
+}  // namespace kova

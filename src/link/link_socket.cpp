@@ -1,0 +1,162 @@
+// The link's POSIX socket: resolving, connecting without blocking, waiting, receiving and
+// sending whole frames.
+#include "link/link_socket.h"
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kova {
+
+std::uint16_t ParsePort(const std::string& text) {
+    if (text.empty() || text.size() > 5) {
+        return 0;
+    }
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value <= 65535 ? static_cast<std::uint16_t>(value) : 0;
+}
+
+std::unique_ptr<CLinkSocket> CLinkSocket::StartConnect(const std::string& host,
+                                                       std::uint16_t port) {
+    if (host.empty() || port == 0) {
+        return nullptr;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+        return nullptr;
+    }
+    sockaddr_in address{};
+    const bool usable = found->ai_addrlen >= sizeof address;
+    if (usable) {
+        address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    }
+    ::freeaddrinfo(found);
+    if (!usable) {
+        return nullptr;
+    }
+    address.sin_port = htons(port);
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd < 0) {
+        return nullptr;
+    }
+    const int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::unique_ptr<CLinkSocket> link(new CLinkSocket(fd, wake));
+    // Requests are small and wait for their answers; do not hold them back.
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+        errno != EINPROGRESS) {
+        return nullptr;
+    }
+    return link;
+}
+
+CLinkSocket::~CLinkSocket() {
+    ::close(m_socket);
+    ::close(m_wake);
+}
+
+CLinkSocket::Readiness CLinkSocket::WaitReady(bool connecting) const {
+    pollfd fds[2] = {{m_socket, static_cast<short>(connecting ? POLLOUT : POLLIN), 0},
+                     {m_wake, POLLIN, 0}};
+    for (;;) {
+        const int n = ::poll(fds, 2, -1);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 || (fds[0].revents & POLLNVAL) != 0) {
+            return Readiness::Failed;
+        }
+        if (fds[1].revents != 0) {
+            return Readiness::Woken;
+        }
+        if (fds[0].revents != 0) {
+            return connecting ? Readiness::ConnectDone : Readiness::Readable;
+        }
+    }
+}
+
+int CLinkSocket::ConnectError() const {
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+        return errno;
+    }
+    return error;
+}
+
+long CLinkSocket::Receive(std::uint8_t* buffer, std::size_t capacity) const {
+    for (;;) {
+        const ssize_t n = ::recv(m_socket, buffer, capacity, MSG_DONTWAIT);
+        if (n >= 0) {
+            return static_cast<long>(n);
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        return errno == EAGAIN || errno == EWOULDBLOCK ? -2 : -1;
+    }
+}
+
+CLinkSocket::SendResult CLinkSocket::SendAll(const std::uint8_t* bytes, std::size_t count,
+                                             Clock::time_point deadline) const {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::send(m_socket, bytes + done, count - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd fd{m_socket, POLLOUT, 0};
+            if (left > 0 && (::poll(&fd, 1, static_cast<int>(left)) >= 0 || errno == EINTR)) {
+                continue;
+            }
+            return done == 0 ? SendResult::NothingSent : SendResult::Broken;
+        }
+        return SendResult::Broken;
+    }
+    return SendResult::Sent;
+}
+
+void CLinkSocket::Wake() const {
+    const std::uint64_t one = 1;
+    // A full counter still wakes the reader; nothing to handle.
+    [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+}
+
+void CLinkSocket::Shutdown() const {
+    ::shutdown(m_socket, SHUT_RDWR);
+}
+
+void CLinkSocket::ShutdownSending() const {
+    ::shutdown(m_socket, SHUT_WR);
+}
+
+}  // namespace kova
