@@ -216,7 +216,10 @@ TEST_F(ServerEndToEndTest, EndsCleanlyOnSigtermAndSigint) {
 TEST_F(ServerEndToEndTest, UnknownCommandsAreReportedAndIgnored) {
     CServerProcess server({});
     server.Command("frobnicate now");
+    server.Command("ring 201");
     server.Command("echo still here");
+    EXPECT_EQ(server.WaitForErrorLine(""), "unknown command: frobnicate");
+    EXPECT_EQ(server.WaitForErrorLine(""), "usage: ring <device> <caller-id> [user data...]");
     EXPECT_EQ(server.WaitForLine("still"), "still here");
 }
 

@@ -10,6 +10,7 @@
 
 #include "frame_fields.h"
 #include "frame_reader.h"
+#include "link/wire_codec.h"
 
 namespace kova {
 namespace {
@@ -138,6 +139,40 @@ TEST(ServerCodecTest, CutsOverlongTextsSoTheFrameStaysReadable) {
 TEST(ServerCodecTest, EventsReadBackFieldForField) {
     const CCtiEvent event = SampleEvent();
     EXPECT_EQ(test::ReadFrame(EncodeEvent(event)).m_event, event);
+}
+
+// What the client's own codec builds, the server reads; what the server sends, the client reads.
+TEST(ServerCodecTest, AgreesWithTheClientsCodec) {
+    struct Case {
+        const char* name;
+        std::optional<CRequest> built;
+        std::vector<std::string> params;
+    };
+    const std::vector<Case> cases = {
+        {"register", RegisterRequest("201"), {"201"}},
+        {"make call without user data", MakeCallRequest("201", "0123", ""), {"201", "0123"}},
+        {"transfer", InitiateTransferRequest("201", "202", -5, "x"), {"201", "202", "-5", "x"}},
+        {"private data",
+         GetPrivateDataRequest("CustomSettings", "Entries1"),
+         {"CustomSettings", "Entries1"}},
+        {"device list", ListDevicesRequest(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.built.has_value());
+        const auto request = DecodeRequest(FrameBody(EncodeRequest(321, *c.built)));
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(*request, (CServerRequest{321, c.built->m_nType, c.params}));
+    }
+
+    const CResponse response = DecodeResponse(FrameBody(EncodeResponse(77, RequestHoldCall, 9)));
+    EXPECT_EQ(response.m_nRequestId, 77);
+    EXPECT_EQ(response.m_nError, 9);
+
+    const CCtiEvent event = SampleEvent();
+    const auto decoded = DecodeEvent(FrameBody(EncodeEvent(event)));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, event);
 }
 
 TEST(ServerCodecTest, NamesAndCodesOfRequestsAndEvents) {

@@ -32,13 +32,50 @@ inline int RemainingMs(std::chrono::steady_clock::time_point deadline) {
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
+// Lines from a pipe, waited for with a bound.
+class CLineReader {
+  public:
+    void Reset(int fd) { m_fd.Reset(fd); }
+
+    // The next line that starts with prefix (earlier lines are passed over); throws when none
+    // comes within the bound.
+    std::string WaitForLine(const std::string& prefix) {
+        const auto deadline = std::chrono::steady_clock::now() + kServerBound;
+        for (;;) {
+            const auto newline = m_buffer.find('\n');
+            if (newline != std::string::npos) {
+                std::string line = m_buffer.substr(0, newline);
+                m_buffer.erase(0, newline + 1);
+                if (line.compare(0, prefix.size(), prefix) == 0) {
+                    return line;
+                }
+                continue;
+            }
+            pollfd fd{m_fd.Get(), POLLIN, 0};
+            char chunk[4096];
+            const ssize_t got =
+                ::poll(&fd, 1, RemainingMs(deadline)) > 0 ? ::read(fd.fd, chunk, sizeof chunk) : -1;
+            if (got <= 0) {
+                throw std::runtime_error("no output line starting with \"" + prefix + "\"");
+            }
+            m_buffer.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+  private:
+    CUniqueFd m_fd;
+    std::string m_buffer;
+};
+
 class CServerProcess {
   public:
     // Starts the program with --port 0 and the given arguments; reads the listening line.
     explicit CServerProcess(const std::vector<std::string>& args) {
         int input[2];
         int output[2];
-        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
+        int errors[2];
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0 ||
+            ::pipe2(errors, O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe failed");
         }
         std::vector<std::string> all = {KOVA_SERVER_PATH, "--port", "0"};
@@ -52,13 +89,16 @@ class CServerProcess {
         if (m_pid == 0) {
             ::dup2(input[0], STDIN_FILENO);
             ::dup2(output[1], STDOUT_FILENO);
+            ::dup2(errors[1], STDERR_FILENO);
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
         ::close(input[0]);
         ::close(output[1]);
+        ::close(errors[1]);
         m_stdin.Reset(input[1]);
         m_stdout.Reset(output[0]);
+        m_stderr.Reset(errors[0]);
         const std::string line = WaitForLine("kova-server listening on ");
         const std::vector<std::string> match = Match(line, R"(listening on 127\.0\.0\.1:(\d+)$)");
         m_nPort = std::stoi(match[1]);
@@ -82,30 +122,9 @@ class CServerProcess {
         }
     }
 
-    // The next output line that starts with prefix (earlier lines are passed over); throws
-    // when none comes within the bound.
-    std::string WaitForLine(const std::string& prefix) {
-        const auto deadline = std::chrono::steady_clock::now() + kServerBound;
-        for (;;) {
-            const auto newline = m_buffer.find('\n');
-            if (newline != std::string::npos) {
-                std::string line = m_buffer.substr(0, newline);
-                m_buffer.erase(0, newline + 1);
-                if (line.compare(0, prefix.size(), prefix) == 0) {
-                    return line;
-                }
-                continue;
-            }
-            pollfd fd{m_stdout.Get(), POLLIN, 0};
-            char chunk[4096];
-            const ssize_t got =
-                ::poll(&fd, 1, RemainingMs(deadline)) > 0 ? ::read(fd.fd, chunk, sizeof chunk) : -1;
-            if (got <= 0) {
-                throw std::runtime_error("no output line starting with \"" + prefix + "\"");
-            }
-            m_buffer.append(chunk, static_cast<std::size_t>(got));
-        }
-    }
+    // The next line on standard output, or on standard error, that starts with prefix.
+    std::string WaitForLine(const std::string& prefix) { return m_stdout.WaitForLine(prefix); }
+    std::string WaitForErrorLine(const std::string& prefix) { return m_stderr.WaitForLine(prefix); }
 
     // Sends a signal and waits for the program to end; its exit status, or -1.
     int StopWith(int signal) {
@@ -134,8 +153,8 @@ class CServerProcess {
   private:
     pid_t m_pid = -1;
     CUniqueFd m_stdin;
-    CUniqueFd m_stdout;
-    std::string m_buffer;
+    CLineReader m_stdout;
+    CLineReader m_stderr;
     int m_nPort = 0;
 };
 

@@ -16,9 +16,10 @@ namespace {
 
 const char kHelp[] =
     "Commands (one per line, on standard input or in a --script file):\n"
-    "  ring <device> <caller-id> [user data...]  inbound call from outside; prints its conn\n"
+    "  ring <device> <caller-id> [user data...] inbound call from outside; prints its conn\n"
     "  dial <device> <destination> [user data...] a call made at the device itself\n"
-    "  answer <connid>                         the connection answers\n"
+    "  answer <connid>                         the connection answers (connid \"last\": the\n"
+    "                                          device's side of the last ring or dial)\n"
     "  hangup <connid>                         the connection hangs up (a two-party call ends)\n"
     "  hold <connid> | retrieve <connid>\n"
     "  divert <connid> <device>                alerting call diverted (Diverted, then Alerting)\n"
@@ -155,7 +156,10 @@ class CRunner {
 
     // The connection id in word index, or nullopt after a usage line.
     std::optional<std::int32_t> ConnArg(std::size_t index, const std::string& usage) {
-        const auto connId = index < m_words.size() ? Number(m_words[index]) : std::nullopt;
+        auto connId = index < m_words.size() ? Number(m_words[index]) : std::nullopt;
+        if (index < m_words.size() && m_words[index] == "last") {
+            connId = m_core.LastConnection();
+        }
         if (!connId || *connId == 0) {
             Usage(usage);
         }
@@ -191,6 +195,7 @@ class CRunner {
         const CCallResult result =
             m_core.Calls().Ring(m_words[1], m_words[2], RestAfter(m_line, 3), events);
         m_core.Route(events, 0, m_out);
+        m_core.SetLastConnection(result.m_nConnId);
         std::string text = "ringing " + Conn(result.m_nConnId) + " call " +
                            std::to_string(result.m_nCallId) + " at " + m_words[1] + " from " +
                            m_words[2] + " (" + Conn(result.m_nOtherConnId) + ")";
@@ -208,6 +213,7 @@ class CRunner {
         const CCallResult result =
             m_core.Calls().MakeCall(m_words[1], m_words[2], RestAfter(m_line, 3), events);
         m_core.Route(events, 0, m_out);
+        m_core.SetLastConnection(result.m_nConnId);
         Say("dialling " + Conn(result.m_nConnId) + " call " + std::to_string(result.m_nCallId) +
             " from " + m_words[1] + " to " + m_words[2] + " (" + Conn(result.m_nOtherConnId) + ")");
     }

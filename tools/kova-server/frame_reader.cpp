@@ -1,43 +1,40 @@
-// CFrameReader: frames a byte stream, finding the next A5 A5 marker after rubbish.
+// CFrameReader: CMessageBuffer with byte counts, for one client connection.
 #include "frame_reader.h"
 
-#include <algorithm>
+#include "foundation/general_exception.h"
 
 namespace kova {
-namespace {
-
-constexpr std::uint8_t kMarker = 0xA5;
-
-}  // namespace
 
 void CFrameReader::Add(const std::uint8_t* bytes, std::size_t count) {
-    m_pending.insert(m_pending.end(), bytes, bytes + count);
+    try {
+        m_buffer.AddBuffer(bytes, count);
+        m_nFed += count;
+    } catch (const CGeneralException&) {
+        // The framer's state is unknown after a failure: start afresh, frames queued are lost.
+        while (m_buffer.GetFrameCount() > 0) {
+            m_nLost += m_buffer.PopFrame().GetSize();
+        }
+        m_buffer.Reset();
+        m_nFed = m_nFramed + DroppedBytes() + m_nLost;
+    }
 }
 
 std::optional<CByteArray> CFrameReader::PopFrame() {
-    // Drop everything before the first A5 A5; a lone A5 at the end may start the next marker.
-    std::size_t start = 0;
-    while (start < m_pending.size()) {
-        if (m_pending[start] == kMarker &&
-            (start + 1 == m_pending.size() || m_pending[start + 1] == kMarker)) {
-            break;
-        }
-        ++start;
-    }
-    if (start > 0) {
-        m_nDropped += start;
-        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(start));
-    }
-    if (m_pending.size() < 4) {
+    if (m_buffer.GetFrameCount() == 0) {
         return std::nullopt;
     }
-    const std::size_t length = m_pending[2] | (static_cast<std::size_t>(m_pending[3]) << 8);
-    if (m_pending.size() < 4 + length) {
-        return std::nullopt;
-    }
-    CByteArray frame(m_pending.data(), static_cast<std::uint32_t>(4 + length));
-    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(4 + length));
+    CByteArray frame = m_buffer.PopFrame();
+    m_nFramed += frame.GetSize();
     return frame;
+}
+
+std::uint64_t CFrameReader::DroppedBytes() const {
+    const CFramerDrops& drops = m_buffer.GetDrops();
+    return drops.noHeaderStart + drops.noCompleteHeader + drops.leadingRubbish;
+}
+
+bool CFrameReader::HasPartialFrame() const {
+    return m_nFed > m_nFramed + DroppedBytes() + m_nLost;
 }
 
 CByteArray FrameBody(const CByteArray& frame) {

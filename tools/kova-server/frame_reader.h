@@ -1,13 +1,14 @@
-// CFrameReader: cuts one client's byte stream into whole frames (A5 A5, 16-bit little-endian
-// length, body), whatever the chunk boundaries; bytes outside frames are dropped.
+// CFrameReader: one client's framer. The client's own CMessageBuffer cuts the stream; this
+// keeps count of the bytes so that the server knows when a client left in the middle of a
+// frame, and never lets a framer failure escape.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "foundation/byte_array.h"
+#include "link/framer.h"
 
 namespace kova {
 
@@ -17,13 +18,15 @@ class CFrameReader {
     // The oldest complete frame, whole (marker and length included), or nullopt.
     std::optional<CByteArray> PopFrame();
     // Bytes dropped so far because they belonged to no frame.
-    std::uint64_t DroppedBytes() const { return m_nDropped; }
-    // True while part of a frame is waiting for more bytes.
-    bool HasPartialFrame() const { return !m_pending.empty(); }
+    std::uint64_t DroppedBytes() const;
+    // True while received bytes wait: part of a frame, or frames not taken out yet.
+    bool HasPartialFrame() const;
 
   private:
-    std::vector<std::uint8_t> m_pending;
-    std::uint64_t m_nDropped = 0;
+    CMessageBuffer m_buffer;
+    std::uint64_t m_nFed = 0;
+    std::uint64_t m_nFramed = 0;  // bytes of the frames taken out
+    std::uint64_t m_nLost = 0;    // bytes of chunks the framer failed on
 };
 
 // The body of a whole frame: everything after its marker and length field.

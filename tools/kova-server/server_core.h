@@ -69,6 +69,10 @@ class CServerCore {
     // The fault in force for a type; -1 gives the one set for all types.
     CFault FaultFor(int type) const;
 
+    // The device's connection of the last call rung or dialled by a command ("last").
+    std::int32_t LastConnection() const { return m_nLastConnId; }
+    void SetLastConnection(std::int32_t connId) { m_nLastConnId = connId; }
+
     bool IsRegistered(const std::string& device) const;
     bool IsDevice(const std::string& device) const;
     const CServerConfig& Config() const { return m_config; }
@@ -96,6 +100,7 @@ class CServerCore {
     CFault m_allFault;  // for the types without a fault of their own
     std::vector<CHeldRequest> m_held;
     bool m_bLinkUp = true;
+    std::int32_t m_nLastConnId = 0;
 };
 
 }  // namespace kova
