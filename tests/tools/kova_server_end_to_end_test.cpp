@@ -143,6 +143,23 @@ TEST_F(ServerEndToEndTest, FaultsGiveAnErrorOrNoAnswerAtAll) {
     EXPECT_EQ(Next(client).m_event.m_nType, EventInitiated);
 }
 
+TEST_F(ServerEndToEndTest, DelayedRequestIsAnsweredAfterTheOnesBehindIt) {
+    CServerProcess server({});
+    CRawClient client(server.Port());
+    server.Command("fault ListDevices delay 300");
+    server.WaitForLine("fault RequestListDevices delay 300");
+    client.Send(EncodeRequestFrame(1, RequestListDevices, {}));
+    client.Send(EncodeRequestFrame(2, RequestRegister, {"201"}));
+    std::vector<std::pair<int, int>> order;  // (class, id) as received
+    for (int i = 0; i < 4; ++i) {
+        const CSeenFrame frame = Next(client);
+        order.emplace_back(frame.m_nClass, frame.m_nId);
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::pair<int, int>>{
+                  {ClassResponse, 2}, {ClassEvent, 2}, {ClassResponse, 1}, {ClassEvent, 1}}));
+}
+
 TEST_F(ServerEndToEndTest, DropClosesTheClientConnections) {
     CServerProcess server({});
     CRawClient first(server.Port());
