@@ -66,12 +66,14 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
             return -1;
         }
         m_connection = connection;
-        m_connectEvent.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                [&] { return connection->m_state != CConnection::Connecting; });
-        connected = connection->m_state == CConnection::Connected && m_connection == connection;
-        if (connection->m_state == CConnection::Connecting) {
+        m_connectEvent.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            return connection->m_state != CConnection::State::Connecting;
+        });
+        connected =
+            connection->m_state == CConnection::State::Connected && m_connection == connection;
+        if (connection->m_state == CConnection::State::Connecting) {
             // No late connection the caller does not know of.
-            connection->m_state = CConnection::Abandoned;
+            connection->m_state = CConnection::State::Abandoned;
         }
         sweepMs = m_nSweepPeriodMs;
         keepAliveMs = m_nKeepAlivePeriodMs;
@@ -91,7 +93,7 @@ bool CEventSelect::IsConnected() const {
 
 CEventSelect::ConnectionPtr CEventSelect::CurrentConnection() const {
     std::lock_guard<std::mutex> guard(m_stateLock);
-    if (m_connection && m_connection->m_state == CConnection::Connected) {
+    if (m_connection && m_connection->m_state == CConnection::State::Connected) {
         return m_connection;
     }
     return nullptr;
@@ -144,10 +146,10 @@ void CEventSelect::ReaderLoop(const ConnectionPtr& connection) {
 
 bool CEventSelect::OnConnect(const ConnectionPtr& connection) {
     std::lock_guard<std::mutex> guard(m_stateLock);
-    if (m_connection != connection || connection->m_state != CConnection::Connecting) {
+    if (m_connection != connection || connection->m_state != CConnection::State::Connecting) {
         return false;
     }
-    connection->m_state = CConnection::Connected;
+    connection->m_state = CConnection::State::Connected;
     auto message = std::make_unique<CCtiMessage>();
     message->m_nKind = MessageConnect;
     PostLocked(std::move(message));
@@ -158,8 +160,8 @@ bool CEventSelect::OnConnect(const ConnectionPtr& connection) {
 
 void CEventSelect::OnConnectFailed(const ConnectionPtr& connection) {
     std::lock_guard<std::mutex> guard(m_stateLock);
-    if (connection->m_state == CConnection::Connecting) {
-        connection->m_state = CConnection::Failed;
+    if (connection->m_state == CConnection::State::Connecting) {
+        connection->m_state = CConnection::State::Failed;
     }
     m_connectEvent.notify_all();
 }
@@ -171,7 +173,7 @@ void CEventSelect::OnClose(const ConnectionPtr& connection) {
             return;  // torn down quietly, or its loss was handled already
         }
         m_connection.reset();
-        connection->m_state = CConnection::Failed;
+        connection->m_state = CConnection::State::Failed;
         PostLinkEventLocked(EventServerDisconnected);
         if (m_sink) {
             // The next Start opens a new sink; this one closes after the event above.
@@ -194,7 +196,7 @@ void CEventSelect::TearDown() {
         connection = std::move(m_connection);
         reader = std::move(m_reader);
         if (connection) {
-            connection->m_state = CConnection::Abandoned;
+            connection->m_state = CConnection::State::Abandoned;
         }
     }
     if (connection) {
@@ -294,23 +296,25 @@ void CEventSelect::KeepAlive() {
 }
 
 void CEventSelect::Shutdown() {
-    std::lock_guard<std::mutex> lifecycle(m_lifecycleLock);
     {
-        std::lock_guard<std::mutex> guard(m_stateLock);
-        if (m_bShutDown) {
-            return;
+        std::lock_guard<std::mutex> lifecycle(m_lifecycleLock);
+        bool first = false;
+        {
+            std::lock_guard<std::mutex> guard(m_stateLock);
+            first = !m_bShutDown;
+            m_bShutDown = true;
         }
-        m_bShutDown = true;
-    }
-    AppendLog("CEventSelect::~CEventSelect()");
-    TearDown();
-    {
-        std::lock_guard<std::mutex> guard(m_stateLock);
-        if (m_sink) {
-            m_sink->PostClose();
-            m_sink.reset();
+        if (first) {
+            AppendLog("CEventSelect::~CEventSelect()");
+            TearDown();
+            std::lock_guard<std::mutex> guard(m_stateLock);
+            if (m_sink) {
+                m_sink->PostClose();
+                m_sink.reset();
+            }
         }
     }
+    // Outside the lifecycle lock: a handler running now may be inside Connect.
     m_gate->Detach();
 }
 

@@ -124,9 +124,9 @@ class CEventSelect : private ISinkReceiver {
   private:
     // One connection attempt and, once made, the connection.
     struct CConnection {
-        enum State { Connecting, Connected, Failed, Abandoned };
+        enum class State { Connecting, Connected, Failed, Abandoned };
         std::unique_ptr<CLinkSocket> m_socket;
-        State m_state = Connecting;  // under m_stateLock
+        State m_state = State::Connecting;  // under m_stateLock
     };
     using ConnectionPtr = std::shared_ptr<CConnection>;
 

@@ -1,0 +1,69 @@
+// Fuzzes the link engine's dispatch: arbitrary bytes, cut into chunks by the input itself,
+// go through ProcessData; every message posted is delivered and read on the main loop.
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "adapters/headless/headless_main_loop.h"
+#include "link/event_select.h"
+#include "link/wire_codec.h"
+
+namespace {
+
+struct Engine {
+    kova::CHeadlessMainLoop loop;
+    kova::CEventSelect engine{loop};
+    std::size_t delivered = 0;
+
+    static void Callback(void* userValue, const kova::CCtiMessage* message) {
+        auto* self = static_cast<Engine*>(userValue);
+        self->delivered += kova::MessageText(*message).size();
+    }
+
+    Engine() {
+        // The callback is registered by Connect; port 0 makes it fail at once.
+        engine.Connect("127.0.0.1", "0", &Engine::Callback, this, 0);
+        engine.Start();
+    }
+
+    // Runs everything posted so far: the marker task runs after all of it.
+    void Drain() {
+        bool reached = false;
+        loop.Post([&] { reached = true; });
+        loop.RunUntil([&] { return reached; }, std::chrono::seconds(60));
+    }
+};
+
+Engine& TheEngine() {
+    // One engine for the whole run, as in the client; left to the end of the process.
+    static Engine engine;
+    return engine;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Keep the engine's log lines out of the user's data folder.
+    static char folder[] = "/tmp/kova-process-data-fuzz-XXXXXX";
+    if (::mkdtemp(folder) != nullptr) {
+        ::setenv("XDG_DATA_HOME", folder, 1);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Engine& engine = TheEngine();
+    // The first byte sets the chunk size (1-256), so that frames are cut at every place.
+    std::size_t chunk = size > 0 ? std::size_t{data[0]} + 1 : 1;
+    std::size_t pos = size > 0 ? 1 : 0;
+    while (pos < size) {
+        const std::size_t n = std::min(chunk, size - pos);
+        engine.engine.ProcessData(data + pos, n);
+        pos += n;
+    }
+    engine.Drain();
+    return 0;
+}
