@@ -90,103 +90,104 @@ bool FakeCtiLink::SendDisconnect() {
 }
 
 int FakeCtiLink::RequestRegister(const std::string& device, std::uint32_t timeoutMs) {
-    return Record(RequestRegister, {device, Num(timeoutMs)});
+    return Record(kova::RequestRegister, {device, Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestUnregister(const std::string& device, std::uint32_t timeoutMs) {
-    return Record(RequestUnregister, {device, Num(timeoutMs)});
+    return Record(kova::RequestUnregister, {device, Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestMakeCall(const std::string& device, const std::string& destination,
                                  const std::string& userData, std::uint32_t timeoutMs) {
-    return Record(RequestMakeCall, {device, destination, userData, Num(timeoutMs)});
+    return Record(kova::RequestMakeCall, {device, destination, userData, Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestClearCall(const std::string& device, std::int32_t connId,
                                   std::uint32_t timeoutMs) {
-    return Record(RequestClearCall, {device, Num(connId), Num(timeoutMs)});
+    return Record(kova::RequestClearCall, {device, Num(connId), Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestAnswerCall(const std::string& device, std::int32_t connId,
                                    std::uint32_t timeoutMs) {
-    return Record(RequestAnswerCall, {device, Num(connId), Num(timeoutMs)});
+    return Record(kova::RequestAnswerCall, {device, Num(connId), Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestListDevices(std::uint32_t timeoutMs) {
-    return Record(RequestListDevices, {Num(timeoutMs)});
+    return Record(kova::RequestListDevices, {Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestHoldCall(const std::string& device, std::int32_t connId,
                                  std::uint32_t timeoutMs) {
-    return Record(RequestHoldCall, {device, Num(connId), Num(timeoutMs)});
+    return Record(kova::RequestHoldCall, {device, Num(connId), Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestRetrieveCall(const std::string& device, std::int32_t connId,
                                      std::uint32_t timeoutMs) {
-    return Record(RequestRetrieveCall, {device, Num(connId), Num(timeoutMs)});
+    return Record(kova::RequestRetrieveCall, {device, Num(connId), Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestInitiateTransfer(const std::string& device, const std::string& destination,
                                          std::int32_t connId, const std::string& userData,
                                          std::uint32_t timeoutMs) {
-    return Record(RequestInitiateTransfer,
+    return Record(kova::RequestInitiateTransfer,
                   {device, destination, Num(connId), userData, Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestCompleteTransfer(const std::string& device, std::int32_t heldConnId,
                                          std::int32_t consultConnId, std::uint32_t timeoutMs) {
-    return Record(RequestCompleteTransfer,
+    return Record(kova::RequestCompleteTransfer,
                   {device, Num(heldConnId), Num(consultConnId), Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestInitiateConference(const std::string& device,
                                            const std::string& destination, std::int32_t connId,
                                            const std::string& userData, std::uint32_t timeoutMs) {
-    return Record(RequestInitiateConference,
+    return Record(kova::RequestInitiateConference,
                   {device, destination, Num(connId), userData, Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestCompleteConference(const std::string& device, std::int32_t heldConnId,
                                            std::int32_t consultConnId, std::uint32_t timeoutMs) {
-    return Record(RequestCompleteConference,
+    return Record(kova::RequestCompleteConference,
                   {device, Num(heldConnId), Num(consultConnId), Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestSingleStepTransfer(const std::string& device,
                                            const std::string& destination, std::int32_t connId,
                                            const std::string& userData, std::uint32_t timeoutMs) {
-    return Record(RequestSingleStepTransfer,
+    return Record(kova::RequestSingleStepTransfer,
                   {device, destination, Num(connId), userData, Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestRedirectCall(const std::string& device, const std::string& destination,
                                      std::int32_t connId, std::uint32_t timeoutMs) {
-    return Record(RequestRedirectCall, {device, destination, Num(connId), Num(timeoutMs)});
+    return Record(kova::RequestRedirectCall, {device, destination, Num(connId), Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestSetForward(const std::string& device, const std::string& destination,
                                    std::int32_t forwardType, std::uint32_t timeoutMs) {
-    return Record(RequestSetForward, {device, destination, Num(forwardType), Num(timeoutMs)});
+    return Record(kova::RequestSetForward, {device, destination, Num(forwardType), Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestCancelForward(const std::string& device, std::int32_t forwardType,
                                       std::uint32_t timeoutMs) {
-    return Record(RequestCancelForward, {device, Num(forwardType), Num(timeoutMs)});
+    return Record(kova::RequestCancelForward, {device, Num(forwardType), Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestGetPrivateData(const std::string& section, const std::string& key,
                                        std::uint32_t timeoutMs) {
-    return Record(RequestGetPrivateData, {section, key, Num(timeoutMs)});
+    return Record(kova::RequestGetPrivateData, {section, key, Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestAttachUserData(const std::string& device, std::int32_t connId,
                                        const std::string& userData, std::uint32_t timeoutMs) {
-    return Record(RequestAttachUserData, {device, Num(connId), userData, Num(timeoutMs)});
+    return Record(kova::RequestAttachUserData, {device, Num(connId), userData, Num(timeoutMs)});
 }
 
 int FakeCtiLink::RequestReconnectCall(const std::string& device, std::int32_t connId,
                                       std::int32_t secondConnId, std::uint32_t timeoutMs) {
-    return Record(RequestReconnectCall, {device, Num(connId), Num(secondConnId), Num(timeoutMs)});
+    return Record(kova::RequestReconnectCall,
+                  {device, Num(connId), Num(secondConnId), Num(timeoutMs)});
 }
 
 }  // namespace kova::test
