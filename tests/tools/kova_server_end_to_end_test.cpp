@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,32 @@ TEST_F(ServerEndToEndTest, SurvivesRubbishTruncatedFramesAndClientsLeavingMidFra
     Register(polite, "201", 1);
     server.Command("list");
     EXPECT_EQ(server.WaitForLine("client 2:"), "client 2: 201");
+}
+
+TEST_F(ServerEndToEndTest, MangledRequestsFromManyClientsNeverStopIt) {
+    CServerProcess server({});
+    std::mt19937 random(20261218);
+    const auto below = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+    for (int round = 0; round < 60; ++round) {
+        CRawClient client(server.Port());
+        CByteArray bytes;
+        for (unsigned frame = below(12); frame > 0; --frame) {
+            const std::vector<std::string> params(below(5), std::string(below(300), '7'));
+            CByteArray request = EncodeRequestFrame(static_cast<std::uint16_t>(random()),
+                                                    static_cast<int>(below(40)), params);
+            std::vector<std::uint8_t> raw = test::Raw(request);
+            for (unsigned flips = below(4); flips > 0; --flips) {
+                raw[below(static_cast<unsigned>(raw.size()))] = static_cast<std::uint8_t>(random());
+            }
+            raw.resize(raw.size() - below(static_cast<unsigned>(raw.size()) / 4 + 1));
+            bytes.Append(raw.data(), raw.size());
+        }
+        if (bytes.GetSize() > 0) {
+            client.Send(bytes);
+        }
+    }
+    CRawClient last(server.Port());
+    Register(last, "201", 1);
 }
 
 TEST_F(ServerEndToEndTest, ScriptWaitsForTheRegistrationBeforeRinging) {

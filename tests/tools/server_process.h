@@ -12,10 +12,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/byte_array.h"
@@ -32,15 +35,39 @@ inline int RemainingMs(std::chrono::steady_clock::time_point deadline) {
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-// Lines from a pipe, waited for with a bound.
+// Lines from a pipe, read as they come by a thread of their own (so the program never blocks
+// on a full pipe) and waited for with a bound.
 class CLineReader {
   public:
-    void Reset(int fd) { m_fd.Reset(fd); }
+    CLineReader() = default;
+    CLineReader(const CLineReader&) = delete;
+    CLineReader& operator=(const CLineReader&) = delete;
+    ~CLineReader() {
+        if (m_thread.joinable()) {
+            m_thread.join();  // ends when the program's end closes the pipe
+        }
+    }
+
+    void Start(int fd) {
+        m_fd.Reset(fd);
+        m_thread = std::thread([this] {
+            char chunk[4096];
+            for (ssize_t got; (got = ::read(m_fd.Get(), chunk, sizeof chunk)) > 0;) {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_buffer.append(chunk, static_cast<std::size_t>(got));
+                m_changed.notify_all();
+            }
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_bEnded = true;
+            m_changed.notify_all();
+        });
+    }
 
     // The next line that starts with prefix (earlier lines are passed over); throws when none
     // comes within the bound.
     std::string WaitForLine(const std::string& prefix) {
         const auto deadline = std::chrono::steady_clock::now() + kServerBound;
+        std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             const auto newline = m_buffer.find('\n');
             if (newline != std::string::npos) {
@@ -51,20 +78,21 @@ class CLineReader {
                 }
                 continue;
             }
-            pollfd fd{m_fd.Get(), POLLIN, 0};
-            char chunk[4096];
-            const ssize_t got =
-                ::poll(&fd, 1, RemainingMs(deadline)) > 0 ? ::read(fd.fd, chunk, sizeof chunk) : -1;
-            if (got <= 0) {
+            if (m_bEnded || !m_changed.wait_until(lock, deadline, [this] {
+                    return m_bEnded || m_buffer.find('\n') != std::string::npos;
+                })) {
                 throw std::runtime_error("no output line starting with \"" + prefix + "\"");
             }
-            m_buffer.append(chunk, static_cast<std::size_t>(got));
         }
     }
 
   private:
     CUniqueFd m_fd;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::string m_buffer;
+    bool m_bEnded = false;
 };
 
 class CServerProcess {
@@ -97,19 +125,20 @@ class CServerProcess {
         ::close(output[1]);
         ::close(errors[1]);
         m_stdin.Reset(input[1]);
-        m_stdout.Reset(output[0]);
-        m_stderr.Reset(errors[0]);
-        const std::string line = WaitForLine("kova-server listening on ");
+        m_stdout.Start(output[0]);
+        m_stderr.Start(errors[0]);
+        std::string line;
+        try {
+            line = WaitForLine("kova-server listening on ");
+        } catch (...) {
+            Kill();  // the readers' threads end with the program
+            throw;
+        }
         const std::vector<std::string> match = Match(line, R"(listening on 127\.0\.0\.1:(\d+)$)");
         m_nPort = std::stoi(match[1]);
     }
 
-    ~CServerProcess() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
+    ~CServerProcess() { Kill(); }
     CServerProcess(const CServerProcess&) = delete;
     CServerProcess& operator=(const CServerProcess&) = delete;
 
@@ -151,6 +180,14 @@ class CServerProcess {
     }
 
   private:
+    void Kill() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
     pid_t m_pid = -1;
     CUniqueFd m_stdin;
     CLineReader m_stdout;
