@@ -1,6 +1,5 @@
-// CFrameReader: one client's framer. The client's own CMessageBuffer cuts the stream; this
-// keeps count of the bytes so that the server knows when a client left in the middle of a
-// frame, and never lets a framer failure escape.
+// CFrameReader: one client's framer, the client's own CMessageBuffer with byte counts (to tell
+// a client that left mid-frame) and no framer failure escaping.
 #pragma once
 
 #include <cstddef>

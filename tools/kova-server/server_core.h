@@ -1,6 +1,5 @@
-// CServerCore: the substitute server without its sockets. It answers each client's requests,
-// keeps registrations, faults and held-back requests, and routes call events to the clients
-// that registered the device. Everything it wants sent or said comes back in a COutbox.
+// CServerCore: the server without sockets: answers requests, keeps registrations, faults and
+// held-back requests, routes call events to the device's clients; output comes in a COutbox.
 #pragma once
 
 #include <cstdint>

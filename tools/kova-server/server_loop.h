@@ -1,6 +1,5 @@
-// CServerLoop: the server's one thread. It polls the listening socket, every client (each with
-// its own framer and send queue), the command sources and a wake-up descriptor, and carries
-// out what the core and the commands ask for.
+// CServerLoop: the server's one thread, polling the listener, every client (own framer and send
+// queue), the command sources and a wake-up descriptor, and doing what core and commands ask.
 #pragma once
 
 #include <cstdint>
