@@ -148,7 +148,7 @@ TEST_F(LinkServerTest, SilentServerCountsAsSuccessAndRefusalIsNegative) {
 
 TEST_F(LinkServerTest, LateAnswerIsSweptAway) {
     // Unanswered records outlive a few sweeps: long enough for an answer 300 ms late.
-    engine.SetTimerPeriods(200, CEventSelect::kKeepAlivePeriodMs);
+    engine.SetTimerPeriods(500, CEventSelect::kKeepAlivePeriodMs);
     ConnectAndRegister();
     Command("fault RequestRetrieveCall delay 300", "fault RequestRetrieveCall delay 300");
     const int id = engine.RequestRetrieveCall("201", 1002, 50);

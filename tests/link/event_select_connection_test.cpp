@@ -3,6 +3,10 @@
 // shutting down.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <future>
 
 #include "link/event_select.h"
@@ -83,6 +87,65 @@ TEST_F(ConnectionTest, FailedConnectReturnsAtOnceAndPostsNothing) {
     // After all that, a good Connect works.
     ASSERT_EQ(Connect(peer), 0);
     ASSERT_TRUE(PumpUntilCount(2));
+}
+
+// Entries of a /proc/self folder: open descriptors, or threads.
+std::size_t CountEntries(const char* folder) {
+    std::size_t n = 0;
+    if (DIR* dir = ::opendir(folder)) {
+        while (::readdir(dir) != nullptr) {
+            ++n;
+        }
+        ::closedir(dir);
+    }
+    return n;
+}
+
+TEST_F(ConnectionTest, TimedOutConnectIsAbandonedAndNeverCompletesLater) {
+    // With a backlog of 0 and one connection waiting, further attempts hang.
+    test::LoopbackPeer full(0, 0);
+    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(full.Port())));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    EXPECT_EQ(
+        engine.Connect("127.0.0.1", full.Port(), &test::MessageRecorder::Callback, &recorder, 200),
+        -1);
+    EXPECT_FALSE(engine.IsConnected());
+    // Room again: an attempt still alive would now get through when its SYN is sent again.
+    ASSERT_TRUE(full.Accept());
+    EXPECT_FALSE(full.Accept(3s));
+    loop.RunPending();
+    EXPECT_TRUE(recorder.messages.empty());
+    ::close(filler);
+}
+
+TEST_F(ConnectionTest, FailedAttemptsLeaveNoDescriptorOrThreadBehind) {
+    std::string closedPort;
+    {
+        test::LoopbackPeer gone;
+        closedPort = gone.Port();
+    }
+    // One good connection first, so that the timer thread already runs.
+    ASSERT_EQ(Connect(peer), 0);
+    ASSERT_TRUE(peer.Accept());
+    peer.CloseClient();
+    ASSERT_TRUE(test::PumpUntil(loop, [&] { return engine.GetSinkCloseCount() == 1; }));
+    ASSERT_EQ(
+        engine.Connect("127.0.0.1", closedPort, &test::MessageRecorder::Callback, &recorder, kLong),
+        -1);
+    const std::size_t descriptors = CountEntries("/proc/self/fd");
+    const std::size_t threads = CountEntries("/proc/self/task");
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(engine.Connect("127.0.0.1", closedPort, &test::MessageRecorder::Callback,
+                                 &recorder, kLong),
+                  -1);
+    }
+    EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
+    EXPECT_EQ(CountEntries("/proc/self/task"), threads);
 }
 
 TEST_F(ConnectionTest, ServerCloseDeliversDisconnectedBeforeTheSinkClosesAndReconnectWorks) {

@@ -24,7 +24,7 @@ class RequestTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // The sweep runs often so that its work can be watched; no keep-alive gets in the way.
-        engine.SetTimerPeriods(50, 3600000);
+        engine.SetTimerPeriods(200, 3600000);
         ASSERT_EQ(engine.Connect("127.0.0.1", peer.Port(), &test::MessageRecorder::Callback,
                                  &recorder, kLong),
                   0);

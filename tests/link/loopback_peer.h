@@ -154,7 +154,8 @@ inline ReceivedRequest ParseRequest(const CByteArray& frame) {
 class LoopbackPeer {
   public:
     // receiveBuffer: a small one makes a client's sends stall once the peer stops reading.
-    explicit LoopbackPeer(int receiveBuffer = 0) {
+    // backlog 0: once one connection waits to be accepted, further attempts hang.
+    explicit LoopbackPeer(int receiveBuffer = 0, int backlog = 8) {
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (receiveBuffer > 0) {
             ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
@@ -164,7 +165,7 @@ class LoopbackPeer {
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
         if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::listen(m_listen, 8) != 0 ||
+            ::listen(m_listen, backlog) != 0 ||
             ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
             throw std::runtime_error("loopback peer cannot listen");
         }
