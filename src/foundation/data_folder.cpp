@@ -58,7 +58,8 @@ void GetDataFolder(std::string& path) {
     const std::string base = UserDataBase();
     MakeFolders(base);
     const std::string candidate = base + kFolderName;
-    if (IsDirectory(candidate) || ::mkdir(candidate.c_str(), 0700) == 0) {
+    // Another thread may create it between the look and the mkdir: EEXIST is success then.
+    if (IsDirectory(candidate) || ::mkdir(candidate.c_str(), 0700) == 0 || IsDirectory(candidate)) {
         path = candidate;
     } else {
         path = base;
