@@ -9,17 +9,22 @@ namespace kova {
 
 class INoticeWindow {
   public:
-    virtual ~INoticeWindow() = default;
-    // Shows the box modally (main thread) with an OK button and no icon; returns its answer,
-    // or 0 when Close closed it. onOpen runs once the box is up, with a handle the watcher may
-    // use from another thread to retitle or close exactly this box.
+    // Lets the watcher retitle or close exactly the box it was handed for, from any thread.
+    // Valid until ShowNotice returns; once the box has closed, calls do nothing.
     class IHandle {
       public:
         virtual ~IHandle() = default;
-        virtual void SetTitle(const std::string& title) = 0;  // any thread
-        virtual void Close() = 0;                              // any thread
+        virtual void SetTitle(const std::string& title) = 0;
+        virtual void Close() = 0;
     };
-    virtual int ShowNotice(const std::string& title, const std::string& text,
+
+    virtual ~INoticeWindow() = default;
+    // Shows the box modally (main thread) with an OK button and no icon, titled title; caption
+    // is the notice's own caption (the title without its countdown), for front ends without a
+    // title bar. Returns the box's answer, or 0 when Close closed it. onOpen runs once the box
+    // is up; an empty onOpen makes an ordinary box that only the agent closes.
+    virtual int ShowNotice(const std::string& caption, const std::string& title,
+                           const std::string& text,
                            const std::function<void(IHandle&)>& onOpen) = 0;
 };
 
