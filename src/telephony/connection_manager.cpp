@@ -1,0 +1,176 @@
+// Server settings, connecting at start-up, from the button and by the reconnect timer.
+#include "telephony/connection_manager.h"
+
+#include <cctype>
+#include <cstddef>
+#include <utility>
+
+#include "foundation/diagnostic_log.h"
+#include "foundation/settings_keys.h"
+#include "foundation/user_values.h"
+#include "telephony/flag_scope.h"
+
+namespace kova {
+namespace {
+
+constexpr int kPlacementCount = 5;  // "&Top Left" ... "B&ottom Right"
+constexpr std::size_t kConnectTextLimit = 39;
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+CConnectionManager::CConnectionManager(CConnectionParts parts) : m_parts(std::move(parts)) {}
+
+CConnectionManager::~CConnectionManager() {
+    KillReconnectTimer();
+}
+
+bool CConnectionManager::LoadServerSettings() {
+    const std::string server = ReadSetting(m_parts.m_ini, kServerSetting);
+    const std::string port = ReadSetting(m_parts.m_ini, kPortSetting);
+    if (!server.empty()) {
+        m_parts.m_serverFields.SetHostText(server);
+        m_strServerHost = server;
+    }
+    m_parts.m_serverFields.SetPortText(port);
+    m_strServerPort = port;
+    return !server.empty();
+}
+
+bool CConnectionManager::SaveServerSettings(const std::string& host, const std::string& port) {
+    // The writer refuses line breaks, so a typed host cannot add keys to the file.
+    const bool hostWritten = WriteSetting(m_parts.m_ini, kServerSetting, host);
+    const bool portWritten = WriteSetting(m_parts.m_ini, kPortSetting, port);
+    return hostWritten && portWritten;
+}
+
+void CConnectionManager::SetServerAddress(const std::string& host, const std::string& port) {
+    m_strServerHost = host;
+    m_strServerPort = port;
+}
+
+bool CConnectionManager::ConnectToServer() {
+    if (m_bConnecting) {
+        return false;
+    }
+    CFlagScope connecting(m_bConnecting);
+
+    if (!LoadServerSettings()) {
+        const auto address = m_parts.m_serverDialog.RunServerConnection(kPortSetting.defaultText);
+        if (!address) {
+            m_parts.m_boxes.ShowBox("Kova",
+                                    "You need to enter the Kova Server hostname or IP address for "
+                                    "computer telephony integration features",
+                                    BoxIcon::Warning, BoxButtons::Ok);
+            return false;
+        }
+        SaveServerSettings(address->m_strHost, address->m_strPort);
+        // Only what reached the settings file is used.
+        if (!LoadServerSettings()) {
+            m_parts.m_boxes.ShowBox("Kova",
+                                    "An error occurred getting your Server host settings. This is "
+                                    "required for computer telephony integration features",
+                                    BoxIcon::Warning, BoxButtons::Ok);
+            return false;
+        }
+    }
+
+    const int result = m_parts.m_link.Connect(m_strServerHost, m_strServerPort, m_parts.m_callback,
+                                              m_parts.m_pMainWindow, kConnectTimeoutMs);
+    if (result != 0) {
+        AppendLog("Failed to connect to Kova Server " + m_strServerHost + " on port " +
+                  m_strServerPort);
+        return false;
+    }
+
+    m_parts.m_serverFields.SetConnectText("Disconnect");
+    m_parts.m_preferences.EnableClientType(true);
+    int placement = ReadDialPlacement();
+    if (placement < 0 || placement >= kPlacementCount) {
+        placement = 0;
+    }
+    m_parts.m_preferences.SelectPlacement(placement);
+    return true;
+}
+
+bool CConnectionManager::ConnectAtStartup() {
+    if (ConnectToServer()) {
+        m_parts.m_line.SetConnected(true);
+        return true;
+    }
+    m_parts.m_line.SetConnected(false);
+    AppendLog(
+        "CMainDlg.OnInitDialog. Failed to connect to Kova Server.  Setting reconnect timer (2 "
+        "mins)");
+    StartReconnectTimer();
+    return false;
+}
+
+void CConnectionManager::OnReconnectTimer() {
+    // The tick may come while an attempt or its dialog is still open.
+    if (m_bConnecting) {
+        return;
+    }
+    if (m_parts.m_line.IsConnected()) {
+        KillReconnectTimer();
+        return;
+    }
+    if (ConnectToServer()) {
+        KillReconnectTimer();
+        m_parts.m_line.SetConnected(true);
+        AppendLog("CMainDlg::OnTimer.  Reconnect succeeded");
+    } else {
+        AppendLog("CMainDlg::OnTimer.  Failed to reconnect");
+    }
+}
+
+void CConnectionManager::OnConnectButton() {
+    if (m_bConnecting) {
+        return;
+    }
+    const std::string text = m_parts.m_serverFields.ConnectText().substr(0, kConnectTextLimit);
+    if (!EqualsNoCase(text, "Connect") && !EqualsNoCase(text, "&Connect")) {
+        // Registration and calls stay; the server's closing of the link unregisters the line.
+        m_parts.m_link.SendDisconnect();
+        m_parts.m_line.SetConnected(false);
+        m_parts.m_serverFields.SetConnectText("Connect");
+        return;
+    }
+    LoadServerSettings();
+    // The next device list comes with the new connection.
+    m_parts.m_devices.ClearDevices();
+    if (ConnectToServer()) {
+        m_parts.m_serverFields.SetConnectText("Disconnect");
+        m_parts.m_line.SetConnected(true);
+    } else {
+        m_parts.m_serverFields.SetConnectText("Connect");
+        m_parts.m_line.SetConnected(false);
+    }
+}
+
+void CConnectionManager::StartReconnectTimer() {
+    m_parts.m_mainLoop.StartTimer(TimerOwner(), IDT_RECONNECT, m_nReconnectPeriodMs,
+                                  [this] { OnReconnectTimer(); });
+}
+
+void CConnectionManager::KillReconnectTimer() {
+    m_parts.m_mainLoop.KillTimer(TimerOwner(), IDT_RECONNECT);
+}
+
+const void* CConnectionManager::TimerOwner() const {
+    return m_parts.m_pMainWindow != nullptr ? m_parts.m_pMainWindow : this;
+}
+
+}  // namespace kova

@@ -1,0 +1,136 @@
+// CConnectionManager's registration side: "Select &Extension" (register or log off), the
+// stored device, and releasing the line on exit.
+#include <string>
+
+#include "foundation/diagnostic_log.h"
+#include "foundation/settings_keys.h"
+#include "telephony/connection_manager.h"
+#include "telephony/extension_selection.h"
+#include "telephony/flag_scope.h"
+
+namespace kova {
+
+void CConnectionManager::OnLogonOff() {
+    // A second "Select &Extension" (a tray double-click) while a box or dialog of the first
+    // is open would stack another one.
+    if (m_bInLogonOff) {
+        return;
+    }
+    CFlagScope busy(m_bInLogonOff);
+
+    if (!m_parts.m_line.IsConnected()) {
+        m_parts.m_boxes.ShowBox("Kova Client",
+                                "You are not currently connected to the Kova Telephony Server.  "
+                                "You may need to enter Kova Telephony Server connection settings "
+                                "first",
+                                BoxIcon::Warning, BoxButtons::Ok);
+        m_parts.m_window.ShowWindow();
+        return;
+    }
+    if (m_parts.m_line.IsRegistered()) {
+        LogOff();
+    } else {
+        Register();
+    }
+}
+
+void CConnectionManager::LogOff() {
+    const int answer =
+        m_parts.m_boxes.ShowBox("Logoff",
+                                "Are you sure you would like to close your extension on "
+                                "Kova Server?",
+                                BoxIcon::Question, BoxButtons::YesNo);
+    if (answer != AnswerYes) {
+        return;
+    }
+    m_parts.m_commandQueue.StopCommandQueue();
+    // The extension registered, even when Apply chose another one meanwhile.
+    const std::string device = m_parts.m_line.GetRequestDN();
+    if (!device.empty()) {
+        m_parts.m_link.RequestUnregister(device, kRegisterTimeoutMs);
+    } else {
+        AppendLog("CMainDlg::OnLogonOff() m_strThisDN blank");
+    }
+    m_parts.m_tray.SetTrayIcon(IconUnregistered, "Register Extension");
+    m_parts.m_line.SetRegistered(false);
+    if (const int row = FindDeviceRow(device); row >= 0) {
+        m_parts.m_devices.SetDeviceChecked(row, false);
+        m_parts.m_devices.SetDeviceStatus(row, "");
+    }
+    // The server's EventUnregistered empties the call list.
+    AppendLog("Client unregistered");
+}
+
+void CConnectionManager::Register() {
+    if (m_parts.m_agentLogin && m_parts.m_agentLogin()) {
+        const auto agentId = m_parts.m_agentDialog.RunAgentLogin();
+        if (!agentId) {
+            m_parts.m_boxes.ShowBox("", "No agent ID entered", BoxIcon::None, BoxButtons::Ok);
+            return;
+        }
+        m_parts.m_line.SetThisDN(*agentId);
+    } else {
+        CExtensionDlg dialog(m_parts.m_extensionDialog, m_parts.m_boxes, m_parts.m_devices,
+                             m_parts.m_ini);
+        const auto device = dialog.Run();
+        if (!device) {
+            m_parts.m_boxes.ShowBox("", "No device selected", BoxIcon::None, BoxButtons::Ok);
+            return;
+        }
+        m_parts.m_line.SetThisDN(*device);
+    }
+    const std::string device = m_parts.m_line.GetThisDN();
+    if (device.empty()) {
+        m_parts.m_boxes.ShowBox("", "No device selected", BoxIcon::None, BoxButtons::Ok);
+        return;
+    }
+
+    // An agent id is registered exactly like a device. A time-out answers the request id.
+    const int result = m_parts.m_link.RequestRegister(device, kRegisterTimeoutMs);
+    if (result > 0) {
+        m_parts.m_tray.SetTrayIcon(IconRegistered, "Extn Registered");
+        // The command queue reads the registered device from the timer thread: set it first.
+        m_parts.m_line.SetRegisteredDN(device);
+        m_parts.m_line.SetRegistered(true);
+        m_parts.m_commandQueue.StartCommandQueue();
+        if (const int row = FindDeviceRow(device); row >= 0) {
+            m_parts.m_devices.SetDeviceChecked(row, true);
+            m_parts.m_devices.SetDeviceStatus(row, "OK");
+        }
+        AppendLog("Client registered");
+        return;
+    }
+    const std::string error = "Register extension error" + std::to_string(result);
+    AppendLog(error);
+    m_parts.m_boxes.ShowBox("", error, BoxIcon::None, BoxButtons::Ok);
+}
+
+void CConnectionManager::SaveDevice(const std::string& device) {
+    // A refused write keeps the device in memory for this run.
+    WriteSetting(m_parts.m_ini, kDeviceSetting, device);
+    m_parts.m_line.SetThisDN(device);
+}
+
+void CConnectionManager::OnExit() {
+    m_parts.m_line.SetExiting();
+    if (m_parts.m_line.IsRegistered()) {
+        m_parts.m_link.RequestUnregister(m_parts.m_line.GetRequestDN(), kRegisterTimeoutMs);
+    }
+    m_parts.m_link.SendDisconnect();
+}
+
+void CConnectionManager::OnSessionEnd() {
+    m_parts.m_link.SendDisconnect();
+}
+
+int CConnectionManager::FindDeviceRow(const std::string& device) const {
+    const int rows = m_parts.m_devices.DeviceCount();
+    for (int row = 0; row < rows; ++row) {
+        if (m_parts.m_devices.DeviceText(row) == device) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+}  // namespace kova

@@ -1,0 +1,73 @@
+// The extension dialog's list, preselection and "&Select" rules.
+#include "telephony/extension_selection.h"
+
+#include <cctype>
+#include <cstddef>
+
+#include "foundation/settings_keys.h"
+
+namespace kova {
+namespace {
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const auto a = static_cast<unsigned char>(text[i]);
+        const auto b = static_cast<unsigned char>(prefix[i]);
+        if (std::tolower(a) != std::tolower(b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int FindPreselection(const std::vector<std::string>& entries, const std::string& prefix) {
+    if (prefix.empty() || entries.empty()) {
+        return -1;
+    }
+    // As a drop-down list searches from a start entry: the ones after it, then it.
+    const std::size_t count = entries.size();
+    for (std::size_t step = 1; step <= count; ++step) {
+        const std::size_t index = step % count;
+        if (StartsWithNoCase(entries[index], prefix)) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
+
+CExtensionDlg::CExtensionDlg(IExtensionDialog& dialog, IMessageBoxes& boxes,
+                             const IDeviceListView& devices, const CIniFile& ini)
+    : m_dialog(dialog), m_boxes(boxes), m_devices(devices), m_ini(ini) {}
+
+std::optional<std::string> CExtensionDlg::Run() {
+    std::vector<std::string> entries;
+    const int rows = m_devices.DeviceCount();
+    for (int row = 0; row < rows; ++row) {
+        entries.push_back(m_devices.DeviceText(row));
+    }
+    int preselected = FindPreselection(entries, ReadSetting(m_ini, kDeviceSetting));
+
+    for (;;) {
+        const CExtensionChoice choice = m_dialog.RunExtensionSelection(entries, preselected);
+        if (!choice.m_bSelect) {
+            return std::nullopt;
+        }
+        if (choice.m_nSelected >= 0 &&
+            static_cast<std::size_t>(choice.m_nSelected) < entries.size()) {
+            const std::string& device = entries[static_cast<std::size_t>(choice.m_nSelected)];
+            WriteSetting(m_ini, kDeviceSetting, device);
+            return device;
+        }
+        m_boxes.ShowBox("Kova Client", "You must select an extension", BoxIcon::Information,
+                        BoxButtons::Ok);
+        // The dialog stays open with the list focused and nothing selected.
+        preselected = -1;
+    }
+}
+
+}  // namespace kova
