@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "adapters/headless/headless_main_loop.h"
@@ -50,6 +51,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static char folder[] = "/tmp/kova-process-data-fuzz-XXXXXX";
     if (::mkdtemp(folder) != nullptr) {
         ::setenv("XDG_DATA_HOME", folder, 1);
+        // Registered before the engine exists, so it runs after the engine is gone.
+        std::atexit([] { std::filesystem::remove_all(folder); });
     }
     return 0;
 }
