@@ -57,7 +57,8 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
 
     std::uint32_t sweepMs = 0;
     std::uint32_t keepAliveMs = 0;
-    bool connected = false;
+    bool made = false;
+    bool current = false;
     {
         std::unique_lock<std::mutex> lock(m_stateLock);
         try {
@@ -69,8 +70,10 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
         m_connectEvent.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
             return connection->m_state != CConnection::State::Connecting;
         });
-        connected =
-            connection->m_state == CConnection::State::Connected && m_connection == connection;
+        // A link made and already lost was still made: its connect and disconnect events
+        // are on their way, so the caller is told it connected.
+        made = connection->m_bMade;
+        current = m_connection == connection;
         if (connection->m_state == CConnection::State::Connecting) {
             // No late connection the caller does not know of.
             connection->m_state = CConnection::State::Abandoned;
@@ -78,12 +81,14 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
         sweepMs = m_nSweepPeriodMs;
         keepAliveMs = m_nKeepAlivePeriodMs;
     }
-    if (!connected) {
+    if (!made) {
         TearDown();
         return -1;
     }
-    m_sweepTimer.Start(sweepMs);
-    m_keepAliveTimer.Start(keepAliveMs);
+    if (current) {
+        m_sweepTimer.Start(sweepMs);
+        m_keepAliveTimer.Start(keepAliveMs);
+    }
     return 0;
 }
 
@@ -150,6 +155,7 @@ bool CEventSelect::OnConnect(const ConnectionPtr& connection) {
         return false;
     }
     connection->m_state = CConnection::State::Connected;
+    connection->m_bMade = true;
     auto message = std::make_unique<CCtiMessage>();
     message->m_nKind = MessageConnect;
     PostLocked(std::move(message));

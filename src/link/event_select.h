@@ -127,6 +127,7 @@ class CEventSelect : private ISinkReceiver {
         enum class State { Connecting, Connected, Failed, Abandoned };
         std::unique_ptr<CLinkSocket> m_socket;
         State m_state = State::Connecting;  // under m_stateLock
+        bool m_bMade = false;               // under m_stateLock: it reached Connected
     };
     using ConnectionPtr = std::shared_ptr<CConnection>;
 
