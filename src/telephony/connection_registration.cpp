@@ -35,6 +35,9 @@ void CConnectionManager::OnLogonOff() {
 }
 
 void CConnectionManager::LogOff() {
+    // The extension registered, even when Apply chose another one meanwhile; taken before the
+    // question, during which events may change the line.
+    const std::string device = m_parts.m_line.GetRequestDN();
     const int answer =
         m_parts.m_boxes.ShowBox("Logoff",
                                 "Are you sure you would like to close your extension on "
@@ -44,8 +47,6 @@ void CConnectionManager::LogOff() {
         return;
     }
     m_parts.m_commandQueue.StopCommandQueue();
-    // The extension registered, even when Apply chose another one meanwhile.
-    const std::string device = m_parts.m_line.GetRequestDN();
     if (!device.empty()) {
         m_parts.m_link.RequestUnregister(device, kRegisterTimeoutMs);
     } else {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +17,7 @@
 #include "foundation/user_values.h"
 #include "support/fake_cti_link.h"
 #include "support/fake_main_loop.h"
+#include "support/fake_ui.h"
 #include "support/temp_environment.h"
 
 namespace kova {
@@ -26,6 +27,7 @@ using test::FakeCtiLink;
 using test::RecordedRequest;
 using Texts = std::vector<std::string>;
 using Requests = std::vector<RecordedRequest>;
+using Boxes = std::vector<test::RecordedBox>;
 
 constexpr const char* kNeedServer =
     "You need to enter the Kova Server hostname or IP address for computer telephony "
@@ -53,96 +55,18 @@ Texts LogTexts() {
     return texts;
 }
 
-// Private fakes of the user-interface ports; each records what it was shown.
-struct Box {
-    std::string caption;
-    std::string text;
-    BoxIcon icon;
-    BoxButtons buttons;
-    friend bool operator==(const Box&, const Box&) = default;
-};
-
-class FakeBoxes : public IMessageBoxes {
+// The dialogs, with whileOpen run inside each run, as the main loop runs inside a modal one.
+class ReentrantDialogs : public test::FakeDialogs {
   public:
-    std::vector<Box> m_boxes;
-    int m_nYesNoAnswer = AnswerYes;
-    int ShowBox(const std::string& caption, const std::string& text, BoxIcon icon,
-                BoxButtons buttons) override {
-        m_boxes.push_back({caption, text, icon, buttons});
-        return buttons == BoxButtons::YesNo ? m_nYesNoAnswer : AnswerOk;
-    }
-};
-
-class FakeWindow : public IDeviceListView,
-                   public IServerFieldsView,
-                   public IPreferencesView,
-                   public IWindowView {
-  public:
-    struct Row {
-        std::string text;
-        bool checked = false;
-        std::string status;
-    };
-    std::vector<Row> m_rows;
-    std::string m_strHost, m_strPort, m_strConnect = "&Connect";
-    int m_nPlacement = -1;
-    bool m_bClientTypeEnabled = false;
-    int m_nShows = 0;
-
-    void ClearDevices() override { m_rows.clear(); }
-    void AddDevice(const std::string& text) override { m_rows.push_back({text, false, ""}); }
-    int DeviceCount() const override { return static_cast<int>(m_rows.size()); }
-    std::string DeviceText(int row) const override { return m_rows.at(row).text; }
-    bool IsDeviceChecked(int row) const override { return m_rows.at(row).checked; }
-    void SetDeviceChecked(int row, bool checked) override { m_rows.at(row).checked = checked; }
-    void SetDeviceStatus(int row, const std::string& status) override {
-        m_rows.at(row).status = status;
-    }
-    void SetHostText(const std::string& text) override { m_strHost = text; }
-    std::string HostText() const override { return m_strHost; }
-    void SetPortText(const std::string& text) override { m_strPort = text; }
-    std::string PortText() const override { return m_strPort; }
-    void SetConnectText(const std::string& text) override { m_strConnect = text; }
-    std::string ConnectText() const override { return m_strConnect; }
-    void SelectPlacement(int placement) override { m_nPlacement = placement; }
-    int SelectedPlacement() const override { return m_nPlacement; }
-    void SelectLoggingLevel(int) override {}
-    int SelectedLoggingLevel() const override { return -1; }
-    void SelectClientType(int) override {}
-    int SelectedClientType() const override { return -1; }
-    void EnableClientType(bool enabled) override { m_bClientTypeEnabled = enabled; }
-    void ShowWindow() override { ++m_nShows; }
-    void HideWindow() override {}
-    bool IsWindowVisible() const override { return m_nShows > 0; }
-};
-
-// Unscripted runs end with Cancel; whileOpen runs inside each run, as the main loop does.
-class FakeDialogs : public IServerConnectionDialog,
-                    public IExtensionDialog,
-                    public IAgentLoginDialog {
-  public:
-    std::deque<std::optional<CServerAddress>> m_serverScript;
-    std::deque<CExtensionChoice> m_extensionScript;
-    std::deque<std::optional<std::string>> m_agentScript;
-    Texts m_portPresets;
-    int m_nExtensionRuns = 0;
-    int m_nAgentRuns = 0;
     std::function<void()> m_whileOpen;
 
     std::optional<CServerAddress> RunServerConnection(const std::string& portPreset) override {
-        m_portPresets.push_back(portPreset);
         WhileOpen();
-        return Next(m_serverScript, std::optional<CServerAddress>{});
+        return FakeDialogs::RunServerConnection(portPreset);
     }
-    CExtensionChoice RunExtensionSelection(const Texts&, int) override {
-        ++m_nExtensionRuns;
+    CExtensionChoice RunExtensionSelection(const Texts& devices, int preselected) override {
         WhileOpen();
-        return Next(m_extensionScript, CExtensionChoice{});
-    }
-    std::optional<std::string> RunAgentLogin() override {
-        ++m_nAgentRuns;
-        WhileOpen();
-        return Next(m_agentScript, std::optional<std::string>{});
+        return FakeDialogs::RunExtensionSelection(devices, preselected);
     }
 
   private:
@@ -151,22 +75,6 @@ class FakeDialogs : public IServerConnectionDialog,
             m_whileOpen();
         }
     }
-    template <class T>
-    static T Next(std::deque<T>& script, T cancel) {
-        if (script.empty()) {
-            return cancel;
-        }
-        T next = script.front();
-        script.pop_front();
-        return next;
-    }
-};
-
-class FakeTray : public ITrayIcon {
-  public:
-    bool AddIcon(int, const std::string&) override { return true; }
-    void RemoveIcon() override {}
-    int TrackMenu(const std::vector<CMenuItem>&, int) override { return 0; }
 };
 
 class FakeCommandQueue : public ICommandQueueTimer {
@@ -213,6 +121,12 @@ class ConnectionManagerTest : public ::testing::Test {
         ASSERT_TRUE(WriteSetting(m_ini, kServerSetting, host));
         ASSERT_TRUE(WriteSetting(m_ini, kPortSetting, port));
     }
+    // The boxes shown since the last mark.
+    void MarkBoxes() { m_nBoxMark = m_boxes.Boxes().size(); }
+    Boxes NewBoxes() const {
+        const Boxes& all = m_boxes.Boxes();
+        return Boxes(all.begin() + static_cast<std::ptrdiff_t>(m_nBoxMark), all.end());
+    }
     bool ReconnectTimerRuns() const { return m_loop.IsTimerRunning(&m_mainWindow, IDT_RECONNECT); }
     bool FireReconnect() { return m_loop.FireTimer(&m_mainWindow, IDT_RECONNECT); }
     std::vector<RecordedRequest> Connects() const {
@@ -228,36 +142,36 @@ class ConnectionManagerTest : public ::testing::Test {
     // Connected with 100, 201, 202 listed and 201 registered.
     void RegisterDevice201() {
         ConnectWithDevices({"100", "201", "202"});
-        m_dialogs.m_extensionScript.push_back({true, 1});
+        m_dialogs.ScriptExtension({true, 1});
         m_manager->OnLogonOff();
         ASSERT_TRUE(m_line.IsRegistered());
         m_link.ClearRequests();
-        m_boxes.m_boxes.clear();
+        MarkBoxes();
     }
 
     test::TempEnvironment m_env;
     CIniFile m_ini;
     ReentrantLink m_link;
     CLineState m_line;
-    FakeBoxes m_boxes;
-    FakeWindow m_window;
-    FakeDialogs m_dialogs;
-    FakeTray m_tray;
+    test::FakeMessageBoxes m_boxes;
+    test::FakeMainWindow m_window;
+    ReentrantDialogs m_dialogs;
+    test::FakeTrayIcon m_tray;
     CTrayState m_trayState{m_tray};
     FakeCommandQueue m_commandQueue;
     test::FakeMainLoop m_loop;
     bool m_bAgentLogin = false;
     std::vector<void*> m_delivered;
     int m_mainWindow = 0;  // stands for the main window's address
+    std::size_t m_nBoxMark = 0;
     std::unique_ptr<CConnectionManager> m_manager;
 };
 
 TEST_F(ConnectionManagerTest, StartupWithoutServerWarnsAndRetriesWithTheDialog) {
     EXPECT_FALSE(m_manager->ConnectAtStartup());
 
-    EXPECT_EQ(m_dialogs.m_portPresets, Texts{"6090"});
-    EXPECT_EQ(m_boxes.m_boxes,
-              (std::vector<Box>{{"Kova", kNeedServer, BoxIcon::Warning, BoxButtons::Ok}}));
+    EXPECT_EQ(m_dialogs.ServerConnectionPortPresets(), Texts{"6090"});
+    EXPECT_EQ(NewBoxes(), (Boxes{{"Kova", kNeedServer, BoxIcon::Warning, BoxButtons::Ok}}));
     EXPECT_TRUE(Connects().empty());
     EXPECT_FALSE(m_line.IsConnected());
     EXPECT_EQ(LogTexts(), Texts{kStartupFailed});
@@ -266,14 +180,14 @@ TEST_F(ConnectionManagerTest, StartupWithoutServerWarnsAndRetriesWithTheDialog) 
 
     // Two minutes later the dialog comes again.
     ASSERT_TRUE(FireReconnect());
-    EXPECT_EQ(m_dialogs.m_portPresets.size(), 2u);
-    EXPECT_EQ(m_boxes.m_boxes.size(), 2u);
+    EXPECT_EQ(m_dialogs.ServerConnectionPortPresets().size(), 2u);
+    EXPECT_EQ(NewBoxes().size(), 2u);
     EXPECT_TRUE(ReconnectTimerRuns());
     EXPECT_EQ(LogTexts(), (Texts{kStartupFailed, kReconnectFailed}));
 }
 
 TEST_F(ConnectionManagerTest, StartupStoresTheDialogsServerAndConnectsToIt) {
-    m_dialogs.m_serverScript.push_back(CServerAddress{"127.0.0.1", "6091"});
+    m_dialogs.ScriptServerConnection(CServerAddress{"127.0.0.1", "6091"});
 
     EXPECT_TRUE(m_manager->ConnectAtStartup());
 
@@ -281,12 +195,12 @@ TEST_F(ConnectionManagerTest, StartupStoresTheDialogsServerAndConnectsToIt) {
     EXPECT_EQ(ReadSetting(m_ini, kPortSetting), "6091");
     EXPECT_EQ(Connects(), Requests{ConnectTo("127.0.0.1", "6091")});
     EXPECT_TRUE(m_line.IsConnected());
-    EXPECT_TRUE(m_boxes.m_boxes.empty());
-    EXPECT_EQ(m_window.m_strHost, "127.0.0.1");
-    EXPECT_EQ(m_window.m_strPort, "6091");
-    EXPECT_EQ(m_window.m_strConnect, "Disconnect");
-    EXPECT_TRUE(m_window.m_bClientTypeEnabled);
-    EXPECT_EQ(m_window.m_nPlacement, 0);
+    EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_EQ(m_window.HostText(), "127.0.0.1");
+    EXPECT_EQ(m_window.PortText(), "6091");
+    EXPECT_EQ(m_window.ConnectText(), "Disconnect");
+    EXPECT_TRUE(m_window.IsClientTypeEnabled());
+    EXPECT_EQ(m_window.SelectedPlacement(), 0);
     EXPECT_FALSE(ReconnectTimerRuns());
     EXPECT_TRUE(LogTexts().empty());
 
@@ -299,13 +213,12 @@ TEST_F(ConnectionManagerTest, OnlyWhatTheSettingsFileTookIsUsed) {
     // A line break would add keys to the file; the writer refuses it.
     const CServerAddress refused[] = {{"127.0.0.1\r\n[Extn]\r\nDevice=666", "6090"}, {"", "6090"}};
     for (const CServerAddress& address : refused) {
-        m_boxes.m_boxes.clear();
-        m_dialogs.m_serverScript.push_back(address);
+        MarkBoxes();
+        m_dialogs.ScriptServerConnection(address);
 
         EXPECT_FALSE(m_manager->ConnectToServer()) << address.m_strHost;
-        EXPECT_EQ(
-            m_boxes.m_boxes,
-            (std::vector<Box>{{"Kova", kServerSettingsError, BoxIcon::Warning, BoxButtons::Ok}}));
+        EXPECT_EQ(NewBoxes(),
+                  (Boxes{{"Kova", kServerSettingsError, BoxIcon::Warning, BoxButtons::Ok}}));
         EXPECT_TRUE(Connects().empty());
         EXPECT_EQ(ReadSetting(m_ini, kServerSetting), "");
         EXPECT_EQ(ReadSetting(m_ini, kDeviceSetting), "");
@@ -320,9 +233,9 @@ TEST_F(ConnectionManagerTest, ConnectingTicksTheStoredPlacementOrTopLeft) {
     } cases[] = {{0, 0}, {3, 3}, {4, 4}, {5, 0}, {-1, 0}, {1000, 0}};
     for (const auto& c : cases) {
         ASSERT_TRUE(WriteDialPlacement(c.stored));
-        m_window.m_nPlacement = -1;
+        m_window.SelectPlacement(-1);
         EXPECT_TRUE(m_manager->ConnectToServer());
-        EXPECT_EQ(m_window.m_nPlacement, c.ticked) << c.stored;
+        EXPECT_EQ(m_window.SelectedPlacement(), c.ticked) << c.stored;
     }
 }
 
@@ -332,10 +245,10 @@ TEST_F(ConnectionManagerTest, UnreachableServerIsLoggedWithHostAndPort) {
 
     m_manager->OnConnectButton();
     EXPECT_EQ(LogTexts(), Texts{"Failed to connect to Kova Server 127.0.0.1 on port 1"});
-    EXPECT_EQ(m_window.m_strConnect, "Connect");
+    EXPECT_EQ(m_window.ConnectText(), "Connect");
     EXPECT_FALSE(m_line.IsConnected());
     EXPECT_FALSE(ReconnectTimerRuns()) << "only the start-up failure retries";
-    EXPECT_FALSE(m_window.m_bClientTypeEnabled);
+    EXPECT_FALSE(m_window.IsClientTypeEnabled());
 
     EXPECT_FALSE(m_manager->ConnectAtStartup());
     EXPECT_EQ(LogTexts(),
@@ -348,13 +261,13 @@ TEST_F(ConnectionManagerTest, ConnectButtonConnectsAndDisconnects) {
     StoreServer("127.0.0.1", "6092");
     for (const char* connectText : {"&Connect", "connect", "CONNECT"}) {
         m_link.ClearRequests();
-        m_window.m_strConnect = connectText;
+        m_window.SetConnectText(connectText);
         m_window.AddDevice("201");
 
         m_manager->OnConnectButton();
         EXPECT_EQ(Connects(), Requests{ConnectTo("127.0.0.1", "6092")}) << connectText;
         EXPECT_EQ(m_window.DeviceCount(), 0) << "the device list comes again";
-        EXPECT_EQ(m_window.m_strConnect, "Disconnect");
+        EXPECT_EQ(m_window.ConnectText(), "Disconnect");
         EXPECT_TRUE(m_line.IsConnected());
 
         // The registration is left to the server's closing of the link.
@@ -362,7 +275,7 @@ TEST_F(ConnectionManagerTest, ConnectButtonConnectsAndDisconnects) {
         m_manager->OnConnectButton();
         EXPECT_EQ(m_link.RequestsOf(FakeCtiLink::kDisconnect).size(), 1u);
         EXPECT_EQ(m_link.Requests().size(), 2u);
-        EXPECT_EQ(m_window.m_strConnect, "Connect");
+        EXPECT_EQ(m_window.ConnectText(), "Connect");
         EXPECT_FALSE(m_line.IsConnected());
         EXPECT_TRUE(m_line.IsRegistered());
         m_line.SetRegistered(false);
@@ -372,11 +285,11 @@ TEST_F(ConnectionManagerTest, ConnectButtonConnectsAndDisconnects) {
 TEST_F(ConnectionManagerTest, ConnectButtonUsesTheStoredServer) {
     StoreServer("127.0.0.1", "6093");
     m_manager->SetServerAddress("127.0.0.2", "7000");
-    m_window.m_strHost = "typed but not applied";
+    m_window.SetHostText("typed but not applied");
 
     m_manager->OnConnectButton();
     EXPECT_EQ(Connects(), Requests{ConnectTo("127.0.0.1", "6093")});
-    EXPECT_EQ(m_window.m_strHost, "127.0.0.1");
+    EXPECT_EQ(m_window.HostText(), "127.0.0.1");
     EXPECT_EQ(m_manager->GetServerPort(), "6093");
 }
 
@@ -395,7 +308,7 @@ TEST_F(ConnectionManagerTest, ReconnectTimerRetriesUntilConnected) {
     ASSERT_TRUE(FireReconnect());
     EXPECT_FALSE(ReconnectTimerRuns());
     EXPECT_TRUE(m_line.IsConnected());
-    EXPECT_EQ(m_window.m_strConnect, "Disconnect");
+    EXPECT_EQ(m_window.ConnectText(), "Disconnect");
     EXPECT_EQ(LogTexts().back(), kReconnected);
     EXPECT_EQ(Connects().size(), 3u);
 }
@@ -428,7 +341,6 @@ TEST_F(ConnectionManagerTest, ReconnectTickDuringAnAttemptDoesNothing) {
         }
         m_link.SetConnectResult(-1);
         m_link.ClearRequests();
-        m_dialogs.m_portPresets.clear();
         Rebuild();
         ASSERT_FALSE(m_manager->ConnectAtStartup());
 
@@ -441,7 +353,7 @@ TEST_F(ConnectionManagerTest, ReconnectTickDuringAnAttemptDoesNothing) {
         (c.serverStored ? m_link.m_whileConnecting : m_dialogs.m_whileOpen) = tickAgain;
         const Texts logBefore = LogTexts();
         const std::size_t attemptsBefore =
-            c.serverStored ? Connects().size() : m_dialogs.m_portPresets.size();
+            c.serverStored ? Connects().size() : m_dialogs.ServerConnectionPortPresets().size();
 
         ASSERT_TRUE(FireReconnect());
         m_link.m_whileConnecting = nullptr;
@@ -449,7 +361,7 @@ TEST_F(ConnectionManagerTest, ReconnectTickDuringAnAttemptDoesNothing) {
 
         EXPECT_EQ(nestedTicks, 1) << c.name;
         const std::size_t attempts =
-            c.serverStored ? Connects().size() : m_dialogs.m_portPresets.size();
+            c.serverStored ? Connects().size() : m_dialogs.ServerConnectionPortPresets().size();
         EXPECT_EQ(attempts, attemptsBefore + 1) << c.name;
         Texts expectedLog = logBefore;
         if (c.serverStored) {
@@ -470,17 +382,17 @@ TEST_F(ConnectionManagerTest, DestroyingTheManagerKillsTheReconnectTimer) {
 
 TEST_F(ConnectionManagerTest, NotConnectedWarnsAndShowsTheMainWindow) {
     m_manager->OnLogonOff();
-    EXPECT_EQ(m_boxes.m_boxes,
-              (std::vector<Box>{{"Kova Client", kNotConnected, BoxIcon::Warning, BoxButtons::Ok}}));
-    EXPECT_EQ(m_window.m_nShows, 1);
-    EXPECT_EQ(m_dialogs.m_nExtensionRuns, 0);
+    EXPECT_EQ(NewBoxes(),
+              (Boxes{{"Kova Client", kNotConnected, BoxIcon::Warning, BoxButtons::Ok}}));
+    EXPECT_EQ(m_window.ShowCount(), 1);
+    EXPECT_EQ(static_cast<int>(m_dialogs.ExtensionRuns().size()), 0);
     EXPECT_TRUE(m_link.Requests().empty());
 }
 
 TEST_F(ConnectionManagerTest, RegisteringTicksTheRowAndStartsTheCommandQueue) {
     ConnectWithDevices({"100", "201"});
     m_link.ClearRequests();
-    m_dialogs.m_extensionScript.push_back({true, 1});
+    m_dialogs.ScriptExtension({true, 1});
 
     m_manager->OnLogonOff();
 
@@ -488,15 +400,15 @@ TEST_F(ConnectionManagerTest, RegisteringTicksTheRowAndStartsTheCommandQueue) {
     EXPECT_TRUE(m_line.IsRegistered());
     EXPECT_EQ(m_line.GetThisDN(), "201");
     EXPECT_EQ(m_line.GetRequestDN(), "201");
-    EXPECT_TRUE(m_window.m_rows[1].checked);
-    EXPECT_EQ(m_window.m_rows[1].status, "OK");
-    EXPECT_FALSE(m_window.m_rows[0].checked);
-    EXPECT_EQ(m_trayState.GetIcon(), IconRegistered);
-    EXPECT_EQ(m_trayState.GetTip(), "Extn Registered");
+    EXPECT_TRUE(m_window.IsDeviceChecked(1));
+    EXPECT_EQ(m_window.DeviceStatus(1), "OK");
+    EXPECT_FALSE(m_window.IsDeviceChecked(0));
+    EXPECT_EQ(m_tray.ShownIcon(), IconRegistered);
+    EXPECT_EQ(m_tray.ShownTip(), "Extn Registered");
     EXPECT_EQ(m_commandQueue.m_nStarts, 1);
     EXPECT_EQ(ReadSetting(m_ini, kDeviceSetting), "201");
     EXPECT_EQ(LogTexts(), Texts{"Client registered"});
-    EXPECT_TRUE(m_boxes.m_boxes.empty());
+    EXPECT_TRUE(NewBoxes().empty());
 }
 
 TEST_F(ConnectionManagerTest, RegisterResultsAboveZeroAreSuccess) {
@@ -512,31 +424,30 @@ TEST_F(ConnectionManagerTest, RegisterResultsAboveZeroAreSuccess) {
     for (const auto& c : cases) {
         test::TempEnvironment env;  // a fresh log for each case
         m_line.SetRegistered(false);
-        m_window.m_rows.clear();
-        m_boxes.m_boxes.clear();
+        m_window.ClearDevices();
+        MarkBoxes();
         m_commandQueue.m_nStarts = 0;
         m_trayState.SetTrayIcon(IconUnregistered, "Register Extension");
         ConnectWithDevices({"201"});
         m_link.SetResult(kova::RequestRegister, c.result);
-        m_dialogs.m_extensionScript.push_back({true, 0});
+        m_dialogs.ScriptExtension({true, 0});
 
         m_manager->OnLogonOff();
 
         EXPECT_EQ(m_line.GetThisDN(), "201") << c.result;
         if (c.error == nullptr) {
             EXPECT_TRUE(m_line.IsRegistered()) << c.result;
-            EXPECT_EQ(m_trayState.GetIcon(), IconRegistered) << c.result;
-            EXPECT_TRUE(m_boxes.m_boxes.empty()) << c.result;
+            EXPECT_EQ(m_tray.ShownIcon(), IconRegistered) << c.result;
+            EXPECT_TRUE(NewBoxes().empty()) << c.result;
             continue;
         }
-        EXPECT_EQ(m_boxes.m_boxes,
-                  (std::vector<Box>{{"", c.error, BoxIcon::None, BoxButtons::Ok}}));
+        EXPECT_EQ(NewBoxes(), (Boxes{{"", c.error, BoxIcon::None, BoxButtons::Ok}}));
         EXPECT_EQ(LogTexts(), Texts{c.error});
         EXPECT_FALSE(m_line.IsRegistered());
-        EXPECT_EQ(m_trayState.GetIcon(), IconUnregistered);
+        EXPECT_EQ(m_tray.ShownIcon(), IconUnregistered);
         EXPECT_EQ(m_commandQueue.m_nStarts, 0);
-        EXPECT_FALSE(m_window.m_rows[0].checked);
-        EXPECT_EQ(m_window.m_rows[0].status, "");
+        EXPECT_FALSE(m_window.IsDeviceChecked(0));
+        EXPECT_EQ(m_window.DeviceStatus(0), "");
     }
 }
 
@@ -545,9 +456,8 @@ TEST_F(ConnectionManagerTest, CancellingTheExtensionDialogRegistersNothing) {
     m_link.ClearRequests();
 
     m_manager->OnLogonOff();
-    EXPECT_EQ(m_dialogs.m_nExtensionRuns, 1);
-    EXPECT_EQ(m_boxes.m_boxes,
-              (std::vector<Box>{{"", "No device selected", BoxIcon::None, BoxButtons::Ok}}));
+    EXPECT_EQ(static_cast<int>(m_dialogs.ExtensionRuns().size()), 1);
+    EXPECT_EQ(NewBoxes(), (Boxes{{"", "No device selected", BoxIcon::None, BoxButtons::Ok}}));
     EXPECT_TRUE(m_link.Requests().empty());
     EXPECT_FALSE(m_line.IsRegistered());
 }
@@ -563,48 +473,47 @@ TEST_F(ConnectionManagerTest, AgentLoginRegistersTheTypedId) {
     for (const auto& c : cases) {
         m_line.SetRegistered(false);
         m_link.ClearRequests();
-        m_boxes.m_boxes.clear();
-        m_dialogs.m_agentScript.push_back(c.typed);
+        MarkBoxes();
+        m_dialogs.ScriptAgentLogin(c.typed);
 
         m_manager->OnLogonOff();
 
-        EXPECT_EQ(m_dialogs.m_nExtensionRuns, 0);
+        EXPECT_EQ(static_cast<int>(m_dialogs.ExtensionRuns().size()), 0);
         if (c.box == nullptr) {
             EXPECT_EQ(m_link.Requests(), (Requests{{kova::RequestRegister, {"5501", "2000"}}}));
             EXPECT_TRUE(m_line.IsRegistered());
             EXPECT_EQ(m_line.GetRequestDN(), "5501");
-            EXPECT_TRUE(m_boxes.m_boxes.empty());
+            EXPECT_TRUE(NewBoxes().empty());
             continue;
         }
-        EXPECT_EQ(m_boxes.m_boxes, (std::vector<Box>{{"", c.box, BoxIcon::None, BoxButtons::Ok}}));
+        EXPECT_EQ(NewBoxes(), (Boxes{{"", c.box, BoxIcon::None, BoxButtons::Ok}}));
         EXPECT_TRUE(m_link.Requests().empty());
         EXPECT_FALSE(m_line.IsRegistered());
     }
-    EXPECT_EQ(m_dialogs.m_nAgentRuns, 3);
+    EXPECT_EQ(m_dialogs.AgentLoginRuns(), 3);
 }
 
 TEST_F(ConnectionManagerTest, LogOffAsksFirst) {
     RegisterDevice201();
-    m_boxes.m_nYesNoAnswer = AnswerNo;
+    m_boxes.Script(AnswerNo);
 
     m_manager->OnLogonOff();
-    const Box question{"Logoff",
-                       "Are you sure you would like to close your extension on Kova Server?",
-                       BoxIcon::Question, BoxButtons::YesNo};
-    EXPECT_EQ(m_boxes.m_boxes, std::vector<Box>{question});
+    const test::RecordedBox question{
+        "Logoff", "Are you sure you would like to close your extension on Kova Server?",
+        BoxIcon::Question, BoxButtons::YesNo};
+    EXPECT_EQ(NewBoxes(), Boxes{question});
     EXPECT_TRUE(m_link.Requests().empty());
     EXPECT_TRUE(m_line.IsRegistered());
-    EXPECT_TRUE(m_window.m_rows[1].checked);
+    EXPECT_TRUE(m_window.IsDeviceChecked(1));
     EXPECT_EQ(m_commandQueue.m_nStops, 0);
 
-    m_boxes.m_nYesNoAnswer = AnswerYes;
     m_manager->OnLogonOff();
     EXPECT_EQ(m_link.Requests(), (Requests{{kova::RequestUnregister, {"201", "2000"}}}));
     EXPECT_FALSE(m_line.IsRegistered());
-    EXPECT_FALSE(m_window.m_rows[1].checked);
-    EXPECT_EQ(m_window.m_rows[1].status, "");
-    EXPECT_EQ(m_trayState.GetIcon(), IconUnregistered);
-    EXPECT_EQ(m_trayState.GetTip(), "Register Extension");
+    EXPECT_FALSE(m_window.IsDeviceChecked(1));
+    EXPECT_EQ(m_window.DeviceStatus(1), "");
+    EXPECT_EQ(m_tray.ShownIcon(), IconUnregistered);
+    EXPECT_EQ(m_tray.ShownTip(), "Register Extension");
     EXPECT_EQ(m_commandQueue.m_nStops, 1);
     EXPECT_EQ(m_line.GetThisDN(), "201") << "kept after logging off";
     EXPECT_EQ(LogTexts().back(), "Client unregistered");
@@ -619,9 +528,9 @@ TEST_F(ConnectionManagerTest, ApplyWhileRegisteredChangesOnlyTheNextRegistration
 
     m_manager->OnLogonOff();
     EXPECT_EQ(m_link.Requests(), (Requests{{kova::RequestUnregister, {"201", "2000"}}}));
-    EXPECT_FALSE(m_window.m_rows[1].checked);
-    EXPECT_EQ(m_window.m_rows[1].status, "");
-    EXPECT_FALSE(m_window.m_rows[2].checked);
+    EXPECT_FALSE(m_window.IsDeviceChecked(1));
+    EXPECT_EQ(m_window.DeviceStatus(1), "");
+    EXPECT_FALSE(m_window.IsDeviceChecked(2));
     EXPECT_EQ(m_line.GetRequestDN(), "202");
 }
 
@@ -646,11 +555,11 @@ TEST_F(ConnectionManagerTest, ExitReleasesTheRegisteredExtension) {
 TEST_F(ConnectionManagerTest, SecondSelectExtensionWhileTheDialogIsOpenDoesNothing) {
     ConnectWithDevices({"201"});
     m_link.ClearRequests();
-    m_dialogs.m_extensionScript.push_back({true, 0});
+    m_dialogs.ScriptExtension({true, 0});
     m_dialogs.m_whileOpen = [this] { m_manager->OnLogonOff(); };
 
     m_manager->OnLogonOff();
-    EXPECT_EQ(m_dialogs.m_nExtensionRuns, 1);
+    EXPECT_EQ(static_cast<int>(m_dialogs.ExtensionRuns().size()), 1);
     EXPECT_EQ(m_link.RequestsOf(kova::RequestRegister).size(), 1u);
     EXPECT_TRUE(m_line.IsRegistered());
 }
