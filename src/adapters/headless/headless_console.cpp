@@ -1,0 +1,351 @@
+// The headless console: a poll-driven reader that hands whole lines to the main loop, and the
+// command table that turns each line into a command or a change of the window's controls.
+#include "adapters/headless/headless_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "foundation/catcher.h"
+#include "foundation/diagnostic_log.h"
+
+namespace kova {
+namespace {
+
+// The tray menu as shown; its commands are typed as their text without "&" and "...".
+struct TrayCommand {
+    const char* m_szMenuText;
+    int m_nCommandId;
+    const char* m_szHelp;
+};
+constexpr TrayCommand kTrayCommands[] = {
+    {"Select &Extension", CmdSelectExtension, "select or release the extension"},
+    {"&Softphone...", CmdSoftphone, "open the softphone"},
+    {"&Open...", CmdOpen, "show the main window (writes its controls)"},
+    {"Change User", CmdChangeUser, "forget the web client's user name and password"},
+    {"E&xit", CmdExit, "release the extension, leave the server and end"},
+    {"About...", CmdAbout, "the About box"},
+};
+
+struct Button {
+    const char* m_szName;
+    int m_nCommandId;
+};
+constexpr Button kButtons[] = {
+    {"connect", CmdConnect}, {"apply", CmdApply},          {"close", CmdClose},
+    {"cancel", CmdCancel},   {"delete log", CmdDeleteLog}, {"settings", CmdSettings},
+};
+
+struct OwnCommand {
+    const char* m_szUsage;
+    const char* m_szHelp;
+};
+constexpr OwnCommand kOwnCommands[] = {
+    {"host <text>", "type into \"Kova Server Hostname / IP address\""},
+    {"port <text>", "type into \"Port\""},
+    {"tick <device>", "tick the device's row in \"Telephony Devices\""},
+    {"untick <device>", "clear the device's tick"},
+    {"placement <0-4>",
+     "dial window placement: 0 Top Left, 1 Top Right, 2 Middle, "
+     "3 Bottom Left, 4 Bottom Right"},
+    {"logging minimal|full", "choose the logging level (takes effect at once)"},
+    {"client thick|thin", "choose the Remedy client type (while it is enabled)"},
+    {"press <button>", "press connect, apply, close, cancel, delete log or settings"},
+    {"help", "this list"},
+};
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string Trim(const std::string& text) {
+    std::string::size_type begin = 0;
+    std::string::size_type end = text.size();
+    while (begin < end && IsBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsBlank(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+// Lower case with each run of blanks made one blank, for comparing words.
+std::string Words(const std::string& text) {
+    std::string words;
+    for (char c : Trim(text)) {
+        if (IsBlank(c)) {
+            if (words.back() != ' ') {
+                words += ' ';
+            }
+        } else {
+            words += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return words;
+}
+
+// A menu text as it is typed: without "&" and without a trailing "...".
+std::string TypedName(const std::string& text) {
+    std::string name;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(name),
+                 [](char c) { return c != '&'; });
+    if (name.size() >= 3 && name.compare(name.size() - 3, 3, "...") == 0) {
+        name.erase(name.size() - 3);
+    }
+    return name;
+}
+
+// What a typed line is compared by against a menu text.
+std::string MenuName(const std::string& text) {
+    return Words(TypedName(text));
+}
+
+}  // namespace
+
+// The command table, carried out on the main thread; shared with the reader's posted tasks
+// so that a task left in the loop after the console is gone does nothing.
+class CHeadlessConsole::CCommands {
+  public:
+    CCommands(ICommandTarget& target, CHeadlessMainWindow& window, std::ostream& out,
+              std::ostream& err)
+        : m_target(target), m_window(window), m_out(out), m_err(err) {}
+
+    void Execute(const std::string& line) {
+        const std::string trimmed = Trim(line);
+        if (trimmed.empty()) {
+            return;
+        }
+        const std::string name = MenuName(trimmed);
+        for (const TrayCommand& command : kTrayCommands) {
+            if (name == MenuName(command.m_szMenuText)) {
+                m_target.OnCommand(command.m_nCommandId, NotifyNone);
+                return;
+            }
+        }
+        const std::string::size_type end =
+            std::find_if(trimmed.begin(), trimmed.end(), IsBlank) - trimmed.begin();
+        const std::string keyword = Lower(trimmed.substr(0, end));
+        const std::string argument = Trim(trimmed.substr(end));
+        if (keyword == "host") {
+            m_window.SetHostText(argument);
+        } else if (keyword == "port") {
+            m_window.SetPortText(argument);
+        } else if (keyword == "tick" || keyword == "untick") {
+            Tick(keyword, argument, keyword == "tick");
+        } else if (keyword == "placement") {
+            Placement(argument);
+        } else if (keyword == "logging") {
+            Logging(Words(argument));
+        } else if (keyword == "client") {
+            Client(Words(argument));
+        } else if (keyword == "press") {
+            Press(Words(argument));
+        } else if (keyword == "help" && argument.empty()) {
+            m_out << HelpText() << std::flush;
+        } else {
+            Mistake("Unknown command \"" + trimmed + "\"; \"help\" lists the commands");
+        }
+    }
+
+  private:
+    void Mistake(const std::string& text) { m_err << text << '\n' << std::flush; }
+
+    void Tick(const std::string& keyword, const std::string& device, bool checked) {
+        const int row = m_window.FindDevice(device);
+        if (row < 0) {
+            Mistake(keyword + ": no device \"" + device + "\" in \"Telephony Devices\"");
+            return;
+        }
+        m_window.SetDeviceChecked(row, checked);
+    }
+
+    void Placement(const std::string& argument) {
+        if (argument.size() != 1 || argument[0] < '0' || argument[0] > '4') {
+            Mistake("placement: expected 0 to 4, not \"" + argument + "\"");
+            return;
+        }
+        m_window.SelectPlacement(argument[0] - '0');
+    }
+
+    void Logging(const std::string& level) {
+        if (level != "minimal" && level != "full") {
+            Mistake("logging: expected minimal or full, not \"" + level + "\"");
+            return;
+        }
+        m_window.SelectLoggingLevel(level == "full" ? 1 : 0);
+        m_target.OnCommand(CmdOutputLogLevel, NotifySelectionChanged);
+    }
+
+    void Client(const std::string& type) {
+        if (type != "thick" && type != "thin") {
+            Mistake("client: expected thick or thin, not \"" + type + "\"");
+            return;
+        }
+        if (!m_window.IsClientTypeEnabled()) {
+            Mistake("client: \"Remedy Client Type\" is disabled until the client is connected");
+            return;
+        }
+        m_window.SelectClientType(type == "thin" ? 1 : 0);
+        m_target.OnCommand(CmdClientType, NotifySelectionChanged);
+    }
+
+    void Press(const std::string& button) {
+        for (const Button& known : kButtons) {
+            if (button == known.m_szName) {
+                m_target.OnCommand(known.m_nCommandId, NotifyNone);
+                return;
+            }
+        }
+        Mistake("press: no button \"" + button + "\"");
+    }
+
+    ICommandTarget& m_target;
+    CHeadlessMainWindow& m_window;
+    std::ostream& m_out;
+    std::ostream& m_err;
+};
+
+CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target,
+                                   CHeadlessMainWindow& window, int inputFd, std::ostream& out,
+                                   std::ostream& err)
+    : m_loop(loop),
+      m_nInputFd(inputFd),
+      m_commands(std::make_shared<CCommands>(target, window, out, err)) {}
+
+CHeadlessConsole::~CHeadlessConsole() {
+    Stop();
+}
+
+bool CHeadlessConsole::Start() {
+    if (m_reader.joinable()) {
+        return false;
+    }
+    if (pipe2(m_wake.data(), O_CLOEXEC) != 0) {
+        AppendLog(std::string("CHeadlessConsole::Start pipe failed. ") + std::strerror(errno));
+        return false;
+    }
+    m_bInputEnded = false;
+    try {
+        m_reader = std::thread([this, commands = std::weak_ptr<CCommands>(m_commands)] {
+            bool ended = true;
+            RunLoggingFailures("CHeadlessConsole::Read", [&] { ended = Read(commands); });
+            if (ended) {
+                m_bInputEnded = true;
+            }
+        });
+    } catch (const std::system_error& error) {
+        AppendLog(std::string("CHeadlessConsole::Start thread failed. ") + error.what());
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void CHeadlessConsole::Stop() {
+    if (m_reader.joinable()) {
+        const char wake = 1;
+        while (write(m_wake[1], &wake, 1) < 0 && errno == EINTR) {
+        }
+        m_reader.join();
+    }
+    for (int& fd : m_wake) {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+}
+
+void CHeadlessConsole::Execute(const std::string& line) {
+    m_commands->Execute(line);
+}
+
+bool CHeadlessConsole::Read(std::weak_ptr<CCommands> commands) {
+    const auto hand = [&](std::string line) {
+        m_loop.Post([commands, line = std::move(line)] {
+            if (std::shared_ptr<CCommands> alive = commands.lock()) {
+                alive->Execute(line);
+            }
+        });
+    };
+    std::string pending;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        pollfd fds[2] = {{m_nInputFd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            AppendLog(std::string("CHeadlessConsole::Read poll failed. ") + std::strerror(errno));
+            return true;
+        }
+        if (fds[1].revents != 0) {
+            return false;
+        }
+        if ((fds[0].revents & POLLNVAL) != 0) {
+            return true;
+        }
+        if (fds[0].revents == 0) {
+            continue;
+        }
+        const ssize_t got = read(m_nInputFd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN) {
+                continue;
+            }
+            AppendLog(std::string("CHeadlessConsole::Read read failed. ") + std::strerror(errno));
+            return true;
+        }
+        if (got == 0) {
+            if (!pending.empty()) {
+                hand(std::move(pending));
+            }
+            return true;
+        }
+        pending.append(buffer.data(), static_cast<std::size_t>(got));
+        std::string::size_type newline;
+        while ((newline = pending.find('\n')) != std::string::npos) {
+            hand(pending.substr(0, newline));
+            pending.erase(0, newline + 1);
+        }
+    }
+}
+
+std::string CHeadlessConsole::HelpText() {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const TrayCommand& command : kTrayCommands) {
+        rows.emplace_back(TypedName(command.m_szMenuText), command.m_szHelp);
+    }
+    for (const OwnCommand& command : kOwnCommands) {
+        rows.emplace_back(command.m_szUsage, command.m_szHelp);
+    }
+    std::size_t width = 0;
+    for (const auto& row : rows) {
+        width = std::max(width, row.first.size());
+    }
+    std::ostringstream text;
+    text << "Commands on standard input, one a line, without regard to case:\n";
+    for (const auto& row : rows) {
+        text << "  " << row.first << std::string(width + 2 - row.first.size(), ' ') << row.second
+             << '\n';
+    }
+    return text.str();
+}
+
+}  // namespace kova

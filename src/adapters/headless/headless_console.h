@@ -1,0 +1,60 @@
+// CHeadlessConsole: the headless client's commands from standard input, one a line, read on a
+// reader thread and carried out on the main thread: the tray menu's commands and the main
+// window's controls.
+#pragma once
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <iostream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "adapters/headless/headless_main_window.h"
+#include "ports/commands.h"
+#include "ports/main_loop.h"
+
+namespace kova {
+
+class CHeadlessConsole {
+  public:
+    // Reads inputFd (not closed here); "help" answers on out, mistakes go to err.
+    CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, CHeadlessMainWindow& window,
+                     int inputFd = STDIN_FILENO, std::ostream& out = std::cout,
+                     std::ostream& err = std::cerr);
+    CHeadlessConsole(const CHeadlessConsole&) = delete;
+    CHeadlessConsole& operator=(const CHeadlessConsole&) = delete;
+    ~CHeadlessConsole();
+
+    // Starts the reader thread; false (logged) when it could not be started or already runs.
+    bool Start();
+    // Ends the reader thread and waits for it, also while it waits for input. Lines already
+    // handed to the main loop are still carried out when it runs them, unless the console is
+    // gone by then.
+    void Stop();
+    // The input has ended (or failed); the client keeps running.
+    bool InputEnded() const { return m_bInputEnded; }
+
+    // Carries out one line. Main thread.
+    void Execute(const std::string& line);
+
+    // Every command with what it does, for "help" and --help.
+    static std::string HelpText();
+
+  private:
+    class CCommands;
+    // The reader thread: true when the input ended or failed, false when Stop ended it.
+    bool Read(std::weak_ptr<CCommands> commands);
+
+    IMainLoop& m_loop;
+    const int m_nInputFd;
+    std::shared_ptr<CCommands> m_commands;
+    std::array<int, 2> m_wake = {-1, -1};  // Stop writes to [1] to end the reader's poll
+    std::thread m_reader;
+    std::atomic<bool> m_bInputEnded{false};
+};
+
+}  // namespace kova

@@ -1,0 +1,48 @@
+// CHeadlessSignals: SIGTERM and SIGINT end the desktop session headless: the first of them
+// reaches ICommandTarget::OnSessionEnd on the main thread, once.
+#pragma once
+
+#include <signal.h>
+
+#include <array>
+#include <memory>
+#include <thread>
+
+#include "ports/commands.h"
+#include "ports/main_loop.h"
+
+namespace kova {
+
+// The handlers only write the signal's number into a pipe; a watcher thread turns the first
+// one into a task on the main loop. One instance at a time holds the signals.
+class CHeadlessSignals {
+  public:
+    CHeadlessSignals(IMainLoop& loop, ICommandTarget& target);
+    CHeadlessSignals(const CHeadlessSignals&) = delete;
+    CHeadlessSignals& operator=(const CHeadlessSignals&) = delete;
+    ~CHeadlessSignals();
+
+    // Installs the handlers and starts the watcher; false (logged) when another instance holds
+    // the signals or the pipe, handlers or thread could not be set up.
+    bool Start();
+    // Puts the earlier handlers back and ends the watcher. A session end already handed to the
+    // loop still runs, unless this object is gone by then.
+    void Stop();
+
+  private:
+    // The watcher thread: reads signal numbers until the stop byte.
+    void Watch(std::weak_ptr<ICommandTarget*> target);
+
+    IMainLoop& m_loop;
+    // Shared with the posted task, so that a task left in the loop after this object is gone
+    // does nothing.
+    std::shared_ptr<ICommandTarget*> m_target;
+    std::array<int, 2> m_pipe = {-1, -1};
+    struct sigaction m_oldTerm {};
+    struct sigaction m_oldInt {};
+    bool m_bInstalled = false;
+    bool m_bDelivered = false;  // the watcher's own: the session ends once per instance
+    std::thread m_watcher;
+};
+
+}  // namespace kova

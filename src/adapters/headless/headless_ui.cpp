@@ -1,0 +1,75 @@
+// The headless boxes, notices, dialogs and tray icon.
+#include "adapters/headless/headless_ui.h"
+
+namespace kova {
+namespace {
+
+// One line per box, so that a reader of standard error can take it line by line.
+void WriteLine(std::ostream& err, const std::string& caption, const std::string& text) {
+    std::string line = "[" + caption + "] ";
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        }
+        line += text[i] == '\n' || text[i] == '\r' ? ' ' : text[i];
+    }
+    err << line << '\n' << std::flush;
+}
+
+}  // namespace
+
+int CHeadlessMessageBoxes::ShowBox(const std::string& caption, const std::string& text, BoxIcon,
+                                   BoxButtons buttons) {
+    WriteLine(m_err, caption, text);
+    return buttons == BoxButtons::YesNo ? AnswerYes : AnswerOk;
+}
+
+int CHeadlessNoticeWindow::ShowNotice(const std::string& caption, const std::string&,
+                                      const std::string& text,
+                                      const std::function<void(IHandle&)>& onOpen) {
+    WriteLine(m_err, caption, text);
+    return onOpen ? 0 : AnswerOk;
+}
+
+std::optional<CServerAddress> CHeadlessDialogs::RunServerConnection(const std::string&) {
+    WriteLine(m_err, "Kova Server Connection", "Cancel");
+    return std::nullopt;
+}
+
+CExtensionChoice CHeadlessDialogs::RunExtensionSelection(const std::vector<std::string>& devices,
+                                                         int preselected) {
+    if (preselected < 0 || preselected >= static_cast<int>(devices.size())) {
+        WriteLine(m_err, "Kova - Extension Selection", "Cancel");
+        return CExtensionChoice{};
+    }
+    WriteLine(m_err, "Kova - Extension Selection",
+              "Select " + devices[static_cast<std::size_t>(preselected)]);
+    return CExtensionChoice{true, preselected};
+}
+
+std::optional<CUserLogin> CHeadlessDialogs::RunUserLogin(const std::string&) {
+    WriteLine(m_err, "Login - A R System User", "Cancel");
+    return std::nullopt;
+}
+
+std::optional<std::string> CHeadlessDialogs::RunAgentLogin() {
+    WriteLine(m_err, "Login by Agent ID", "Cancel");
+    return std::nullopt;
+}
+
+bool CHeadlessTrayIcon::AddIcon(int iconResource, const std::string& tip) {
+    m_bShown = true;
+    m_nIcon = iconResource;
+    m_strTip = tip;
+    return true;
+}
+
+void CHeadlessTrayIcon::RemoveIcon() {
+    m_bShown = false;
+}
+
+int CHeadlessTrayIcon::TrackMenu(const std::vector<CMenuItem>&, int) {
+    return 0;
+}
+
+}  // namespace kova

@@ -1,0 +1,80 @@
+// The headless stand-ins for a person at the screen: message boxes and notices written as one
+// line on standard error and answered at once, dialogs answered as unattended use needs, and
+// the tray icon kept as state.
+#pragma once
+
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ports/dialogs.h"
+#include "ports/message_boxes.h"
+#include "ports/notice_window.h"
+#include "ports/tray_icon.h"
+
+namespace kova {
+
+// "[caption] text" on one line (line breaks in the text become blanks); OK, or Yes for a
+// Yes/No question.
+class CHeadlessMessageBoxes : public IMessageBoxes {
+  public:
+    explicit CHeadlessMessageBoxes(std::ostream& err = std::cerr) : m_err(err) {}
+    int ShowBox(const std::string& caption, const std::string& text, BoxIcon icon,
+                BoxButtons buttons) override;
+
+  private:
+    std::ostream& m_err;
+};
+
+// The same line; a timed notice counts as closed by its time limit (0), an ordinary one is
+// answered OK. The handle is never handed out: there is no box to retitle.
+class CHeadlessNoticeWindow : public INoticeWindow {
+  public:
+    explicit CHeadlessNoticeWindow(std::ostream& err = std::cerr) : m_err(err) {}
+    int ShowNotice(const std::string& caption, const std::string& title, const std::string& text,
+                   const std::function<void(IHandle&)>& onOpen) override;
+
+  private:
+    std::ostream& m_err;
+};
+
+// "Kova Server Connection", "Login - A R System User" and "Login by Agent ID" end with Cancel;
+// "Kova - Extension Selection" with "&Select" on the preselected entry, or Cancel when none is
+// preselected. Each writes "[dialog title] answer" on standard error.
+class CHeadlessDialogs : public IServerConnectionDialog,
+                         public IExtensionDialog,
+                         public ILoginDialog,
+                         public IAgentLoginDialog {
+  public:
+    explicit CHeadlessDialogs(std::ostream& err = std::cerr) : m_err(err) {}
+    std::optional<CServerAddress> RunServerConnection(const std::string& portPreset) override;
+    CExtensionChoice RunExtensionSelection(const std::vector<std::string>& devices,
+                                           int preselected) override;
+    std::optional<CUserLogin> RunUserLogin(const std::string& presetUser) override;
+    std::optional<std::string> RunAgentLogin() override;
+
+  private:
+    std::ostream& m_err;
+};
+
+// The icon as state only; the menu is never shown (the console delivers its commands).
+class CHeadlessTrayIcon : public ITrayIcon {
+  public:
+    bool AddIcon(int iconResource, const std::string& tip) override;
+    void RemoveIcon() override;
+    int TrackMenu(const std::vector<CMenuItem>& items, int defaultIndex) override;
+
+    bool IsShown() const { return m_bShown; }
+    int ShownIcon() const { return m_nIcon; }
+    const std::string& ShownTip() const { return m_strTip; }
+
+  private:
+    bool m_bShown = false;
+    int m_nIcon = 0;
+    std::string m_strTip;
+};
+
+}  // namespace kova

@@ -1,0 +1,113 @@
+// The headless signal watch: SIGTERM and SIGINT reach OnSessionEnd on the main loop's thread,
+// once; the earlier handlers come back on Stop.
+#include "adapters/headless/headless_signals.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include "support/fake_main_loop.h"
+#include "support/fake_ui.h"
+#include "support/temp_environment.h"
+#include "support/wait_for.h"
+
+namespace kova {
+namespace {
+
+using test::FakeCommandTarget;
+using test::FakeMainLoop;
+using test::WaitFor;
+
+std::atomic<int> g_nEarlierHandlerCalls{0};
+extern "C" void EarlierHandler(int) {
+    g_nEarlierHandlerCalls.fetch_add(1);
+}
+
+// Puts a counting handler in place for SIGTERM and SIGINT, and the defaults back afterwards.
+class HeadlessSignalsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_nEarlierHandlerCalls = 0;
+        std::signal(SIGTERM, EarlierHandler);
+        std::signal(SIGINT, EarlierHandler);
+    }
+    void TearDown() override {
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+    }
+
+    test::TempEnvironment m_env;  // the watcher logs the signal
+    FakeMainLoop m_loop;
+    FakeCommandTarget m_target;
+};
+
+TEST_F(HeadlessSignalsTest, TheFirstEndSignalEndsTheSessionOnTheMainThreadOnce) {
+    for (int first : {SIGTERM, SIGINT}) {
+        FakeCommandTarget target;
+        CHeadlessSignals signals(m_loop, target);
+        ASSERT_TRUE(signals.Start());
+
+        ASSERT_EQ(std::raise(first), 0);
+        ASSERT_TRUE(WaitFor([&] { return m_loop.PendingCount() > 0; })) << first;
+        EXPECT_EQ(target.SessionEnds(), 0) << "not on the watcher's thread";
+        m_loop.RunPending();
+        EXPECT_EQ(target.SessionEnds(), 1) << first;
+        ASSERT_EQ(target.Threads().size(), 1u);
+        EXPECT_EQ(target.Threads()[0], std::this_thread::get_id());
+
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        ASSERT_EQ(std::raise(SIGINT), 0);
+        // Stop lets the watcher read every byte written before its own.
+        signals.Stop();
+        m_loop.RunPending();
+        EXPECT_EQ(target.SessionEnds(), 1) << "later signals are ignored";
+        EXPECT_TRUE(target.Commands().empty());
+    }
+    EXPECT_EQ(g_nEarlierHandlerCalls, 0) << "the earlier handlers never saw them";
+}
+
+TEST_F(HeadlessSignalsTest, StopPutsTheEarlierHandlersBack) {
+    {
+        CHeadlessSignals signals(m_loop, m_target);
+        ASSERT_TRUE(signals.Start());
+    }
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_EQ(std::raise(SIGINT), 0);
+    EXPECT_TRUE(WaitFor([] { return g_nEarlierHandlerCalls == 2; }));
+    m_loop.RunPending();
+    EXPECT_EQ(m_target.SessionEnds(), 0);
+}
+
+TEST_F(HeadlessSignalsTest, OneInstanceAtATimeHoldsTheSignals) {
+    CHeadlessSignals first(m_loop, m_target);
+    FakeCommandTarget other;
+    CHeadlessSignals second(m_loop, other);
+    ASSERT_TRUE(first.Start());
+    EXPECT_FALSE(second.Start());
+    EXPECT_FALSE(first.Start()) << "already running";
+
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(WaitFor([&] { return m_loop.PendingCount() > 0; }));
+    m_loop.RunPending();
+    EXPECT_EQ(m_target.SessionEnds(), 1);
+    EXPECT_EQ(other.SessionEnds(), 0);
+
+    first.Stop();
+    EXPECT_TRUE(second.Start()) << "free again once the first has stopped";
+}
+
+TEST_F(HeadlessSignalsTest, ASessionEndLeftInTheLoopAfterTheWatchIsGoneDoesNothing) {
+    {
+        CHeadlessSignals signals(m_loop, m_target);
+        ASSERT_TRUE(signals.Start());
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        ASSERT_TRUE(WaitFor([&] { return m_loop.PendingCount() > 0; }));
+    }
+    EXPECT_EQ(m_loop.RunPending(), 1u);
+    EXPECT_EQ(m_target.SessionEnds(), 0);
+}
+
+}  // namespace
+}  // namespace kova
