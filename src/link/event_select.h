@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "foundation/periodic_timer.h"
+#include "link/cti_link.h"
 #include "link/cti_message.h"
 #include "link/framer.h"
 #include "link/message_sink.h"
@@ -26,11 +27,11 @@ namespace kova {
 
 class CLinkSocket;
 
-class CEventSelect : private ISinkReceiver {
+class CEventSelect : public ICtiLink, private ISinkReceiver {
   public:
     // Runs on the main thread for every message; the message is freed when it returns, so
     // it must not be kept.
-    using Callback = std::function<void(void* userValue, const CCtiMessage* message)>;
+    using Callback = ICtiLink::Callback;
 
     static constexpr std::uint32_t kSweepPeriodMs = 20000;
     static constexpr std::uint32_t kKeepAlivePeriodMs = 120000;
@@ -51,54 +52,57 @@ class CEventSelect : private ISinkReceiver {
     // host's first IPv4 address and port (a whole decimal number 1-65535). 0 once connected
     // within timeoutMs; -1 otherwise, leaving nothing behind.
     int Connect(const std::string& hostName, const std::string& port, Callback callback,
-                void* userValue, std::uint32_t timeoutMs);
+                void* userValue, std::uint32_t timeoutMs) override;
     bool IsConnected() const;
 
     // Request operations. Each returns the request id when answered with no error or not
     // answered within timeoutMs; minus the server's error code when it refused; -1 when a
     // parameter broke its rules, there is no connection, the send failed or the link closed
     // while waiting.
-    int RequestRegister(const std::string& device, std::uint32_t timeoutMs);
-    int RequestUnregister(const std::string& device, std::uint32_t timeoutMs);
+    int RequestRegister(const std::string& device, std::uint32_t timeoutMs) override;
+    int RequestUnregister(const std::string& device, std::uint32_t timeoutMs) override;
     int RequestMakeCall(const std::string& device, const std::string& destination,
-                        const std::string& userData, std::uint32_t timeoutMs);
-    int RequestClearCall(const std::string& device, std::int32_t connId, std::uint32_t timeoutMs);
-    int RequestAnswerCall(const std::string& device, std::int32_t connId, std::uint32_t timeoutMs);
-    int RequestListDevices(std::uint32_t timeoutMs);
-    int RequestHoldCall(const std::string& device, std::int32_t connId, std::uint32_t timeoutMs);
+                        const std::string& userData, std::uint32_t timeoutMs) override;
+    int RequestClearCall(const std::string& device, std::int32_t connId,
+                         std::uint32_t timeoutMs) override;
+    int RequestAnswerCall(const std::string& device, std::int32_t connId,
+                          std::uint32_t timeoutMs) override;
+    int RequestListDevices(std::uint32_t timeoutMs) override;
+    int RequestHoldCall(const std::string& device, std::int32_t connId,
+                        std::uint32_t timeoutMs) override;
     int RequestRetrieveCall(const std::string& device, std::int32_t connId,
-                            std::uint32_t timeoutMs);
+                            std::uint32_t timeoutMs) override;
     int RequestInitiateTransfer(const std::string& device, const std::string& destination,
                                 std::int32_t connId, const std::string& userData,
-                                std::uint32_t timeoutMs);
+                                std::uint32_t timeoutMs) override;
     int RequestCompleteTransfer(const std::string& device, std::int32_t heldConnId,
-                                std::int32_t consultConnId, std::uint32_t timeoutMs);
+                                std::int32_t consultConnId, std::uint32_t timeoutMs) override;
     int RequestInitiateConference(const std::string& device, const std::string& destination,
                                   std::int32_t connId, const std::string& userData,
-                                  std::uint32_t timeoutMs);
+                                  std::uint32_t timeoutMs) override;
     int RequestCompleteConference(const std::string& device, std::int32_t heldConnId,
-                                  std::int32_t consultConnId, std::uint32_t timeoutMs);
+                                  std::int32_t consultConnId, std::uint32_t timeoutMs) override;
     int RequestSingleStepTransfer(const std::string& device, const std::string& destination,
                                   std::int32_t connId, const std::string& userData,
-                                  std::uint32_t timeoutMs);
+                                  std::uint32_t timeoutMs) override;
     int RequestRedirectCall(const std::string& device, const std::string& destination,
-                            std::int32_t connId, std::uint32_t timeoutMs);
+                            std::int32_t connId, std::uint32_t timeoutMs) override;
     int RequestSetForward(const std::string& device, const std::string& destination,
-                          std::int32_t forwardType, std::uint32_t timeoutMs);
+                          std::int32_t forwardType, std::uint32_t timeoutMs) override;
     int RequestCancelForward(const std::string& device, std::int32_t forwardType,
-                             std::uint32_t timeoutMs);
+                             std::uint32_t timeoutMs) override;
     int RequestGetPrivateData(const std::string& section, const std::string& key,
-                              std::uint32_t timeoutMs);
+                              std::uint32_t timeoutMs) override;
     int RequestAttachUserData(const std::string& device, std::int32_t connId,
-                              const std::string& userData, std::uint32_t timeoutMs);
+                              const std::string& userData, std::uint32_t timeoutMs) override;
     int RequestReconnectCall(const std::string& device, std::int32_t connId,
-                             std::int32_t secondConnId, std::uint32_t timeoutMs);
+                             std::int32_t secondConnId, std::uint32_t timeoutMs) override;
 
     // Waits for the answer to a request already sent (the tail of every operation above).
     int ProcessAsyncRequest(std::uint16_t requestId, int requestType, std::uint32_t timeoutMs);
 
     // The client is leaving. True when the notice was handed to the socket whole; no wait.
-    bool SendDisconnect();
+    bool SendDisconnect() override;
 
     // Opens the sink (the hidden window's stand-in) unless one is open; Connect does this.
     bool Start();
