@@ -26,7 +26,6 @@ int CTimedNotice::ShowTimed() {
         m_bClosed = false;
         m_pHandle = nullptr;
     }
-    m_nResult = 0;
     m_bTimedOut = false;
 
     std::thread watcher;
@@ -49,7 +48,6 @@ int CTimedNotice::ShowTimed() {
                 m_pHandle = &handle;
             }
         });
-    m_nResult = answer;
     {
         // From here on the handle is gone: the watcher must not reach it any more.
         std::lock_guard<std::mutex> lock(m_mutex);

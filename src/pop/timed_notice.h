@@ -43,9 +43,9 @@ class CTimedNotice {
     INoticeWindow& m_window;
     const std::chrono::milliseconds m_tick;
 
-    std::atomic<int> m_nResult{0};
     std::atomic<bool> m_bTimedOut{false};
-    // Guards the handle and the closed flag; the watcher waits on m_closed.
+    // Guards the handle and the closed flag; the watcher waits on m_closed. The flag, not the
+    // answer, ends the watcher, since a box may answer 0.
     std::mutex m_mutex;
     std::condition_variable m_closed;
     bool m_bClosed = false;
