@@ -1,0 +1,166 @@
+// Fuzzes the event handling: the input is a run of messages with any types, ids, roles, call
+// types, time stamps and texts (device lists and private data included), handled in order
+// with boxes that let further messages through while open.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/fake_cti_link.h"
+#include "support/fake_pop_targets.h"
+#include "telephony/event_handler.h"
+
+namespace {
+
+class Reader {
+  public:
+    Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool AtEnd() const { return m_pos >= m_size; }
+    std::uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+    std::int32_t Word() {
+        std::uint32_t value = 0;
+        for (int n = 0; n < 4; ++n) {
+            value = (value << 8) | Byte();
+        }
+        return static_cast<std::int32_t>(value);
+    }
+    std::string Text() {
+        std::string text;
+        for (std::size_t length = Byte(); length > 0 && !AtEnd(); --length) {
+            text.push_back(static_cast<char>(Byte()));
+        }
+        return text;
+    }
+
+  private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+};
+
+class Devices : public kova::IDeviceListView {
+  public:
+    void ClearDevices() override { m_rows.clear(); }
+    void AddDevice(const std::string& text) override { m_rows.push_back(text); }
+    int DeviceCount() const override { return static_cast<int>(m_rows.size()); }
+    std::string DeviceText(int row) const override { return m_rows.at(row); }
+    bool IsDeviceChecked(int) const override { return false; }
+    // Writing a row outside the list is a fault: at() throws and the run stops.
+    void SetDeviceChecked(int row, bool) override { (void)m_rows.at(row); }
+    void SetDeviceStatus(int row, const std::string&) override { (void)m_rows.at(row); }
+
+  private:
+    std::vector<std::string> m_rows;
+};
+
+class Tray : public kova::ITrayIcon {
+  public:
+    bool AddIcon(int, const std::string&) override { return true; }
+    void RemoveIcon() override {}
+    int TrackMenu(const std::vector<kova::CMenuItem>&, int) override { return 0; }
+};
+
+class Queue : public kova::ICommandQueueTimer {
+  public:
+    void StartCommandQueue() override {}
+    void StopCommandQueue() override {}
+};
+
+// While a box is open, the next message of the input is handled (at most a few deep).
+class Boxes : public kova::IMessageBoxes {
+  public:
+    std::function<void()> m_whileOpen;
+    int ShowBox(const std::string&, const std::string&, kova::BoxIcon, kova::BoxButtons) override {
+        if (m_nDepth < 3 && m_whileOpen) {
+            ++m_nDepth;
+            m_whileOpen();
+            --m_nDepth;
+        }
+        return kova::AnswerOk;
+    }
+
+  private:
+    int m_nDepth = 0;
+};
+
+kova::CCtiMessage ReadMessage(Reader& in) {
+    kova::CCtiMessage message;
+    const std::uint8_t kind = in.Byte();
+    message.m_nKind = (kind & 0x0F) == 0 ? kova::MessageConnect : kova::MessageEvent;
+    kova::CCtiEvent& event = message.m_event;
+    event.m_nType = static_cast<std::int8_t>(in.Byte());
+    event.m_nConnId = in.Byte() % 8;
+    event.m_nPrevConnId = in.Byte() % 8;
+    event.m_nRole = static_cast<std::int8_t>(in.Byte());
+    event.m_nCallType = static_cast<std::int8_t>(in.Byte());
+    event.m_tTimestamp = in.Word();
+    event.m_nCallId = in.Word();
+    event.m_strDN = in.Text();
+    event.m_strCallerId = in.Text();
+    event.m_strUserData = in.Text();
+    return message;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Keep the log lines out of the user's data folder.
+    static char folder[] = "/tmp/kova-event-handler-fuzz-XXXXXX";
+    if (::mkdtemp(folder) != nullptr) {
+        ::setenv("XDG_DATA_HOME", folder, 1);
+        std::atexit([] { std::filesystem::remove_all(folder); });
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Reader in(data, size);
+    const std::uint8_t flags = in.Byte();
+    kova::CPopGates gates;
+    gates.m_bPopOnAlerting = gates.m_bPopOnAnswer = (flags & 0x01) != 0;
+    gates.m_bPopOnDrop = gates.m_bPopOnDivert = gates.m_bPopOnInitiate = (flags & 0x02) != 0;
+    gates.m_bPopInternal = (flags & 0x04) != 0;
+    gates.m_bPopOutbound = (flags & 0x08) != 0;
+    gates.m_bAlertMinipop = (flags & 0x10) != 0;
+    gates.m_strCallInfoField = (flags & 0x20) != 0 ? "536870913" : "";
+
+    kova::test::FakeCtiLink link;
+    kova::CCallList calls([] { return kova::CallTime{1700000000}; });
+    kova::CLineState line;
+    line.SetThisDN("201");
+    line.SetRegistered(true);
+    line.SetFullLogging((flags & 0x40) != 0);
+    Boxes boxes;
+    Devices devices;
+    Tray trayIcon;
+    kova::CTrayState tray(trayIcon);
+    Queue queue;
+    kova::test::FakePopConfiguration config;
+    config.SetGates(gates);
+    config.SetClientType((flags & 0x80) != 0 ? kova::ClientThin : kova::ClientThick);
+    kova::test::FakeRemedyPop remedy;
+    kova::test::FakeWebPop web;
+    kova::test::FakePopWindow popWindow;
+    kova::test::FakeSoftphoneEvents softphone;
+    softphone.SetOpen(true);
+    kova::CEventHandler handler{kova::CEventHandlerPorts{
+        link, calls, line, boxes, devices, tray, queue, config, remedy, web, popWindow, softphone}};
+    boxes.m_whileOpen = [&] {
+        if (!in.AtEnd()) {
+            handler.HandleEvents(ReadMessage(in));
+        }
+    };
+    while (!in.AtEnd()) {
+        handler.HandleEvents(ReadMessage(in));
+    }
+    kova::CCtiMessage linkUp;
+    linkUp.m_event.m_nType = kova::EventCTILinkConnected;
+    handler.HandleEvents(linkUp);
+    if (calls.CountCalls() != 0) {
+        std::abort();  // every record is gone once the link is up again
+    }
+    return 0;
+}
