@@ -37,10 +37,12 @@ std::string TimeText(std::int32_t timestamp) {
 
 }  // namespace
 
-void CEventHandler::ConnectCallback(void* userValue, const CCtiMessage* message) {
-    if (userValue != nullptr && message != nullptr) {
-        static_cast<CEventHandler*>(userValue)->HandleEvents(*message);
-    }
+ICtiLink::Callback CEventHandler::ConnectCallback() {
+    return [this](void* userValue, const CCtiMessage* message) {
+        if (userValue != nullptr && message != nullptr) {
+            HandleEvents(*message);
+        }
+    };
 }
 
 void CEventHandler::HandleEvents(const CCtiMessage& received) {

@@ -46,9 +46,9 @@ class CEventHandler {
     // box or a pop it opens.
     void HandleEvents(const CCtiMessage& message);
 
-    // The callback Connect registers (the simulator calls it too): userValue is the
-    // CEventHandler; a null user value or message is ignored.
-    static void ConnectCallback(void* userValue, const CCtiMessage* message);
+    // The callback Connect registers and the simulator calls: with a user value (the main
+    // window) and a message, it hands the message to HandleEvents; a null either is ignored.
+    ICtiLink::Callback ConnectCallback();
 
     // Registration lost: command queue stopped, tray look and line state unregistered, the
     // registered device's row unticked, the web pop reset.

@@ -163,7 +163,7 @@ TEST_F(EventHandlerTest, ExitingIgnoresEveryMessage) {
     Handle(Event(EventServerDisconnected));
     Handle(Text(EventDeviceList, "201;"));
     const CCtiMessage connected = Event(EventConnected, 5);
-    CEventHandler::ConnectCallback(&handler, &connected);
+    handler.ConnectCallback()(&window, &connected);
 
     EXPECT_EQ(calls.CountCalls(), 0u);
     EXPECT_TRUE(journal.empty());
@@ -174,13 +174,17 @@ TEST_F(EventHandlerTest, ExitingIgnoresEveryMessage) {
     EXPECT_TRUE(LogTexts().empty());
 }
 
-TEST_F(EventHandlerTest, ConnectCallbackForwardsToItsHandlerAndIgnoresNulls) {
+TEST_F(EventHandlerTest, ConnectCallbackForwardsWithAUserValueAndIgnoresNulls) {
+    // The link delivers through the callback Connect registered, with the main window.
+    int mainWindow = 0;
+    ASSERT_EQ(link.Connect("127.0.0.1", "6090", handler.ConnectCallback(), nullptr, 20000), 0);
     const CCtiMessage connect{MessageConnect, {}};
-    CEventHandler::ConnectCallback(nullptr, &connect);
-    CEventHandler::ConnectCallback(&handler, nullptr);
+    link.Deliver(connect);
+    handler.ConnectCallback()(&mainWindow, nullptr);
     EXPECT_TRUE(LogTexts().empty());
 
-    CEventHandler::ConnectCallback(&handler, &connect);
+    ASSERT_EQ(link.Connect("127.0.0.1", "6090", handler.ConnectCallback(), &mainWindow, 20000), 0);
+    link.Deliver(connect);
     EXPECT_EQ(LogTexts(), std::vector<std::string>{"Client connected to Kova Server"});
 }
 
