@@ -2,6 +2,7 @@
 #include "adapters/headless/headless_main_loop.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "foundation/catcher.h"
 
@@ -20,6 +21,7 @@ void CHeadlessMainLoop::Post(Task task) {
     // Notified under the lock: once the Run thread sees the task it may destroy the loop.
     std::lock_guard<std::mutex> lock(m_mutex);
     m_tasks.push_back(std::move(task));
+    m_nQueued.fetch_add(1, std::memory_order_release);
     m_wake.notify_one();
 }
 
@@ -86,6 +88,7 @@ CHeadlessMainLoop::Ending CHeadlessMainLoop::Pump(const std::function<bool()>* d
         if (!onTimer && haveTask) {
             task = std::move(m_tasks.front());
             m_tasks.pop_front();
+            m_nQueued.fetch_sub(1, std::memory_order_relaxed);
         }
         if (!onTimer && !task) {
             std::optional<Clock::time_point> wakeAt = NextDue();
@@ -99,6 +102,20 @@ CHeadlessMainLoop::Ending CHeadlessMainLoop::Pump(const std::function<bool()>* d
             }
             if (done != nullptr) {
                 wakeBy(now + kIdleCheck);
+            }
+            // A task often follows the last one within microseconds (the next event of a
+            // burst, the answer to a request): look for it briefly before going to sleep, so
+            // that it does not pay for waking a sleeping thread.
+            if (!wakeAt || *wakeAt - now > kSpinBeforeSleep) {
+                lock.unlock();
+                const Clock::time_point spinEnd = Clock::now() + kSpinBeforeSleep;
+                while (m_nQueued.load(std::memory_order_acquire) == 0 && Clock::now() < spinEnd) {
+                    std::this_thread::yield();
+                }
+                lock.lock();
+                if (!m_tasks.empty() || m_bQuit) {
+                    continue;
+                }
             }
             if (wakeAt) {
                 m_wake.wait_until(lock, *wakeAt);

@@ -2,6 +2,7 @@
 // steady_clock, run by the thread that calls Run.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -52,6 +53,9 @@ class CHeadlessMainLoop : public IMainLoop {
 
     enum class Ending { Quit, Done, Deadline };
 
+    // How long an idle loop looks for a new task before it sleeps.
+    static constexpr std::chrono::microseconds kSpinBeforeSleep{50};
+
     // The one loop behind Run and RunUntil; without done and deadline it runs until Quit. With
     // exitCode it takes the Quit and its exit code, else it leaves them for Run.
     Ending Pump(const std::function<bool()>* done, std::optional<Clock::time_point> deadline,
@@ -64,6 +68,8 @@ class CHeadlessMainLoop : public IMainLoop {
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Task> m_tasks;
+    // The size of m_tasks, readable without the lock while the loop looks for work.
+    std::atomic<std::size_t> m_nQueued{0};
     std::map<TimerKey, Timer> m_timers;
     bool m_bQuit = false;
     int m_nExitCode = 0;
