@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "foundation/data_folder.h"
+#include "foundation/write_all.h"
 
 namespace kova {
 namespace {
@@ -19,21 +20,6 @@ namespace {
 std::mutex& LogWriterLock() {
     static std::mutex lock;
     return lock;
-}
-
-bool WriteAll(int fd, const std::string& line) {
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -55,9 +41,12 @@ LogTime LocalLogTime() {
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
     localtime_r(&seconds, &local);
-    return LogTime{static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_mon + 1),
-                   static_cast<unsigned>(local.tm_year + 1900), static_cast<unsigned>(local.tm_hour),
-                   static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec),
+    return LogTime{static_cast<unsigned>(local.tm_mday),
+                   static_cast<unsigned>(local.tm_mon + 1),
+                   static_cast<unsigned>(local.tm_year + 1900),
+                   static_cast<unsigned>(local.tm_hour),
+                   static_cast<unsigned>(local.tm_min),
+                   static_cast<unsigned>(local.tm_sec),
                    static_cast<unsigned>(millis)};
 }
 

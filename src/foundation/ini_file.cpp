@@ -16,6 +16,7 @@
 
 #include "foundation/data_folder.h"
 #include "foundation/profile_text.h"
+#include "foundation/write_all.h"
 
 namespace kova {
 namespace {
@@ -154,21 +155,6 @@ bool MakeFolders(const std::string& path) {
         }
     }
     return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Writes text to a new file beside path (0600) and renames it over path, so that a reader

@@ -6,25 +6,15 @@
 #include <cctype>
 #include <charconv>
 
+#include "link/wire_codec.h"
+
 namespace kova {
 namespace {
 
 constexpr std::size_t kMaxBody = 0xFFFF;
 
-constexpr std::array<const char*, 35> kRequestNames = {
-    "RequestRegister",           "RequestUnregister",         "RequestMakeCall",
-    "RequestClearCall",          "RequestAnswerCall",         "RequestGetNumDevices",
-    "RequestListDevices",        "RequestHoldCall",           "RequestRetrieveCall",
-    "RequestInitiateTransfer",   "RequestCompleteTransfer",   "RequestInitiateConference",
-    "RequestCompleteConference", "RequestSingleStepTransfer", "RequestRedirectCall",
-    "RequestAlternateCall",      "RequestRouteCall",          "RequestCollectDigits",
-    "RequestSendDTMF",           "RequestSetForward",         "RequestCancelForward",
-    "RequestSetDNDOn",           "RequestSetDNDOff",          "RequestSetUserData",
-    "RequestGetUserData",        "RequestQueryDevice",        "RequestQueryCall",
-    "RequestAgentLogin",         "RequestAgentLogout",        "RequestGetPrivateData",
-    "RequestSetPrivateData",     "RequestAttachUserData",     "RequestAgentSetReady",
-    "RequestAgentSetNotReady",   "RequestReconnectCall",
-};
+// Request codes run from 0 to this; RequestName gives each its name.
+constexpr int kLastRequestCode = RequestReconnectCall;
 
 struct CEventName {
     int code;
@@ -216,17 +206,16 @@ std::optional<int> RequestCodeFromName(const std::string& name) {
     if (const auto number = SmallNumber(name)) {
         return number;
     }
-    for (std::size_t code = 0; code < kRequestNames.size(); ++code) {
-        if (NameMatches(kRequestNames[code], "Request", name)) {
-            return static_cast<int>(code);
+    for (int code = 0; code <= kLastRequestCode; ++code) {
+        if (NameMatches(RequestName(code), "Request", name)) {
+            return code;
         }
     }
     return std::nullopt;
 }
 
 const char* ServerRequestName(int code) {
-    return code >= 0 && code < static_cast<int>(kRequestNames.size()) ? kRequestNames[code]
-                                                                      : "unknown";
+    return RequestName(code);
 }
 
 std::optional<int> EventCodeFromName(const std::string& name) {
