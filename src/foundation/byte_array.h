@@ -11,7 +11,7 @@
 namespace kova {
 
 class CByteArray {
-public:
+  public:
     // Find's end argument meaning "to the end of the array".
     static constexpr std::int64_t kToEnd = -1;
 
@@ -62,7 +62,7 @@ public:
 
     friend bool operator==(const CByteArray& a, const CByteArray& b);
 
-private:
+  private:
     void Compact();
 
     // Contents are m_bytes[m_front..]: removing from the front only moves m_front, so cutting

@@ -52,7 +52,8 @@ void ThrowLastError(int category, const std::string& function, const std::string
     const int error = errno;
     CGeneralException e(category);
     e.m_dwLastError = static_cast<std::uint32_t>(error);
-    std::string context = "-" + function + "-" + detail + "-Last Error-" + LastErrorText(e.m_dwLastError);
+    std::string context =
+        "-" + function + "-" + detail + "-Last Error-" + LastErrorText(e.m_dwLastError);
     for (char& c : context) {
         if (c == '\n' || c == '\r') {
             c = ' ';

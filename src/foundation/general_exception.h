@@ -16,7 +16,7 @@ enum ExceptionCategory : int {
 };
 
 class CGeneralException : public std::exception {
-public:
+  public:
     explicit CGeneralException(int category);
 
     // Appends " : " + text. Never throws; on failure the text stays as it was.
@@ -37,7 +37,8 @@ const std::string& CategoryText(int category);
 // "No last error set" for 0.
 std::string LastErrorText(std::uint32_t error);
 
-[[noreturn]] void ThrowGeneral(int category, const std::string& function, const std::string& detail);
+[[noreturn]] void ThrowGeneral(int category, const std::string& function,
+                               const std::string& detail);
 
 // Takes errno as the last error; the context carries its text with CR and LF made spaces.
 [[noreturn]] void ThrowLastError(int category, const std::string& function,

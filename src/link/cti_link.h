@@ -43,16 +43,13 @@ class ICtiLink {
                                         std::uint32_t timeoutMs) = 0;
     virtual int RequestCompleteTransfer(const std::string& device, std::int32_t heldConnId,
                                         std::int32_t consultConnId, std::uint32_t timeoutMs) = 0;
-    virtual int RequestInitiateConference(const std::string& device,
-                                          const std::string& destination, std::int32_t connId,
-                                          const std::string& userData,
+    virtual int RequestInitiateConference(const std::string& device, const std::string& destination,
+                                          std::int32_t connId, const std::string& userData,
                                           std::uint32_t timeoutMs) = 0;
     virtual int RequestCompleteConference(const std::string& device, std::int32_t heldConnId,
-                                          std::int32_t consultConnId,
-                                          std::uint32_t timeoutMs) = 0;
-    virtual int RequestSingleStepTransfer(const std::string& device,
-                                          const std::string& destination, std::int32_t connId,
-                                          const std::string& userData,
+                                          std::int32_t consultConnId, std::uint32_t timeoutMs) = 0;
+    virtual int RequestSingleStepTransfer(const std::string& device, const std::string& destination,
+                                          std::int32_t connId, const std::string& userData,
                                           std::uint32_t timeoutMs) = 0;
     virtual int RequestRedirectCall(const std::string& device, const std::string& destination,
                                     std::int32_t connId, std::uint32_t timeoutMs) = 0;

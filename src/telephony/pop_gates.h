@@ -7,15 +7,15 @@
 namespace kova {
 
 struct CPopGates {
-    bool m_bPopOnAlerting = false;  // at least one pop option of ALERTING is set
-    bool m_bPopOnAnswer = false;    // ... of CONNECTED
-    bool m_bPopOnDrop = false;      // ... of CLEARED
-    bool m_bPopOnDivert = false;    // ... of DIVERTED
-    bool m_bPopOnInitiate = false;  // ... of INITIATED
-    bool m_bPopInternal = false;    // "popinternal"
-    bool m_bPopOutbound = false;    // "popoutbound"
-    bool m_bAlertMinipop = false;   // "alertminipop"
-    std::string m_strCallInfoField; // "loginfo"; empty: no call-information post
+    bool m_bPopOnAlerting = false;   // at least one pop option of ALERTING is set
+    bool m_bPopOnAnswer = false;     // ... of CONNECTED
+    bool m_bPopOnDrop = false;       // ... of CLEARED
+    bool m_bPopOnDivert = false;     // ... of DIVERTED
+    bool m_bPopOnInitiate = false;   // ... of INITIATED
+    bool m_bPopInternal = false;     // "popinternal"
+    bool m_bPopOutbound = false;     // "popoutbound"
+    bool m_bAlertMinipop = false;    // "alertminipop"
+    std::string m_strCallInfoField;  // "loginfo"; empty: no call-information post
 };
 
 // The main window's two local choices that steer the target of a pop.

@@ -59,7 +59,11 @@ TEST(ByteArrayTest, BuildsWordsAndStrings) {
         {[](CByteArray& a) { a.AddString(""); }, ""},
         {[](CByteArray& a) { a.AddString(std::string("\0ab", 3)); }, "00"},
         {[](CByteArray& a) { a.AddString("201"); }, "323031"},
-        {[](CByteArray& a) { a.Add(7); a.Append(Bytes({8, 9})); }, "070809"},
+        {[](CByteArray& a) {
+             a.Add(7);
+             a.Append(Bytes({8, 9}));
+         },
+         "070809"},
     };
     for (const Case& c : cases) {
         CByteArray array;
@@ -85,7 +89,8 @@ TEST(ByteArrayTest, SetWordAtStoresLowByteFirstAndChecksWithoutWrapping) {
             four.SetWordAt(f.index, 0xFFFF);
             ADD_FAILURE() << "no exception for " << f.index;
         } catch (const CGeneralException& e) {
-            EXPECT_EQ(e.GetText(), std::string("Precondition failed : -CByteArray::SetWordAt-") + f.detail);
+            EXPECT_EQ(e.GetText(),
+                      std::string("Precondition failed : -CByteArray::SetWordAt-") + f.detail);
         }
     }
     EXPECT_EQ(Hex(four), "00000403");
@@ -154,7 +159,8 @@ TEST(ByteArrayTest, FindHonoursStartAndEnd) {
             (f.array ? *f.array : empty).Find(marker, f.start, f.end);
             ADD_FAILURE() << "no exception for " << f.detail;
         } catch (const CGeneralException& e) {
-            EXPECT_EQ(e.GetText(), std::string("Precondition failed : -CByteArray::Find-") + f.detail);
+            EXPECT_EQ(e.GetText(),
+                      std::string("Precondition failed : -CByteArray::Find-") + f.detail);
         }
     }
 }
@@ -168,7 +174,8 @@ TEST(ByteArrayTest, RemoveFrontKeepsTheRestInOrder) {
         FAIL() << "no exception";
     } catch (const CGeneralException& e) {
         EXPECT_EQ(e.GetText(),
-                  "Unexpected result : -CByteArray::RemoveFront-Out of range : amount to remove : 3 : size : 2");
+                  "Unexpected result : -CByteArray::RemoveFront-Out of range : amount to remove : "
+                  "3 : size : 2");
     }
     data.RemoveFront(2);
     EXPECT_EQ(data.GetSize(), 0u);

@@ -9,7 +9,7 @@
 namespace kova::test {
 
 class TempEnvironment {
-public:
+  public:
     TempEnvironment();
     ~TempEnvironment();
     TempEnvironment(const TempEnvironment&) = delete;
@@ -25,7 +25,7 @@ public:
     // Sets (or with nullopt unsets) a variable until the environment is destroyed.
     void Set(const std::string& name, const std::optional<std::string>& value);
 
-private:
+  private:
     std::string m_root;
     std::map<std::string, std::optional<std::string>> m_saved;
 };
