@@ -3,7 +3,7 @@
 # as another user it only checks and says what is missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(g++ cmake ninja-build pkg-config git libgtest-dev libgmock-dev libbenchmark-dev clang-format
           clang libclang-rt-14-dev)
 
 missing=()

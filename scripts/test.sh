@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the layer check, the tests in the debug build, under
+# Builds and runs the whole test suite: the layer and format checks, the tests in the debug build, under
 # the address and undefined-behaviour sanitizers and under the thread sanitizer, and a short
 # run of every fuzz target.
 # KOVA_FUZZ_SECONDS sets how long each fuzz target runs (default 30; 0 skips fuzzing).
@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 scripts/check-layers.sh
+scripts/check-format.sh
 
 for preset in dev asan tsan; do
     echo "== tests: $preset"
