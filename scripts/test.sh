@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the layer and format checks, the tests in the debug build, under
-# the address and undefined-behaviour sanitizers and under the thread sanitizer, and a short
-# run of every fuzz target.
+# Builds and runs the whole test suite: the layer and format checks, the tests in the debug
+# build, under the address and undefined-behaviour sanitizers and under the thread sanitizer,
+# and a short run of every fuzz target.
 # KOVA_FUZZ_SECONDS sets how long each fuzz target runs (default 30; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
