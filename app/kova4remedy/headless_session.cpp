@@ -1,0 +1,40 @@
+// The headless session's ports and the threads that feed the main window: the console's
+// reader and the signal watcher.
+#include "headless_session.h"
+
+namespace kova {
+
+CHeadlessSession::~CHeadlessSession() {
+    Stop();
+}
+
+CUserInterfacePorts CHeadlessSession::UserInterface() {
+    return CUserInterfacePorts{m_boxes,  m_dialogs, m_dialogs, m_dialogs, m_window,
+                               m_window, m_window,  m_window,  m_tray};
+}
+
+bool CHeadlessSession::Start(CMainDlg& mainWindow) {
+    m_signals = std::make_unique<CHeadlessSignals>(m_loop, mainWindow);
+    m_console = std::make_unique<CHeadlessConsole>(m_loop, mainWindow, m_window);
+    const bool signalsStarted = m_signals->Start();
+    const bool consoleStarted = m_console->Start();
+    return signalsStarted && consoleStarted;
+}
+
+void CHeadlessSession::Stop() {
+    if (m_console) {
+        m_console->Stop();
+        m_console.reset();
+    }
+    if (m_signals) {
+        m_signals->Stop();
+        m_signals.reset();
+    }
+}
+
+CClientFrontEnd HeadlessFrontEnd() {
+    return CClientFrontEnd{CHeadlessConsole::HelpText(),
+                           [] { return std::make_unique<CHeadlessSession>(); }};
+}
+
+}  // namespace kova

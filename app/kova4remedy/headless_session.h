@@ -1,0 +1,42 @@
+// CHeadlessSession: the client's session without windows: the headless main loop, boxes,
+// dialogs, main window and tray, the console on standard input and the ending signals.
+#pragma once
+
+#include <memory>
+
+#include "adapters/headless/headless_console.h"
+#include "adapters/headless/headless_main_loop.h"
+#include "adapters/headless/headless_main_window.h"
+#include "adapters/headless/headless_signals.h"
+#include "adapters/headless/headless_ui.h"
+#include "shell/client_main.h"
+
+namespace kova {
+
+class CHeadlessSession : public IClientSession {
+  public:
+    CHeadlessSession() = default;
+    ~CHeadlessSession() override;
+    CHeadlessSession(const CHeadlessSession&) = delete;
+    CHeadlessSession& operator=(const CHeadlessSession&) = delete;
+
+    IMainLoop& MainLoop() override { return m_loop; }
+    CUserInterfacePorts UserInterface() override;
+    bool Start(CMainDlg& mainWindow) override;
+    void Stop() override;
+
+  private:
+    // Declared first: everything below posts to it.
+    CHeadlessMainLoop m_loop;
+    CHeadlessMessageBoxes m_boxes;
+    CHeadlessDialogs m_dialogs;
+    CHeadlessMainWindow m_window;
+    CHeadlessTrayIcon m_tray;
+    std::unique_ptr<CHeadlessSignals> m_signals;
+    std::unique_ptr<CHeadlessConsole> m_console;
+};
+
+// The headless front end for RunClient.
+CClientFrontEnd HeadlessFrontEnd();
+
+}  // namespace kova

@@ -1,0 +1,114 @@
+// RunClient: the start-up order of the program, and the one session of the main window with
+// the link engine created before it and shut down after the main loop.
+#include "shell/client_main.h"
+
+#include <iostream>
+
+#include "foundation/catcher.h"
+#include "foundation/data_folder.h"
+#include "foundation/diagnostic_log.h"
+#include "link/event_select.h"
+#include "shell/absent_parts.h"
+#include "shell/command_line.h"
+#include "shell/crash_report.h"
+#include "shell/instance_lock.h"
+#include "shell/logged_pop_targets.h"
+#include "shell/startup_banner.h"
+#include "shell/version_table.h"
+
+namespace kova {
+namespace {
+
+std::string VersionText() {
+    return GetVersionString(std::string(), "ProductName") + " version " +
+           GetVersionString(std::string(), "FileVersion");
+}
+
+int RunSession(const CClientFrontEnd& frontEnd, bool simulator) {
+    std::unique_ptr<IClientSession> session = frontEnd.m_create();
+    if (!session) {
+        return 0;  // as when the main window cannot be created
+    }
+    IMainLoop& loop = session->MainLoop();
+    CEventSelect engine(loop);
+    // The pops, the command queue and the softphone arrive in later builds.
+    CLoggedRemedyPop remedyPop;
+    CLoggedWebPop webPop;
+    CLoggedPopWindow popWindow;
+    CNoSoftphoneEvents softphone;
+    CNoCommandQueueTimer commandQueue;
+
+    CMainDlg mainWindow(CMainDlgParts{engine, loop, session->UserInterface(), remedyPop, webPop,
+                                      popWindow, softphone, commandQueue, simulator});
+    // Before the start-up connection, so that a session end during it is not lost.
+    if (!session->Start(mainWindow)) {
+        AppendLog("RunClient. The front end could not deliver commands");
+    }
+    mainWindow.OnInitDialog();
+    const int exitCode = loop.Run();
+    session->Stop();
+    // No message may reach the main window once it is gone.
+    engine.Shutdown();
+    return exitCode;
+}
+
+}  // namespace
+
+std::string ClientUsage(const CClientFrontEnd& frontEnd) {
+    std::string text =
+        "Usage: kova4remedy --headless [-sim]\n"
+        "       kova4remedy --help | --version\n"
+        "\n"
+        "Kova for Remedy, the computer-telephony client for help-desk agents.\n"
+        "\n"
+        "Options:\n"
+        "  --headless  run without windows: boxes and dialogs are answered on standard error,\n"
+        "              commands are read from standard input\n"
+        "  --help      this text\n"
+        "  --version   the program's version\n"
+        "  -sim, /sim  as the last word of the line: the call simulator may be used\n";
+    if (!frontEnd.m_strCommandHelp.empty()) {
+        text += "\n" + frontEnd.m_strCommandHelp;
+    }
+    return text;
+}
+
+int RunClient(int argc, char** argv, const CClientFrontEnd& frontEnd) {
+    const std::string info = FindInfoOption(argc, argv);
+    if (info == "--help") {
+        std::cout << ClientUsage(frontEnd) << std::flush;
+        return 0;
+    }
+    if (info == "--version") {
+        std::cout << VersionText() << '\n' << std::flush;
+        return 0;
+    }
+    if (!frontEnd.m_create) {
+        std::cerr << "kova4remedy: there is no desktop front end in this build yet; start it "
+                     "with --headless\n"
+                  << std::flush;
+        return 2;
+    }
+
+    // A second instance ends here, before anything is written anywhere.
+    CInstanceLock instance;
+    const CInstanceLock::Result guard = instance.Acquire();
+    if (guard == CInstanceLock::Result::HeldElsewhere) {
+        return 1;
+    }
+
+    std::string folder;
+    GetDataFolder(folder);
+    InstallCrashHandler();
+    WriteStartupBanner();
+    if (guard == CInstanceLock::Result::Unavailable) {
+        AppendLog("RunClient. Running without the single-instance guard: " + instance.Failure());
+    }
+    const bool simulator = HasSimulatorSwitch(JoinCommandLine(argc, argv));
+
+    int exitCode = 0;
+    RunLoggingFailures("RunClient", [&] { exitCode = RunSession(frontEnd, simulator); });
+    return exitCode;
+}
+
+}  // namespace kova

@@ -1,0 +1,43 @@
+// The client's entry point: the single-instance guard, the data folder, the crash handler and
+// banner, the "sim" switch, then one session of the main window on the chosen front end.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ports/main_loop.h"
+#include "shell/main_dlg.h"
+#include "shell/main_dlg_parts.h"
+
+namespace kova {
+
+// One run of the program's user interface, as a front end builds it.
+class IClientSession {
+  public:
+    virtual ~IClientSession() = default;
+    virtual IMainLoop& MainLoop() = 0;
+    virtual CUserInterfacePorts UserInterface() = 0;
+    // Starts handing the agent's commands, the tray's notifications and the end of the desktop
+    // session to the main window; false when that could not be set up.
+    virtual bool Start(CMainDlg& mainWindow) = 0;
+    // Stops handing them; the main window is still alive.
+    virtual void Stop() = 0;
+};
+
+// The front end the program was started with.
+struct CClientFrontEnd {
+    // Its own commands, for --help.
+    std::string m_strCommandHelp;
+    // Builds a session; empty when no front end was chosen (there is no desktop one yet).
+    std::function<std::unique_ptr<IClientSession>()> m_create;
+};
+
+// The usage text of --help.
+std::string ClientUsage(const CClientFrontEnd& frontEnd);
+
+// The program: 0 for --help and --version; 2 without a front end; 1 at once when another
+// instance runs; else the main loop's exit code (1 after Exit).
+int RunClient(int argc, char** argv, const CClientFrontEnd& frontEnd);
+
+}  // namespace kova

@@ -1,0 +1,39 @@
+// CInstanceLock: the single-instance guard, an flock on a lock file named by the program's
+// fixed GUID, held until the process ends.
+#pragma once
+
+#include <string>
+
+namespace kova {
+
+// The lock file's name: the GUID in braces, lower-case hexadecimal.
+inline constexpr const char* kInstanceLockName = "{6d2f8a41-93c7-4b5e-a0d8-1f47c2e95b36}";
+
+class CInstanceLock {
+  public:
+    enum class Result {
+        Taken,          // this process is the one instance
+        HeldElsewhere,  // another instance runs
+        Unavailable,    // the file could not be opened or locked; the program runs unguarded
+    };
+
+    CInstanceLock() = default;
+    ~CInstanceLock();
+    CInstanceLock(const CInstanceLock&) = delete;
+    CInstanceLock& operator=(const CInstanceLock&) = delete;
+
+    // $XDG_RUNTIME_DIR when it names a folder, else the data folder; + "/" + the lock name.
+    static std::string LockFilePath();
+
+    // Opens the file (no symbolic link followed, 0600) and takes the lock without waiting.
+    // Writes nothing anywhere.
+    Result Acquire();
+    // Why the last Acquire gave Unavailable.
+    const std::string& Failure() const { return m_strFailure; }
+
+  private:
+    int m_nFd = -1;
+    std::string m_strFailure;
+};
+
+}  // namespace kova

@@ -1,0 +1,117 @@
+// CMainDlg's frame: wiring the parts together, the start-up sequence, the window timers, the
+// tray notifications and the ends of the program (Exit and the end of the session).
+#include "shell/main_dlg.h"
+
+#include "foundation/diagnostic_log.h"
+
+namespace kova {
+
+const std::vector<CMenuItem>& TrayMenuItems() {
+    static const std::vector<CMenuItem> items = {
+        {CmdSelectExtension, "Select &Extension"},
+        {CmdSoftphone, "&Softphone..."},
+        {CmdOpen, "&Open..."},
+        {CmdChangeUser, "Change User"},
+        {CmdExit, "E&xit"},
+        {CmdAbout, "About..."},
+    };
+    return items;
+}
+
+CMainDlg::CMainDlg(const CMainDlgParts& parts)
+    : m_parts(parts),
+      m_bSimulator(parts.m_bSimulator),
+      m_trayState(parts.m_ui.m_tray),
+      m_eventHandler(CEventHandlerPorts{parts.m_link, m_callList, m_line, parts.m_ui.m_boxes,
+                                        parts.m_ui.m_devices, m_trayState, parts.m_commandQueue,
+                                        m_popConfiguration, parts.m_remedyPop, parts.m_webPop,
+                                        parts.m_popWindow, parts.m_softphone}),
+      m_connection(CConnectionParts{
+          parts.m_link, m_line, m_ini, parts.m_ui.m_boxes, parts.m_ui.m_serverFields,
+          parts.m_ui.m_preferences, parts.m_ui.m_devices, parts.m_ui.m_window,
+          parts.m_ui.m_serverDialog, parts.m_ui.m_extensionDialog, parts.m_ui.m_agentDialog,
+          m_trayState, parts.m_commandQueue, parts.m_mainLoop,
+          [this] { return m_popConfiguration.Settings().m_bAgentLogin; },
+          m_eventHandler.ConnectCallback(), this}),
+      m_clientTypeSelection(parts.m_link, parts.m_ui.m_preferences, m_popConfiguration, m_ini) {}
+
+CMainDlg::~CMainDlg() {
+    m_parts.m_mainLoop.KillTimer(this, IDT_SHOW_MAIN);
+    m_parts.m_mainLoop.KillTimer(this, IDT_EXIT_WAIT);
+    m_parts.m_commandQueue.StopCommandQueue();
+    m_trayState.RemoveTrayIcon();
+}
+
+void CMainDlg::SetTimerPeriods(std::uint32_t reconnectMs, std::uint32_t showMainMs,
+                               std::uint32_t exitWaitMs) {
+    m_connection.SetReconnectPeriod(reconnectMs);
+    m_nShowMainMs = showMainMs;
+    m_nExitWaitMs = exitWaitMs;
+}
+
+void CMainDlg::OnInitDialog() {
+    m_trayState.SetTrayIcon(IconUnregistered, "Register Extension");
+    LoadControls();
+    // Command files left by an earlier run are the command queue's, which this build does
+    // not have yet: nothing to delete.
+    if (m_connection.ConnectAtStartup()) {
+        m_parts.m_mainLoop.StartTimer(this, IDT_SHOW_MAIN, m_nShowMainMs,
+                                      [this] { OnShowMainTimer(); });
+        return;
+    }
+    // A tray icon alone gives the agent nowhere to type a server or press Connect.
+    m_bShowMainWindow = true;
+    m_parts.m_ui.m_window.ShowWindow();
+}
+
+void CMainDlg::OnShowMainTimer() {
+    m_parts.m_mainLoop.KillTimer(this, IDT_SHOW_MAIN);
+    if (m_bShowMainWindow) {
+        m_bShowMainWindow = false;
+        m_parts.m_ui.m_window.ShowWindow();
+    }
+}
+
+void CMainDlg::OnTrayNotification(int iconId, int mouseMessage) {
+    if (iconId != kTrayIconId || m_line.IsExiting()) {
+        return;
+    }
+    const std::vector<CMenuItem>& items = TrayMenuItems();
+    switch (mouseMessage) {
+        case TrayRightButtonUp:
+            if (const int chosen = m_parts.m_ui.m_tray.TrackMenu(items, 0); chosen != 0) {
+                OnCommand(chosen, NotifyNone);
+            }
+            break;
+        case TrayLeftButtonDoubleClick:
+            OnCommand(items.front().m_nCommandId, NotifyNone);
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainDlg::OnExit() {
+    // The first Exit's wait is running; events are already ignored.
+    if (m_line.IsExiting()) {
+        return;
+    }
+    m_connection.OnExit();
+    m_parts.m_mainLoop.StartTimer(this, IDT_EXIT_WAIT, m_nExitWaitMs, [this] { OnExitWaitOver(); });
+}
+
+void CMainDlg::OnExitWaitOver() {
+    m_parts.m_mainLoop.KillTimer(this, IDT_EXIT_WAIT);
+    // No browser is controlled in this build, so there is none to release.
+    m_parts.m_ui.m_window.HideWindow();
+    m_parts.m_mainLoop.Quit(1);
+}
+
+void CMainDlg::OnSessionEnd() {
+    m_connection.OnSessionEnd();
+    // Nothing the server says now is shown: the program is ending.
+    m_line.SetExiting();
+    m_parts.m_mainLoop.Quit(0);
+}
+
+}  // namespace kova

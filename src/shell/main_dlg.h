@@ -1,0 +1,103 @@
+// CMainDlg: the composition root and presenter of the main window. It owns the run-time state
+// (line state, call list, pop configuration, tray look) and the parts that act on it, and
+// dispatches the window's and the tray menu's commands and timers to them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/ini_file.h"
+#include "pop/client_type_selection.h"
+#include "pop/pop_configuration.h"
+#include "ports/commands.h"
+#include "ports/tray_icon.h"
+#include "shell/main_dlg_parts.h"
+#include "telephony/call_list.h"
+#include "telephony/connection_manager.h"
+#include "telephony/event_handler.h"
+#include "telephony/line_state.h"
+#include "telephony/tray_state.h"
+
+namespace kova {
+
+// Shows the main window a second after a successful start-up connection when an attempt
+// before it failed.
+inline constexpr int IDT_SHOW_MAIN = 123;
+inline constexpr std::uint32_t kShowMainDelayMs = 1000;
+// Exit waits this long between leaving the server and ending, so the notice goes out.
+inline constexpr int IDT_EXIT_WAIT = 124;
+inline constexpr std::uint32_t kExitWaitMs = 1000;
+
+// The tray icon's id and the mouse messages of its notifications.
+inline constexpr int kTrayIconId = 201;
+enum TrayMouseMessage : int { TrayLeftButtonDoubleClick = 0x0203, TrayRightButtonUp = 0x0205 };
+
+// The tray menu (menu resource 201) in its order; the first item is the default.
+const std::vector<CMenuItem>& TrayMenuItems();
+
+class CMainDlg : public ICommandTarget {
+  public:
+    explicit CMainDlg(const CMainDlgParts& parts);
+    // Stops the command queue, removes the tray icon when it was added, kills the timers.
+    ~CMainDlg() override;
+    CMainDlg(const CMainDlg&) = delete;
+    CMainDlg& operator=(const CMainDlg&) = delete;
+
+    // The start-up sequence: tray icon, the controls from the settings, the connection (or
+    // the reconnect timer).
+    void OnInitDialog();
+
+    void OnCommand(int commandId, int notification) override;
+    // The desktop session ends: the leaving notice, then the program ends (exit code 0).
+    void OnSessionEnd() override;
+    // A notification of the tray icon: iconId, then the mouse message.
+    void OnTrayNotification(int iconId, int mouseMessage);
+
+    // The periods of the window timers from their next start; shortened only by tests.
+    void SetTimerPeriods(std::uint32_t reconnectMs, std::uint32_t showMainMs,
+                         std::uint32_t exitWaitMs);
+
+    const CLineState& LineState() const { return m_line; }
+    const CCallList& CallList() const { return m_callList; }
+    const CPopConfiguration& PopConfiguration() const { return m_popConfiguration; }
+    const CTrayState& TrayState() const { return m_trayState; }
+    bool IsSimulatorEnabled() const { return m_bSimulator; }
+    bool IsExiting() const { return m_line.IsExiting(); }
+
+  private:
+    // main_window_settings.cpp
+    void Apply();
+    void StoreTickedDevice();
+    void OnLoggingLevelChange(int notification);
+    void LoadControls();
+    void SetFullLogging(int level);
+
+    // main_dlg_commands.cpp
+    void OnOpen();
+    void OnClose();
+    void OnCancel();
+    void OnDeleteLog();
+    void OnExit();
+    void OnNotInThisBuild(const std::string& place, const std::string& window);
+
+    void OnShowMainTimer();
+    void OnExitWaitOver();
+
+    CMainDlgParts m_parts;
+    const bool m_bSimulator;
+    CIniFile m_ini;
+    CLineState m_line;
+    CCallList m_callList;
+    CPopConfiguration m_popConfiguration;
+    CTrayState m_trayState;
+    CEventHandler m_eventHandler;
+    CConnectionManager m_connection;
+    CClientTypeSelection m_clientTypeSelection;
+    // A connection attempt failed: the agent is to see the main window.
+    bool m_bShowMainWindow = false;
+    std::uint32_t m_nShowMainMs = kShowMainDelayMs;
+    std::uint32_t m_nExitWaitMs = kExitWaitMs;
+};
+
+}  // namespace kova

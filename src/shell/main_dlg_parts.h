@@ -1,0 +1,42 @@
+// What the program hands the main window: the link, the main loop, the user-interface ports
+// and the targets of the parts the main window wires in. All of it outlives the main window.
+#pragma once
+
+#include "link/cti_link.h"
+#include "ports/dialogs.h"
+#include "ports/main_loop.h"
+#include "ports/main_window_view.h"
+#include "ports/message_boxes.h"
+#include "ports/tray_icon.h"
+#include "telephony/command_queue_timer.h"
+#include "telephony/pop_targets.h"
+
+namespace kova {
+
+// The front end's side: boxes, dialogs, the main window's controls and the tray.
+struct CUserInterfacePorts {
+    IMessageBoxes& m_boxes;
+    IServerConnectionDialog& m_serverDialog;
+    IExtensionDialog& m_extensionDialog;
+    IAgentLoginDialog& m_agentDialog;
+    IDeviceListView& m_devices;
+    IServerFieldsView& m_serverFields;
+    IPreferencesView& m_preferences;
+    IWindowView& m_window;
+    ITrayIcon& m_tray;
+};
+
+struct CMainDlgParts {
+    ICtiLink& m_link;
+    IMainLoop& m_mainLoop;
+    CUserInterfacePorts m_ui;
+    IRemedyPop& m_remedyPop;
+    IWebPop& m_webPop;
+    IPopWindow& m_popWindow;
+    ISoftphoneEventSink& m_softphone;
+    ICommandQueueTimer& m_commandQueue;
+    // The command line ended in "sim": the settings dialog's "&Simulator" may be pressed.
+    bool m_bSimulator = false;
+};
+
+}  // namespace kova
