@@ -1,0 +1,239 @@
+// The real kova4remedy --headless against the real kova-server over loopback: connecting at
+// start-up, registering the preselected extension from standard input, a rung call in the
+// diagnostic log, the server going away, Exit, the end of the session and a second instance.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/data_folder.h"
+#include "support/temp_environment.h"
+#include "support/wait_for.h"
+#include "tools/server_process.h"
+
+namespace kova {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Generous: the sanitizer builds are slow, and the client's start-up connects over TCP.
+constexpr std::chrono::milliseconds kBound = 30s;
+
+// Everything a pipe delivers, collected by a thread of its own.
+class COutputCollector {
+  public:
+    COutputCollector() = default;
+    COutputCollector(const COutputCollector&) = delete;
+    COutputCollector& operator=(const COutputCollector&) = delete;
+    ~COutputCollector() {
+        if (m_thread.joinable()) {
+            m_thread.join();  // ends when the program's end closes the pipe
+        }
+    }
+
+    void Start(int fd) {
+        m_fd.Reset(fd);
+        m_thread = std::thread([this] {
+            char chunk[4096];
+            for (ssize_t got; (got = ::read(m_fd.Get(), chunk, sizeof chunk)) > 0;) {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_text.append(chunk, static_cast<std::size_t>(got));
+            }
+        });
+    }
+    std::string Text() const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_text;
+    }
+    bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
+
+  private:
+    CUniqueFd m_fd;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::string m_text;
+};
+
+// The client program with pipes on its standard input, output and error.
+class CClientProcess {
+  public:
+    explicit CClientProcess(std::vector<std::string> args) {
+        int input[2];
+        int output[2];
+        int errors[2];
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0 ||
+            ::pipe2(errors, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        args.insert(args.begin(), KOVA_CLIENT_PATH);
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(input[0], STDIN_FILENO);
+            ::dup2(output[1], STDOUT_FILENO);
+            ::dup2(errors[1], STDERR_FILENO);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        ::close(output[1]);
+        ::close(errors[1]);
+        m_stdin.Reset(input[1]);
+        m_stdout.Start(output[0]);
+        m_stderr.Start(errors[0]);
+    }
+    ~CClientProcess() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    CClientProcess(const CClientProcess&) = delete;
+    CClientProcess& operator=(const CClientProcess&) = delete;
+
+    void Send(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(::write(m_stdin.Get(), text.data(), text.size()),
+                  static_cast<ssize_t>(text.size()));
+    }
+    void Signal(int signal) { ::kill(m_pid, signal); }
+
+    // The exit status once the program ended within the bound; nullopt when it did not end.
+    std::optional<int> WaitExit() {
+        int status = 0;
+        const bool ended =
+            test::WaitFor([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, kBound);
+        if (!ended) {
+            return std::nullopt;
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const COutputCollector& Out() const { return m_stdout; }
+    const COutputCollector& Err() const { return m_stderr; }
+
+  private:
+    pid_t m_pid = -1;
+    CUniqueFd m_stdin;
+    COutputCollector m_stdout;
+    COutputCollector m_stderr;
+};
+
+constexpr const char* kServerConfig =
+    "[devices]\n"
+    "201 = 5001\n"
+    "202 = 5002\n"
+    "[CustomSettings]\n"
+    "Entries1 = RemedyServer=remedy1,Form=HPD:Case Log,callerid=536870915,alertcallerid=1,"
+    "alertcallid=1,\n"
+    "[general]\n"
+    "AgentLogin = 0\n";
+
+class ClientEndToEndTest : public ::testing::Test {
+  protected:
+    ClientEndToEndTest() {
+        test::WriteFile(m_env.Root() + "/server.conf", kServerConfig);
+        m_server.emplace(std::vector<std::string>{"--config", m_env.Root() + "/server.conf"});
+        ::mkdir((m_env.Root() + "/data").c_str(), 0700);
+        ::mkdir(m_env.DataFolder().c_str(), 0700);
+        test::WriteFile(
+            m_env.DataFolder() + "/kova.ini",
+            "[Connection]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(m_server->Port()) +
+                "\r\n[Extn]\r\nDevice=201\r\n[Logging]\r\nLevel=0\r\n");
+    }
+
+    std::string Log() const { return test::ReadFile(GetLogFilePath()); }
+    bool WaitForLog(const std::string& part) const {
+        return test::WaitFor([&] { return Log().find(part) != std::string::npos; }, kBound);
+    }
+    static bool WaitForText(const COutputCollector& output, const std::string& part) {
+        return test::WaitFor([&] { return output.Contains(part); }, kBound);
+    }
+
+    // Starts the client and registers 201 through "Select Extension".
+    void StartRegistered() {
+        m_client.emplace(std::vector<std::string>{"--headless"});
+        m_server->WaitForLine("client 1 connected");
+        ASSERT_TRUE(WaitForLog("Device list received"));
+        m_client->Send("Select Extension");
+        ASSERT_TRUE(WaitForText(m_client->Err(), "[Kova - Extension Selection] Select 201\n"));
+        m_server->WaitForLine("client 1 registered 201");
+        ASSERT_TRUE(WaitForLog("Client registered"));
+    }
+
+    test::TempEnvironment m_env;
+    std::optional<test::CServerProcess> m_server;
+    std::optional<CClientProcess> m_client;
+};
+
+TEST_F(ClientEndToEndTest, RegistersPopsARungCallAndExitsWithOne) {
+    StartRegistered();
+
+    // A second start meanwhile ends at once, without a word.
+    CClientProcess second({"--headless"});
+    EXPECT_EQ(second.WaitExit(), std::optional<int>(1));
+    EXPECT_EQ(second.Out().Text(), "");
+    EXPECT_EQ(second.Err().Text(), "");
+
+    m_server->Command("ring 201 5551234 ticket=INC000123");
+    const std::string ringing = m_server->WaitForLine("ringing conn ");
+    const std::string connId =
+        test::CServerProcess::Match(ringing, R"(^ringing conn (\d+) call)")[1];
+    EXPECT_TRUE(WaitForLog("Creating new call with connid: " + connId));
+    EXPECT_TRUE(
+        WaitForLog("Pop to Remedy User: state ALERTING dn 201 callid 1 callerid 5551234 "
+                   "calledid 201"));
+    EXPECT_TRUE(WaitForLog("userdata ticket=INC000123 agentid 5001 role 2"));
+    m_server->Command("hangup last");
+    EXPECT_TRUE(WaitForLog("Deleting call with connid: " + connId));
+
+    m_client->Send("Exit");
+    m_server->WaitForLine("client 1 unregistered 201");
+    m_server->WaitForLine("client 1 is leaving");
+    EXPECT_EQ(m_client->WaitExit(), std::optional<int>(1));
+    EXPECT_EQ(Log().find("Pop to Remedy User: state CLEARED"), std::string::npos)
+        << "pop on drop is not configured";
+}
+
+TEST_F(ClientEndToEndTest, ServerDroppingTheLinkIsShownAsServerError) {
+    StartRegistered();
+
+    m_server->Command("drop");
+
+    EXPECT_TRUE(WaitForText(m_client->Err(),
+                            "[Server Error] Kova Server is no longer available.  No further "
+                            "telephony functionality will be available until the link can be "
+                            "resumed\n"));
+    EXPECT_TRUE(WaitForLog("Client unregistered"));
+    m_client->Send("Exit");
+    EXPECT_EQ(m_client->WaitExit(), std::optional<int>(1));
+}
+
+TEST_F(ClientEndToEndTest, TerminationEndsTheSessionWithTheLeavingNotice) {
+    StartRegistered();
+
+    m_client->Signal(SIGTERM);
+
+    m_server->WaitForLine("client 1 is leaving");
+    EXPECT_EQ(m_client->WaitExit(), std::optional<int>(0));
+    EXPECT_FALSE(m_client->Err().Contains("[Server Error]"));
+}
+
+}  // namespace
+}  // namespace kova

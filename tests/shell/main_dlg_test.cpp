@@ -1,0 +1,604 @@
+// CMainDlg as the presenter of the main window: the start-up sequence, registration and log
+// off through the tray command, a lost server, Apply/Close/Cancel and the controls, the tray
+// menu and the exit sequence, all over the port fakes.
+#include "shell/main_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/data_folder.h"
+#include "foundation/diagnostic_log.h"
+#include "foundation/ini_file.h"
+#include "foundation/logging_level.h"
+#include "foundation/settings_keys.h"
+#include "foundation/user_values.h"
+#include "support/fake_cti_link.h"
+#include "support/fake_main_loop.h"
+#include "support/fake_pop_targets.h"
+#include "support/fake_ui.h"
+#include "support/temp_environment.h"
+
+namespace kova {
+namespace {
+
+using test::FakeCtiLink;
+using test::RecordedRequest;
+using Texts = std::vector<std::string>;
+
+constexpr const char* kNeedServer =
+    "You need to enter the Kova Server hostname or IP address for computer telephony "
+    "integration features";
+constexpr const char* kStartupFailed =
+    "CMainDlg.OnInitDialog. Failed to connect to Kova Server.  Setting reconnect timer (2 mins)";
+constexpr const char* kServerLost =
+    "Kova Server is no longer available.  No further telephony functionality will be available "
+    "until the link can be resumed";
+constexpr const char* kNotConnected =
+    "You are not currently connected to the Kova Telephony Server.  You may need to enter Kova "
+    "Telephony Server connection settings first";
+
+// The texts of the log's lines, without their time stamps.
+Texts LogTexts() {
+    std::istringstream in(test::ReadFile(GetLogFilePath()));
+    Texts texts;
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() >= 26) {
+            texts.push_back(line.substr(25, line.size() - 26));
+        }
+    }
+    return texts;
+}
+
+bool Logged(const std::string& text) {
+    for (const std::string& line : LogTexts()) {
+        if (line == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+CCtiMessage Event(int type, const std::string& userData = {}) {
+    CCtiMessage message;
+    message.m_event.m_nType = type;
+    message.m_event.m_strUserData = userData;
+    return message;
+}
+
+CCtiMessage Alerting(std::int32_t connId) {
+    CCtiMessage message = Event(EventAlerting);
+    message.m_event.m_nConnId = connId;
+    message.m_event.m_nCallId = 7;
+    message.m_event.m_nRole = Destination;
+    message.m_event.m_nCallType = CallTypeInbound;
+    message.m_event.m_strDN = "201";
+    message.m_event.m_strCallerId = "5551234";
+    return message;
+}
+
+class FakeCommandQueue : public ICommandQueueTimer {
+  public:
+    int m_nStarts = 0;
+    int m_nStops = 0;
+    void StartCommandQueue() override { ++m_nStarts; }
+    void StopCommandQueue() override { ++m_nStops; }
+};
+
+class MainDlgTest : public ::testing::Test {
+  protected:
+    MainDlgTest() {
+        m_dlg = std::make_unique<CMainDlg>(
+            CMainDlgParts{m_link, m_loop,
+                          CUserInterfacePorts{m_boxes, m_dialogs, m_dialogs, m_dialogs, m_window,
+                                              m_window, m_window, m_window, m_tray},
+                          m_remedyPop, m_webPop, m_popWindow, m_softphone, m_commandQueue, false});
+    }
+
+    void StoreServer() {
+        ASSERT_TRUE(WriteSetting(m_ini, kServerSetting, "127.0.0.1"));
+        ASSERT_TRUE(WriteSetting(m_ini, kPortSetting, "6090"));
+    }
+    // Connected at start-up, with the server's device list in the window.
+    void StartConnected(const std::string& devices = "201;202;203;") {
+        StoreServer();
+        m_dlg->OnInitDialog();
+        ASSERT_TRUE(m_dlg->LineState().IsConnected());
+        m_link.Deliver(Event(EventDeviceList, devices));
+    }
+    // Registers the device of [Extn] Device through the extension dialog.
+    void Register(const std::string& device, int row) {
+        ASSERT_TRUE(WriteSetting(m_ini, kDeviceSetting, device));
+        m_dialogs.ScriptExtension(CExtensionChoice{true, row});
+        m_dlg->OnCommand(CmdSelectExtension, NotifyNone);
+        ASSERT_TRUE(m_dlg->LineState().IsRegistered());
+    }
+    // The exit code of a Quit already made, or -99 when none was made.
+    int PendingExitCode() {
+        m_loop.Post([this] { m_loop.Quit(-99); });
+        const int code = m_loop.Run();
+        m_loop.RunPending();  // a probe left behind by a Quit that came first
+        return code;
+    }
+    bool TimerRuns(int id) const { return m_loop.IsTimerRunning(m_dlg.get(), id); }
+    std::vector<int> RequestTypes() const {
+        std::vector<int> types;
+        for (const RecordedRequest& request : m_link.Requests()) {
+            types.push_back(request.m_nType);
+        }
+        return types;
+    }
+
+    test::TempEnvironment m_env;
+    CIniFile m_ini;
+    FakeCtiLink m_link;
+    test::FakeMainLoop m_loop;
+    test::FakeMessageBoxes m_boxes;
+    test::FakeDialogs m_dialogs;
+    test::FakeMainWindow m_window;
+    test::FakeTrayIcon m_tray;
+    test::FakeRemedyPop m_remedyPop;
+    test::FakeWebPop m_webPop;
+    test::FakePopWindow m_popWindow;
+    test::FakeSoftphoneEvents m_softphone;
+    FakeCommandQueue m_commandQueue;
+    std::unique_ptr<CMainDlg> m_dlg;
+};
+
+TEST_F(MainDlgTest, StartupWithoutServerAsksWarnsShowsTheWindowAndSetsTheReconnectTimer) {
+    m_dlg->OnInitDialog();
+
+    EXPECT_TRUE(m_tray.IsShown());
+    EXPECT_EQ(m_tray.ShownIcon(), IconUnregistered);
+    EXPECT_EQ(m_tray.ShownTip(), "Register Extension");
+    EXPECT_EQ(m_dialogs.ServerConnectionPortPresets(), Texts{"6090"});
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0],
+              (test::RecordedBox{"Kova", kNeedServer, BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_TRUE(m_link.RequestsOf(FakeCtiLink::kConnect).empty());
+    EXPECT_FALSE(m_dlg->LineState().IsConnected());
+    EXPECT_EQ(m_loop.TimerPeriod(m_dlg.get(), IDT_RECONNECT), 120000u);
+    EXPECT_TRUE(Logged(kStartupFailed));
+    // The agent has to see where to type the server.
+    EXPECT_TRUE(m_window.IsWindowVisible());
+    EXPECT_FALSE(TimerRuns(IDT_SHOW_MAIN));
+
+    // The reconnect tick asks again; once a server is set it connects and stops.
+    m_loop.FireTimer(m_dlg.get(), IDT_RECONNECT);
+    EXPECT_EQ(m_dialogs.ServerConnectionPortPresets().size(), 2u);
+    StoreServer();
+    m_loop.FireTimer(m_dlg.get(), IDT_RECONNECT);
+    EXPECT_TRUE(m_dlg->LineState().IsConnected());
+    EXPECT_FALSE(TimerRuns(IDT_RECONNECT));
+}
+
+TEST_F(MainDlgTest, StartupWithServerConnectsAndFillsTheControlsFromTheSettings) {
+    StoreServer();
+    ASSERT_TRUE(SetLoggingLevel(1));
+    ASSERT_TRUE(WriteSetting(m_ini, kClientTypeSetting, ClientThin));
+    ASSERT_TRUE(WriteSetting(m_ini, kPopTypeSetting, Minipop));
+    ASSERT_TRUE(WriteDialPlacement(3));
+
+    m_dlg->OnInitDialog();
+
+    EXPECT_EQ(
+        m_link.RequestsOf(FakeCtiLink::kConnect),
+        (std::vector<RecordedRequest>{{FakeCtiLink::kConnect, {"127.0.0.1", "6090", "20000"}}}));
+    EXPECT_EQ(m_link.GetUserValue(), m_dlg.get());
+    EXPECT_TRUE(m_dlg->LineState().IsConnected());
+    EXPECT_EQ(m_window.ConnectText(), "Disconnect");
+    EXPECT_TRUE(m_window.IsClientTypeEnabled());
+    EXPECT_EQ(m_window.SelectedPlacement(), 3);
+    EXPECT_EQ(m_window.SelectedLoggingLevel(), 1);
+    EXPECT_TRUE(m_dlg->LineState().IsFullLogging());
+    EXPECT_EQ(m_window.SelectedClientType(), ClientThin);
+    EXPECT_EQ(m_dlg->PopConfiguration().GetClientType(), ClientThin);
+    EXPECT_EQ(m_dlg->PopConfiguration().GetPopType(), Minipop);
+    EXPECT_FALSE(TimerRuns(IDT_RECONNECT));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+
+    // A start without trouble stays in the tray.
+    EXPECT_EQ(m_loop.TimerPeriod(m_dlg.get(), IDT_SHOW_MAIN), 1000u);
+    EXPECT_TRUE(m_loop.FireTimer(m_dlg.get(), IDT_SHOW_MAIN));
+    EXPECT_FALSE(TimerRuns(IDT_SHOW_MAIN));
+    EXPECT_FALSE(m_window.IsWindowVisible());
+    EXPECT_EQ(m_window.ShowCount(), 0);
+}
+
+TEST_F(MainDlgTest, ServerEventsReachTheEventHandling) {
+    StartConnected();
+    ASSERT_EQ(m_window.DeviceCount(), 3);
+    EXPECT_EQ(m_window.DeviceText(2), "203");
+    // The device list asks for the client type's settings and the agent-login switch.
+    const auto privateData = m_link.RequestsOf(RequestGetPrivateData);
+    ASSERT_EQ(privateData.size(), 2u);
+    EXPECT_EQ(privateData[0].m_args[1], "Entries1");
+    EXPECT_EQ(privateData[1].m_args[1], "AgentLogin");
+
+    m_link.Deliver(Alerting(1001));
+    EXPECT_EQ(m_dlg->CallList().CountCalls(), 1u);
+}
+
+struct RegistrationCase {
+    const char* m_szName;
+    int m_nResult;  // what the server's answer makes of RequestRegister
+    bool m_bRegistered;
+    const char* m_szError;  // the box's text when not registered
+
+    friend void PrintTo(const RegistrationCase& c, std::ostream* out) { *out << c.m_szName; }
+};
+
+class MainDlgRegistrationTest : public MainDlgTest,
+                                public ::testing::WithParamInterface<RegistrationCase> {};
+
+TEST_P(MainDlgRegistrationTest, SelectExtensionRegistersThePreselectedDevice) {
+    const RegistrationCase& c = GetParam();
+    StartConnected();
+    m_link.SetResult(RequestRegister, c.m_nResult);
+    ASSERT_TRUE(WriteSetting(m_ini, kDeviceSetting, "202"));
+    m_dialogs.ScriptExtension(CExtensionChoice{true, 1});
+
+    m_dlg->OnCommand(CmdSelectExtension, NotifyNone);
+
+    ASSERT_EQ(m_dialogs.ExtensionRuns().size(), 1u);
+    EXPECT_EQ(m_dialogs.ExtensionRuns()[0].m_nPreselected, 1);
+    EXPECT_EQ(m_link.RequestsOf(RequestRegister),
+              (std::vector<RecordedRequest>{{RequestRegister, {"202", "2000"}}}));
+    EXPECT_EQ(m_dlg->LineState().IsRegistered(), c.m_bRegistered);
+    EXPECT_EQ(m_window.IsDeviceChecked(1), c.m_bRegistered);
+    if (c.m_bRegistered) {
+        EXPECT_EQ(m_tray.ShownIcon(), IconRegistered);
+        EXPECT_EQ(m_tray.ShownTip(), "Extn Registered");
+        EXPECT_EQ(m_window.DeviceStatus(1), "OK");
+        EXPECT_EQ(m_commandQueue.m_nStarts, 1);
+        EXPECT_TRUE(Logged("Client registered"));
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+    } else {
+        EXPECT_EQ(m_tray.ShownIcon(), IconUnregistered);
+        EXPECT_EQ(m_commandQueue.m_nStarts, 0);
+        EXPECT_EQ(m_boxes.Texts(), Texts{c.m_szError});
+        EXPECT_TRUE(Logged(c.m_szError));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MainDlgRegistrationTest,
+    ::testing::Values(RegistrationCase{"Answered", 4, true, ""},
+                      // The link answers a request that timed out with its id.
+                      RegistrationCase{"TimedOut", 9, true, ""},
+                      RegistrationCase{"Refused", -3, false, "Register extension error-3"},
+                      RegistrationCase{"NotSent", -1, false, "Register extension error-1"}),
+    [](const auto& param) { return std::string(param.param.m_szName); });
+
+TEST_F(MainDlgTest, SelectExtensionWhileNotConnectedWarnsAndShowsTheWindow) {
+    m_dialogs.ScriptServerConnection(std::nullopt);
+    m_dlg->OnInitDialog();
+    m_window.HideWindow();
+
+    m_dlg->OnCommand(CmdSelectExtension, NotifyNone);
+
+    EXPECT_EQ(m_boxes.Boxes().back(),
+              (test::RecordedBox{"Kova Client", kNotConnected, BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_TRUE(m_window.IsWindowVisible());
+    EXPECT_TRUE(m_link.RequestsOf(RequestRegister).empty());
+}
+
+TEST_F(MainDlgTest, LogOffAsksAndReleasesOnlyOnYes) {
+    StartConnected();
+    Register("201", 0);
+
+    m_boxes.Script(AnswerNo);
+    m_dlg->OnCommand(CmdSelectExtension, NotifyNone);
+    EXPECT_EQ(m_boxes.Boxes().back().m_strCaption, "Logoff");
+    EXPECT_EQ(m_boxes.Boxes().back().m_buttons, BoxButtons::YesNo);
+    EXPECT_TRUE(m_dlg->LineState().IsRegistered());
+    EXPECT_TRUE(m_link.RequestsOf(RequestUnregister).empty());
+
+    m_boxes.Script(AnswerYes);
+    m_dlg->OnCommand(CmdSelectExtension, NotifyNone);
+    EXPECT_FALSE(m_dlg->LineState().IsRegistered());
+    EXPECT_EQ(m_link.RequestsOf(RequestUnregister),
+              (std::vector<RecordedRequest>{{RequestUnregister, {"201", "2000"}}}));
+    EXPECT_EQ(m_tray.ShownIcon(), IconUnregistered);
+    EXPECT_EQ(m_tray.ShownTip(), "Register Extension");
+    EXPECT_FALSE(m_window.IsDeviceChecked(0));
+    EXPECT_EQ(m_window.DeviceStatus(0), "");
+    EXPECT_EQ(m_commandQueue.m_nStops, 1);
+}
+
+TEST_F(MainDlgTest, AgentLoginRegistersTheTypedAgentId) {
+    StartConnected();
+    m_link.Deliver(Event(EventPrivateData, "AgentLogin=1"));
+    m_dialogs.ScriptAgentLogin(std::string("5001"));
+
+    m_dlg->OnCommand(CmdSelectExtension, NotifyNone);
+
+    EXPECT_EQ(m_dialogs.AgentLoginRuns(), 1);
+    EXPECT_TRUE(m_dialogs.ExtensionRuns().empty());
+    EXPECT_EQ(m_link.RequestsOf(RequestRegister),
+              (std::vector<RecordedRequest>{{RequestRegister, {"5001", "2000"}}}));
+    EXPECT_TRUE(m_dlg->LineState().IsRegistered());
+}
+
+TEST_F(MainDlgTest, ServerLostWhileRegisteredWarnsAndUnregistersTheLine) {
+    StartConnected();
+    Register("201", 0);
+    m_link.Deliver(Alerting(1001));
+    ASSERT_EQ(m_dlg->CallList().CountCalls(), 1u);
+
+    m_link.Deliver(Event(EventServerDisconnected));
+
+    EXPECT_EQ(m_boxes.Boxes().back(),
+              (test::RecordedBox{"Server Error", kServerLost, BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_FALSE(m_dlg->LineState().IsRegistered());
+    EXPECT_EQ(m_tray.ShownIcon(), IconUnregistered);
+    EXPECT_EQ(m_tray.ShownTip(), "Register Extension");
+    EXPECT_FALSE(m_window.IsDeviceChecked(0));
+    EXPECT_EQ(m_commandQueue.m_nStops, 1);
+    EXPECT_EQ(m_dlg->CallList().CountCalls(), 0u);
+    // The button still reads "Disconnect": the agent reconnects by hand.
+    EXPECT_TRUE(m_dlg->LineState().IsConnected());
+    EXPECT_EQ(m_window.ConnectText(), "Disconnect");
+}
+
+struct TickCase {
+    const char* m_szName;
+    std::vector<int> m_ticked;  // rows of 201, 202, 203
+    const char* m_szStored;     // [Extn] Device after Apply
+
+    friend void PrintTo(const TickCase& c, std::ostream* out) { *out << c.m_szName; }
+};
+
+class MainDlgApplyTest : public MainDlgTest, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(MainDlgApplyTest, ApplyStoresTheLastTickedDevice) {
+    StartConnected();
+    ASSERT_TRUE(WriteSetting(m_ini, kDeviceSetting, "999"));
+    for (const int row : GetParam().m_ticked) {
+        m_window.SetDeviceChecked(row, true);
+    }
+
+    m_dlg->OnCommand(CmdApply, NotifyNone);
+
+    EXPECT_EQ(ReadSetting(m_ini, kDeviceSetting), GetParam().m_szStored);
+    EXPECT_EQ(m_dlg->LineState().GetThisDN(),
+              GetParam().m_ticked.empty() ? "" : GetParam().m_szStored);
+    EXPECT_TRUE(m_link.RequestsOf(RequestRegister).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MainDlgApplyTest,
+                         ::testing::Values(TickCase{"None", {}, "999"}, TickCase{"One", {1}, "202"},
+                                           TickCase{"TwoTheLowerWins", {0, 2}, "203"}),
+                         [](const auto& param) { return std::string(param.param.m_szName); });
+
+TEST_F(MainDlgTest, ApplyStoresEveryControlAndConnectsNothing) {
+    StartConnected();
+    const std::size_t requestsBefore = m_link.Requests().size();
+    m_window.SelectPlacement(4);
+    m_window.SetHostText("kova.example");
+    m_window.SetPortText("7000");
+    m_window.SelectClientType(ClientThin);
+    m_window.SelectLoggingLevel(1);
+
+    m_dlg->OnCommand(CmdApply, NotifyNone);
+
+    EXPECT_EQ(ReadDialPlacement(), 4);
+    EXPECT_EQ(ReadSetting(m_ini, kServerSetting), "kova.example");
+    EXPECT_EQ(ReadSetting(m_ini, kPortSetting), "7000");
+    EXPECT_EQ(ReadSetting(m_ini, kClientTypeSetting), ClientThin);
+    EXPECT_EQ(m_dlg->PopConfiguration().GetClientType(), ClientThin);
+    EXPECT_EQ(ReadSetting(m_ini, kPopTypeSetting), FullPop);
+    EXPECT_EQ(GetLoggingLevel(), 1);
+    EXPECT_TRUE(m_dlg->LineState().IsFullLogging());
+    EXPECT_EQ(m_link.Requests().size(), requestsBefore);
+
+    // The next connection goes to the applied server.
+    m_dlg->OnCommand(CmdConnect, NotifyNone);  // "Disconnect"
+    m_dlg->OnCommand(CmdConnect, NotifyNone);  // "Connect"
+    EXPECT_EQ(m_link.RequestsOf(FakeCtiLink::kConnect).back().m_args,
+              (Texts{"kova.example", "7000", "20000"}));
+}
+
+TEST_F(MainDlgTest, ApplyWithoutAPlacementStoresNone) {
+    StartConnected();
+    ASSERT_TRUE(WriteDialPlacement(2));
+    m_window.SelectPlacement(-1);
+    m_dlg->OnCommand(CmdApply, NotifyNone);
+    EXPECT_EQ(ReadDialPlacement(), 2);
+}
+
+TEST_F(MainDlgTest, ApplyWhileRegisteredKeepsTheRegisteredExtensionForLogOffAndExit) {
+    StartConnected();
+    Register("201", 0);
+    m_window.SetDeviceChecked(0, false);
+    m_window.SetDeviceChecked(2, true);
+
+    m_dlg->OnCommand(CmdApply, NotifyNone);
+    EXPECT_EQ(ReadSetting(m_ini, kDeviceSetting), "203");
+
+    m_dlg->OnCommand(CmdExit, NotifyNone);
+    EXPECT_EQ(m_link.RequestsOf(RequestUnregister),
+              (std::vector<RecordedRequest>{{RequestUnregister, {"201", "2000"}}}));
+}
+
+TEST_F(MainDlgTest, CloseHidesThenAppliesAndCancelOnlyHides) {
+    StartConnected();
+    m_dlg->OnCommand(CmdOpen, NotifyNone);
+    ASSERT_TRUE(m_window.IsWindowVisible());
+    m_window.SetDeviceChecked(1, true);
+
+    m_dlg->OnCommand(CmdCancel, NotifyNone);
+    EXPECT_FALSE(m_window.IsWindowVisible());
+    EXPECT_EQ(ReadSetting(m_ini, kDeviceSetting), "");
+    // The typed change stays in the controls for a later Close.
+    EXPECT_TRUE(m_window.IsDeviceChecked(1));
+
+    m_dlg->OnCommand(CmdOpen, NotifyNone);
+    m_dlg->OnCommand(CmdClose, NotifyNone);
+    EXPECT_FALSE(m_window.IsWindowVisible());
+    EXPECT_EQ(ReadSetting(m_ini, kDeviceSetting), "202");
+    // Hiding never touches the tray.
+    EXPECT_TRUE(m_tray.IsShown());
+}
+
+TEST_F(MainDlgTest, LoggingLevelChangeTakesEffectAndIsStoredAtOnce) {
+    StartConnected();
+    ASSERT_FALSE(m_dlg->LineState().IsFullLogging());
+
+    m_window.SelectLoggingLevel(1);
+    m_dlg->OnCommand(CmdOutputLogLevel, NotifyListClosed);
+    EXPECT_FALSE(m_dlg->LineState().IsFullLogging()) << "only a changed selection counts";
+    EXPECT_EQ(GetLoggingLevel(), 0);
+
+    m_dlg->OnCommand(CmdOutputLogLevel, NotifySelectionChanged);
+    EXPECT_TRUE(m_dlg->LineState().IsFullLogging());
+    EXPECT_EQ(GetLoggingLevel(), 1);
+
+    m_window.SelectLoggingLevel(0);
+    m_dlg->OnCommand(CmdOutputLogLevel, NotifySelectionChanged);
+    EXPECT_FALSE(m_dlg->LineState().IsFullLogging());
+    EXPECT_EQ(GetLoggingLevel(), 0);
+}
+
+TEST_F(MainDlgTest, ClientTypeComboSwitchesTheConfigurationAndAsksForItsSettings) {
+    StartConnected();
+    m_link.ClearRequests();
+    m_window.SelectClientType(ClientThin);
+
+    m_dlg->OnCommand(CmdClientType, NotifySelectionChanged);
+
+    EXPECT_EQ(m_dlg->PopConfiguration().GetClientType(), ClientThin);
+    EXPECT_EQ(ReadSetting(m_ini, kClientTypeSetting), ClientThin);
+    EXPECT_EQ(m_link.RequestsOf(RequestGetPrivateData),
+              (std::vector<RecordedRequest>{
+                  {RequestGetPrivateData, {"CustomSettings", "Entries2", "2000"}}}));
+}
+
+TEST_F(MainDlgTest, DeleteLogRemovesTheLog) {
+    AppendLog("something");
+    ASSERT_FALSE(test::ReadFile(GetLogFilePath()).empty());
+    m_dlg->OnCommand(CmdDeleteLog, NotifyNone);
+    EXPECT_TRUE(test::ReadFile(GetLogFilePath()).empty());
+}
+
+TEST_F(MainDlgTest, WindowsOfLaterBuildsAreLoggedAsNotAvailable) {
+    const struct {
+        int m_nCommand;
+        const char* m_szLine;
+    } cases[] = {
+        {CmdSettings, "CMainDlg::OnSettings. The settings dialog is not available in this build"},
+        {CmdSoftphone,
+         "CMainDlg::OnSoftphone. The softphone window is not available in this build"},
+        {CmdAbout, "CMainDlg::OnAbout. The About box is not available in this build"},
+        {CmdChangeUser,
+         "CMainDlg::OnChangeUser. The web client's login is not available in this build"},
+    };
+    for (const auto& c : cases) {
+        m_dlg->OnCommand(c.m_nCommand, NotifyNone);
+        EXPECT_TRUE(Logged(c.m_szLine)) << c.m_szLine;
+    }
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_FALSE(m_window.IsWindowVisible());
+}
+
+TEST_F(MainDlgTest, TrayRightButtonShowsTheMenuAndDispatchesTheChoice) {
+    StartConnected();
+    m_tray.ScriptMenuChoice(CmdOpen);
+
+    m_dlg->OnTrayNotification(kTrayIconId, TrayRightButtonUp);
+
+    ASSERT_EQ(m_tray.Menus().size(), 1u);
+    const auto& menu = m_tray.Menus()[0];
+    EXPECT_EQ(menu.m_nDefault, 0);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {CmdSelectExtension, "Select &Extension"},
+        {CmdSoftphone, "&Softphone..."},
+        {CmdOpen, "&Open..."},
+        {CmdChangeUser, "Change User"},
+        {CmdExit, "E&xit"},
+        {CmdAbout, "About..."}};
+    ASSERT_EQ(menu.m_items.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(menu.m_items[i].m_nCommandId, expected[i].first);
+        EXPECT_EQ(menu.m_items[i].m_strText, expected[i].second);
+    }
+    EXPECT_TRUE(m_window.IsWindowVisible());
+
+    // A dismissed menu, another icon's and other mouse messages do nothing.
+    m_window.HideWindow();
+    m_dlg->OnTrayNotification(kTrayIconId, TrayRightButtonUp);
+    m_dlg->OnTrayNotification(kTrayIconId + 1, TrayLeftButtonDoubleClick);
+    m_dlg->OnTrayNotification(kTrayIconId, 0x0201);
+    EXPECT_EQ(m_tray.Menus().size(), 2u);
+    EXPECT_FALSE(m_window.IsWindowVisible());
+    EXPECT_TRUE(m_dialogs.ExtensionRuns().empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(MainDlgTest, TrayDoubleClickSelectsTheExtension) {
+    StartConnected();
+    ASSERT_TRUE(WriteSetting(m_ini, kDeviceSetting, "201"));
+    m_dialogs.ScriptExtension(CExtensionChoice{true, 0});
+
+    m_dlg->OnTrayNotification(kTrayIconId, TrayLeftButtonDoubleClick);
+
+    EXPECT_TRUE(m_tray.Menus().empty());
+    EXPECT_EQ(m_link.RequestsOf(RequestRegister),
+              (std::vector<RecordedRequest>{{RequestRegister, {"201", "2000"}}}));
+}
+
+TEST_F(MainDlgTest, ExitUnregistersDisconnectsAndQuitsWithOneAfterTheWait) {
+    StartConnected();
+    Register("201", 0);
+    m_link.ClearRequests();
+
+    m_dlg->OnCommand(CmdExit, NotifyNone);
+
+    EXPECT_TRUE(m_dlg->IsExiting());
+    EXPECT_EQ(RequestTypes(), (std::vector<int>{RequestUnregister, FakeCtiLink::kDisconnect}));
+    EXPECT_EQ(m_link.RequestsOf(RequestUnregister)[0].m_args, (Texts{"201", "2000"}));
+    EXPECT_EQ(m_loop.TimerPeriod(m_dlg.get(), IDT_EXIT_WAIT), 1000u);
+    EXPECT_EQ(PendingExitCode(), -99) << "quit before the wait was over";
+
+    // Meanwhile events, commands and a second Exit do nothing.
+    m_link.Deliver(Alerting(1002));
+    m_dlg->OnCommand(CmdExit, NotifyNone);
+    m_dlg->OnCommand(CmdSelectExtension, NotifyNone);
+    EXPECT_EQ(m_dlg->CallList().CountCalls(), 0u);
+    EXPECT_EQ(m_link.Requests().size(), 2u);
+
+    EXPECT_TRUE(m_loop.FireTimer(m_dlg.get(), IDT_EXIT_WAIT));
+    EXPECT_FALSE(TimerRuns(IDT_EXIT_WAIT));
+    EXPECT_EQ(PendingExitCode(), 1);
+
+    // Destroying the main window takes the tray icon away.
+    m_dlg.reset();
+    EXPECT_FALSE(m_tray.IsShown());
+}
+
+TEST_F(MainDlgTest, ExitWhileNotRegisteredOnlyDisconnects) {
+    StartConnected();
+    m_link.ClearRequests();
+    m_dlg->OnCommand(CmdExit, NotifyNone);
+    EXPECT_EQ(RequestTypes(), std::vector<int>{FakeCtiLink::kDisconnect});
+}
+
+TEST_F(MainDlgTest, SessionEndSendsOnlyTheLeavingNoticeAndEnds) {
+    StartConnected();
+    Register("201", 0);
+    m_link.ClearRequests();
+
+    m_dlg->OnSessionEnd();
+
+    EXPECT_EQ(RequestTypes(), std::vector<int>{FakeCtiLink::kDisconnect});
+    EXPECT_EQ(PendingExitCode(), 0);
+    // The server's closing of the link shows nothing any more.
+    m_link.Deliver(Event(EventServerDisconnected));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+}  // namespace
+}  // namespace kova
