@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Shows the client at work: builds the release programs, starts kova-server with a few demo
+# calls, runs kova4remedy --headless against it in a temporary home, registers extension 201,
+# opens the main window, lets the calls ring, get answered, diverted and hung up, exits, and
+# prints what the client showed and wrote to its diagnostic log.
+# KOVA_DEMO_BUILD names the build folder (default build/release).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${KOVA_DEMO_BUILD:-build/release}"
+bound=60  # seconds to wait for any one step
+
+scripts/setup.sh
+echo "== building the release programs in $build"
+cmake --preset release -B "$build" >/dev/null
+cmake --build "$build" --target kova4remedy kova-server >/dev/null
+
+server_bin="$build/tools/kova-server/kova-server"
+client_bin="$build/app/kova4remedy"
+
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/kova-demo-XXXXXX")"
+server_pid=""
+client_pid=""
+cleanup() {
+    exec 3>&- 2>/dev/null || true
+    for pid in $client_pid $server_pid; do
+        if kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# Waits until the file holds a line matching the pattern; fails after $bound seconds.
+wait_for_line() {
+    local file="$1" pattern="$2" waited=0
+    until grep -qE "$pattern" "$file" 2>/dev/null; do
+        if [ "$waited" -ge $((bound * 10)) ]; then
+            echo "demo: gave up waiting for \"$pattern\" in $file" >&2
+            return 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
+# The calls: once 201 is registered, one is answered and hung up, one is diverted to 202 while
+# it rings, one is answered and hung up again.
+cat >"$tmp/demo-calls.script" <<'EOF'
+expect-registered 201 60000
+wait 1000
+ring 201 5551234 ticket=INC000123;priority=high
+wait 1500
+answer last
+wait 2000
+hangup last
+wait 1000
+ring 201 5559876 ticket=INC000456;priority=low
+wait 1500
+divert last 202
+wait 1000
+ring 201 5550101 ticket=INC000789;priority=medium
+wait 1000
+answer last
+wait 1500
+hangup last
+wait 500
+echo demo calls done
+EOF
+
+echo "== starting kova-server"
+"$server_bin" --port 0 --config tools/kova-server/demo.conf --script "$tmp/demo-calls.script" \
+    --no-stdin >"$tmp/server.out" 2>"$tmp/server.err" &
+server_pid=$!
+wait_for_line "$tmp/server.out" '^kova-server listening on '
+port="$(sed -n 's/^kova-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/server.out")"
+echo "   listening on 127.0.0.1:$port"
+
+# A home of its own: the data folder, settings, per-user values and the lock file.
+export XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" XDG_CONFIG_DIRS="$tmp/common"
+export XDG_RUNTIME_DIR="$tmp/run"
+mkdir -m 700 -p "$tmp/data/Tarn" "$tmp/run"
+printf '[Connection]\r\nServer=127.0.0.1\r\nPort=%s\r\n[Extn]\r\nDevice=201\r\n[Logging]\r\nLevel=1\r\n' \
+    "$port" >"$tmp/data/Tarn/kova.ini"
+
+echo "== starting kova4remedy --headless"
+mkfifo "$tmp/client.in"
+"$client_bin" --headless <"$tmp/client.in" >"$tmp/client.out" 2>"$tmp/client.err" &
+client_pid=$!
+exec 3>"$tmp/client.in"
+
+wait_for_line "$tmp/server.out" '^client 1 connected'
+wait_for_line "$tmp/data/Tarn/kova4remedy.txt" 'Device list received'
+echo "Select Extension" >&3
+wait_for_line "$tmp/server.out" '^client 1 registered 201$'
+echo "Open" >&3
+echo "   registered 201; the demo calls are running"
+wait_for_line "$tmp/server.out" '^demo calls done$'
+
+echo "Exit" >&3
+client_status=0
+wait "$client_pid" || client_status=$?
+client_pid=""
+exec 3>&-
+kill -TERM "$server_pid"
+server_status=0
+wait "$server_pid" || server_status=$?
+server_pid=""
+
+echo
+echo "== what kova-server saw"
+grep -E '^client |^ringing|^answered|^hung up|^diverted' "$tmp/server.out" | sed 's/^/   /'
+echo
+echo "== kova4remedy's standard error (boxes and dialogs answered)"
+sed 's/^/   /' "$tmp/client.err"
+echo
+echo "== kova4remedy's standard output (the main window, as Open showed it)"
+sed 's/^/   /' "$tmp/client.out"
+echo
+echo "== the interesting lines of kova4remedy.txt (a diverted call logs its call information)"
+tr -d '\r' <"$tmp/data/Tarn/kova4remedy.txt" |
+    grep -E 'starting up|version:|Kova Server|Client (connected|registered|unregistered)|Device list received|EventRegistered|EventUnregistered|Creating new call|Deleting call|Pop to|Pop window|:[0-9]{4} [0-9]+,' |
+    grep -v ' Err: ' | cut -c 1-240 | sed 's/^/   /'
+echo
+echo "== kova4remedy ended with $client_status (1 after Exit), kova-server with $server_status"
+[ "$client_status" -eq 1 ] && [ "$server_status" -eq 0 ]
