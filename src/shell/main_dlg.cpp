@@ -42,20 +42,13 @@ CMainDlg::~CMainDlg() {
     m_trayState.RemoveTrayIcon();
 }
 
-void CMainDlg::SetTimerPeriods(std::uint32_t reconnectMs, std::uint32_t showMainMs,
-                               std::uint32_t exitWaitMs) {
-    m_connection.SetReconnectPeriod(reconnectMs);
-    m_nShowMainMs = showMainMs;
-    m_nExitWaitMs = exitWaitMs;
-}
-
 void CMainDlg::OnInitDialog() {
     m_trayState.SetTrayIcon(IconUnregistered, "Register Extension");
     LoadControls();
     // Command files left by an earlier run are the command queue's, which this build does
     // not have yet: nothing to delete.
     if (m_connection.ConnectAtStartup()) {
-        m_parts.m_mainLoop.StartTimer(this, IDT_SHOW_MAIN, m_nShowMainMs,
+        m_parts.m_mainLoop.StartTimer(this, IDT_SHOW_MAIN, kShowMainDelayMs,
                                       [this] { OnShowMainTimer(); });
         return;
     }
@@ -97,7 +90,7 @@ void CMainDlg::OnExit() {
         return;
     }
     m_connection.OnExit();
-    m_parts.m_mainLoop.StartTimer(this, IDT_EXIT_WAIT, m_nExitWaitMs, [this] { OnExitWaitOver(); });
+    m_parts.m_mainLoop.StartTimer(this, IDT_EXIT_WAIT, kExitWaitMs, [this] { OnExitWaitOver(); });
 }
 
 void CMainDlg::OnExitWaitOver() {

@@ -54,10 +54,6 @@ class CMainDlg : public ICommandTarget {
     // A notification of the tray icon: iconId, then the mouse message.
     void OnTrayNotification(int iconId, int mouseMessage);
 
-    // The periods of the window timers from their next start; shortened only by tests.
-    void SetTimerPeriods(std::uint32_t reconnectMs, std::uint32_t showMainMs,
-                         std::uint32_t exitWaitMs);
-
     const CLineState& LineState() const { return m_line; }
     const CCallList& CallList() const { return m_callList; }
     const CPopConfiguration& PopConfiguration() const { return m_popConfiguration; }
@@ -78,10 +74,11 @@ class CMainDlg : public ICommandTarget {
     void OnClose();
     void OnCancel();
     void OnDeleteLog();
-    void OnExit();
     void OnNotInThisBuild(const std::string& place, const std::string& window);
 
+    // main_dlg.cpp
     void OnShowMainTimer();
+    void OnExit();
     void OnExitWaitOver();
 
     CMainDlgParts m_parts;
@@ -96,8 +93,6 @@ class CMainDlg : public ICommandTarget {
     CClientTypeSelection m_clientTypeSelection;
     // A connection attempt failed: the agent is to see the main window.
     bool m_bShowMainWindow = false;
-    std::uint32_t m_nShowMainMs = kShowMainDelayMs;
-    std::uint32_t m_nExitWaitMs = kExitWaitMs;
 };
 
 }  // namespace kova
