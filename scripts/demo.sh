@@ -22,7 +22,7 @@ tmp="$(mktemp -d "${TMPDIR:-/tmp}/kova-demo-XXXXXX")"
 server_pid=""
 client_pid=""
 cleanup() {
-    exec 3>&- 2>/dev/null || true
+    exec 3>&- || true
     for pid in $client_pid $server_pid; do
         if kill -0 "$pid" 2>/dev/null; then
             kill "$pid" 2>/dev/null || true
