@@ -32,6 +32,9 @@ class CHeadlessSession : public IClientSession {
     CHeadlessDialogs m_dialogs;
     CHeadlessMainWindow m_window;
     CHeadlessTrayIcon m_tray;
+    CHeadlessSoftphone m_softphone;
+    CHeadlessClipboard m_clipboard;
+    CHeadlessSimulator m_simulator;
     std::unique_ptr<CHeadlessSignals> m_signals;
     std::unique_ptr<CHeadlessConsole> m_console;
 };

@@ -22,10 +22,16 @@ CMainDlg::CMainDlg(const CMainDlgParts& parts)
     : m_parts(parts),
       m_bSimulator(parts.m_bSimulator),
       m_trayState(parts.m_ui.m_tray),
-      m_eventHandler(CEventHandlerPorts{parts.m_link, m_callList, m_line, parts.m_ui.m_boxes,
-                                        parts.m_ui.m_devices, m_trayState, parts.m_commandQueue,
-                                        m_popConfiguration, parts.m_remedyPop, parts.m_webPop,
-                                        parts.m_popWindow, parts.m_softphone}),
+      m_softphone(parts.m_ui.m_pSoftphoneView == nullptr
+                      ? nullptr
+                      : std::make_unique<CSoftphone>(CSoftphonePorts{
+                            parts.m_link, m_line, parts.m_ui.m_boxes, *parts.m_ui.m_pSoftphoneView,
+                            parts.m_ui.m_pClipboard})),
+      m_eventHandler(CEventHandlerPorts{
+          parts.m_link, m_callList, m_line, parts.m_ui.m_boxes, parts.m_ui.m_devices, m_trayState,
+          parts.m_commandQueue, m_popConfiguration, parts.m_remedyPop, parts.m_webPop,
+          parts.m_popWindow,
+          m_softphone ? static_cast<ISoftphoneEventSink&>(*m_softphone) : parts.m_softphone}),
       m_connection(CConnectionParts{
           parts.m_link, m_line, m_ini, parts.m_ui.m_boxes, parts.m_ui.m_serverFields,
           parts.m_ui.m_preferences, parts.m_ui.m_devices, parts.m_ui.m_window,
@@ -33,7 +39,12 @@ CMainDlg::CMainDlg(const CMainDlgParts& parts)
           m_trayState, parts.m_commandQueue, parts.m_mainLoop,
           [this] { return m_popConfiguration.Settings().m_bAgentLogin; },
           m_eventHandler.ConnectCallback(), this}),
-      m_clientTypeSelection(parts.m_link, parts.m_ui.m_preferences, m_popConfiguration, m_ini) {}
+      m_clientTypeSelection(parts.m_link, parts.m_ui.m_preferences, m_popConfiguration, m_ini),
+      m_simulator(parts.m_ui.m_pSimulatorView == nullptr
+                      ? nullptr
+                      : std::make_unique<CSimulator>(*parts.m_ui.m_pSimulatorView,
+                                                     parts.m_ui.m_boxes,
+                                                     m_eventHandler.ConnectCallback(), this)) {}
 
 CMainDlg::~CMainDlg() {
     m_parts.m_mainLoop.KillTimer(this, IDT_SHOW_MAIN);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,12 @@
 #include "ports/commands.h"
 #include "ports/tray_icon.h"
 #include "shell/main_dlg_parts.h"
+#include "shell/simulator.h"
 #include "telephony/call_list.h"
 #include "telephony/connection_manager.h"
 #include "telephony/event_handler.h"
 #include "telephony/line_state.h"
+#include "telephony/softphone.h"
 #include "telephony/tray_state.h"
 
 namespace kova {
@@ -75,6 +78,8 @@ class CMainDlg : public ICommandTarget {
     void OnCancel();
     void OnDeleteLog();
     void OnNotInThisBuild(const std::string& place, const std::string& window);
+    void OnSoftphone();
+    void OnSimulator();
 
     // main_dlg.cpp
     void OnShowMainTimer();
@@ -88,9 +93,12 @@ class CMainDlg : public ICommandTarget {
     CCallList m_callList;
     CPopConfiguration m_popConfiguration;
     CTrayState m_trayState;
+    // Before the event handling, which hands it the events while it is open.
+    std::unique_ptr<CSoftphone> m_softphone;
     CEventHandler m_eventHandler;
     CConnectionManager m_connection;
     CClientTypeSelection m_clientTypeSelection;
+    std::unique_ptr<CSimulator> m_simulator;
     // A connection attempt failed: the agent is to see the main window.
     bool m_bShowMainWindow = false;
 };

@@ -39,7 +39,10 @@ void CMainDlg::OnCommand(int commandId, int notification) {
             m_connection.OnLogonOff();
             break;
         case CmdSoftphone:
-            OnNotInThisBuild("CMainDlg::OnSoftphone", "The softphone window");
+            OnSoftphone();
+            break;
+        case CmdSimulator:
+            OnSimulator();
             break;
         case CmdOpen:
             OnOpen();
@@ -74,6 +77,26 @@ void CMainDlg::OnCancel() {
 
 void CMainDlg::OnDeleteLog() {
     DeleteLogFile();
+}
+
+void CMainDlg::OnSoftphone() {
+    if (!m_softphone) {
+        OnNotInThisBuild("CMainDlg::OnSoftphone", "The softphone window");
+        return;
+    }
+    m_softphone->Open();
+}
+
+void CMainDlg::OnSimulator() {
+    // The settings dialog's "&Simulator" can be pressed only with the sim switch.
+    if (!m_bSimulator) {
+        return;
+    }
+    if (!m_simulator) {
+        OnNotInThisBuild("CMainDlg::OnSimulator", "The call simulator");
+        return;
+    }
+    m_simulator->Open();
 }
 
 void CMainDlg::OnNotInThisBuild(const std::string& place, const std::string& window) {

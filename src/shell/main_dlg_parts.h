@@ -3,10 +3,13 @@
 #pragma once
 
 #include "link/cti_link.h"
+#include "ports/clipboard.h"
 #include "ports/dialogs.h"
 #include "ports/main_loop.h"
 #include "ports/main_window_view.h"
 #include "ports/message_boxes.h"
+#include "ports/simulator_view.h"
+#include "ports/softphone_view.h"
 #include "ports/tray_icon.h"
 #include "telephony/command_queue_timer.h"
 #include "telephony/pop_targets.h"
@@ -24,6 +27,11 @@ struct CUserInterfacePorts {
     IPreferencesView& m_preferences;
     IWindowView& m_window;
     ITrayIcon& m_tray;
+    // The softphone and the simulator windows, absent where the front end has none; the
+    // clipboard may be absent too.
+    ISoftphoneView* m_pSoftphoneView = nullptr;
+    IClipboard* m_pClipboard = nullptr;
+    ISimulatorView* m_pSimulatorView = nullptr;
 };
 
 struct CMainDlgParts {

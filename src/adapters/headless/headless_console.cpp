@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "adapters/headless/headless_phone_commands.h"
 #include "foundation/catcher.h"
 #include "foundation/diagnostic_log.h"
 
@@ -122,9 +123,15 @@ std::string MenuName(const std::string& text) {
 // so that a task left in the loop after the console is gone does nothing.
 class CHeadlessConsole::CCommands {
   public:
-    CCommands(ICommandTarget& target, CHeadlessMainWindow& window, std::ostream& out,
-              std::ostream& err)
-        : m_target(target), m_window(window), m_out(out), m_err(err) {}
+    CCommands(ICommandTarget& target, CHeadlessMainWindow& window,
+              const CHeadlessPhoneWindows* phone, std::ostream& out, std::ostream& err)
+        : m_target(target),
+          m_window(window),
+          m_phone(target, phone != nullptr ? &phone->m_softphone : nullptr,
+                  phone != nullptr ? &phone->m_simulator : nullptr,
+                  phone != nullptr && phone->m_bSimulator, out, err),
+          m_out(out),
+          m_err(err) {}
 
     void Execute(const std::string& line) {
         const std::string trimmed = Trim(line);
@@ -156,6 +163,10 @@ class CHeadlessConsole::CCommands {
             Client(Words(argument));
         } else if (keyword == "press") {
             Press(Words(argument));
+        } else if (keyword == "phone") {
+            m_phone.Phone(argument);
+        } else if (keyword == "sim") {
+            m_phone.Sim(argument);
         } else if (keyword == "help" && argument.empty()) {
             m_out << HelpText() << std::flush;
         } else {
@@ -217,6 +228,7 @@ class CHeadlessConsole::CCommands {
 
     ICommandTarget& m_target;
     CHeadlessMainWindow& m_window;
+    CHeadlessPhoneCommands m_phone;
     std::ostream& m_out;
     std::ostream& m_err;
 };
@@ -226,7 +238,14 @@ CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target,
                                    std::ostream& err)
     : m_loop(loop),
       m_nInputFd(inputFd),
-      m_commands(std::make_shared<CCommands>(target, window, out, err)) {}
+      m_commands(std::make_shared<CCommands>(target, window, nullptr, out, err)) {}
+
+CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target,
+                                   CHeadlessMainWindow& window, const CHeadlessPhoneWindows& phone,
+                                   int inputFd, std::ostream& out, std::ostream& err)
+    : m_loop(loop),
+      m_nInputFd(inputFd),
+      m_commands(std::make_shared<CCommands>(target, window, &phone, out, err)) {}
 
 CHeadlessConsole::~CHeadlessConsole() {
     Stop();
@@ -334,6 +353,9 @@ std::string CHeadlessConsole::HelpText() {
     }
     for (const OwnCommand& command : kOwnCommands) {
         rows.emplace_back(command.m_szUsage, command.m_szHelp);
+    }
+    for (auto& row : CHeadlessPhoneCommands::HelpRows()) {
+        rows.push_back(std::move(row));
     }
     std::size_t width = 0;
     for (const auto& row : rows) {

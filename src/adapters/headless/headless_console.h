@@ -1,6 +1,6 @@
 // CHeadlessConsole: the headless client's commands from standard input, one a line, read on a
-// reader thread and carried out on the main thread: the tray menu's commands and the main
-// window's controls.
+// reader thread and carried out on the main thread: the tray menu's commands, the main
+// window's controls, and the softphone's and the simulator's.
 #pragma once
 
 #include <unistd.h>
@@ -14,10 +14,20 @@
 #include <thread>
 
 #include "adapters/headless/headless_main_window.h"
+#include "adapters/headless/headless_simulator.h"
+#include "adapters/headless/headless_softphone.h"
 #include "ports/commands.h"
 #include "ports/main_loop.h"
 
 namespace kova {
+
+// The windows the phone commands type into and press; m_bSimulator is the "sim" switch,
+// without which the simulator commands are refused.
+struct CHeadlessPhoneWindows {
+    CHeadlessSoftphone& m_softphone;
+    CHeadlessSimulator& m_simulator;
+    bool m_bSimulator = false;
+};
 
 class CHeadlessConsole {
   public:
@@ -25,6 +35,10 @@ class CHeadlessConsole {
     CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, CHeadlessMainWindow& window,
                      int inputFd = STDIN_FILENO, std::ostream& out = std::cout,
                      std::ostream& err = std::cerr);
+    // With the softphone and the simulator; without them their commands are refused.
+    CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, CHeadlessMainWindow& window,
+                     const CHeadlessPhoneWindows& phone, int inputFd = STDIN_FILENO,
+                     std::ostream& out = std::cout, std::ostream& err = std::cerr);
     CHeadlessConsole(const CHeadlessConsole&) = delete;
     CHeadlessConsole& operator=(const CHeadlessConsole&) = delete;
     ~CHeadlessConsole();
