@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/data_folder.h"
+#include "support/child_process.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
 #include "tools/server_process.h"
@@ -68,69 +69,31 @@ class COutputCollector {
 // The client program with pipes on its standard input, output and error.
 class CClientProcess {
   public:
-    explicit CClientProcess(std::vector<std::string> args) {
-        int input[2];
-        int output[2];
-        int errors[2];
-        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0 ||
-            ::pipe2(errors, O_CLOEXEC) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        args.insert(args.begin(), KOVA_CLIENT_PATH);
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(input[0], STDIN_FILENO);
-            ::dup2(output[1], STDOUT_FILENO);
-            ::dup2(errors[1], STDERR_FILENO);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(input[0]);
-        ::close(output[1]);
-        ::close(errors[1]);
-        m_stdin.Reset(input[1]);
-        m_stdout.Start(output[0]);
-        m_stderr.Start(errors[0]);
+    explicit CClientProcess(std::vector<std::string> args) : m_process(Argv(std::move(args))) {
+        m_stdout.Start(m_process.TakeStdout());
+        m_stderr.Start(m_process.TakeStderr());
     }
-    ~CClientProcess() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
+    ~CClientProcess() { m_process.Kill(); }
     CClientProcess(const CClientProcess&) = delete;
     CClientProcess& operator=(const CClientProcess&) = delete;
 
-    void Send(const std::string& line) {
-        const std::string text = line + "\n";
-        ASSERT_EQ(::write(m_stdin.Get(), text.data(), text.size()),
-                  static_cast<ssize_t>(text.size()));
-    }
-    void Signal(int signal) { ::kill(m_pid, signal); }
+    void Send(const std::string& line) { ASSERT_TRUE(m_process.WriteLine(line)); }
+    void Signal(int signal) { m_process.Signal(signal); }
 
     // The exit status once the program ended within the bound; nullopt when it did not end.
-    std::optional<int> WaitExit() {
-        int status = 0;
-        const bool ended =
-            test::WaitFor([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, kBound);
-        if (!ended) {
-            return std::nullopt;
-        }
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    std::optional<int> WaitExit() { return m_process.WaitExit(kBound); }
 
     const COutputCollector& Out() const { return m_stdout; }
     const COutputCollector& Err() const { return m_stderr; }
 
   private:
-    pid_t m_pid = -1;
-    CUniqueFd m_stdin;
+    static std::vector<std::string> Argv(std::vector<std::string> args) {
+        args.insert(args.begin(), KOVA_CLIENT_PATH);
+        return args;
+    }
+
+    // Declared before the collectors: they are destroyed first, after the program has ended.
+    test::CChildProcess m_process;
     COutputCollector m_stdout;
     COutputCollector m_stderr;
 };

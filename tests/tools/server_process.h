@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +22,7 @@
 
 #include "foundation/byte_array.h"
 #include "frame_reader.h"
+#include "support/child_process.h"
 #include "unique_fd.h"
 
 namespace kova::test {
@@ -98,55 +98,28 @@ class CLineReader {
 class CServerProcess {
   public:
     // Starts the program with --port 0 and the given arguments; reads the listening line.
-    explicit CServerProcess(const std::vector<std::string>& args) {
-        int input[2];
-        int output[2];
-        int errors[2];
-        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0 ||
-            ::pipe2(errors, O_CLOEXEC) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        std::vector<std::string> all = {KOVA_SERVER_PATH, "--port", "0"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(input[0], STDIN_FILENO);
-            ::dup2(output[1], STDOUT_FILENO);
-            ::dup2(errors[1], STDERR_FILENO);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(input[0]);
-        ::close(output[1]);
-        ::close(errors[1]);
-        m_stdin.Reset(input[1]);
-        m_stdout.Start(output[0]);
-        m_stderr.Start(errors[0]);
+    explicit CServerProcess(const std::vector<std::string>& args) : m_process(Argv(args)) {
+        m_stdout.Start(m_process.TakeStdout());
+        m_stderr.Start(m_process.TakeStderr());
         std::string line;
         try {
             line = WaitForLine("kova-server listening on ");
         } catch (...) {
-            Kill();  // the readers' threads end with the program
+            m_process.Kill();  // the readers' threads end with the program
             throw;
         }
         const std::vector<std::string> match = Match(line, R"(listening on 127\.0\.0\.1:(\d+)$)");
         m_nPort = std::stoi(match[1]);
     }
 
-    ~CServerProcess() { Kill(); }
+    ~CServerProcess() { m_process.Kill(); }
     CServerProcess(const CServerProcess&) = delete;
     CServerProcess& operator=(const CServerProcess&) = delete;
 
     int Port() const { return m_nPort; }
 
     void Command(const std::string& line) {
-        const std::string text = line + "\n";
-        if (::write(m_stdin.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        if (!m_process.WriteLine(line)) {
             throw std::runtime_error("cannot write to the server");
         }
     }
@@ -157,17 +130,8 @@ class CServerProcess {
 
     // Sends a signal and waits for the program to end; its exit status, or -1.
     int StopWith(int signal) {
-        ::kill(m_pid, signal);
-        const auto deadline = std::chrono::steady_clock::now() + kServerBound;
-        int status = 0;
-        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
-            if (RemainingMs(deadline) == 0) {
-                return -1;
-            }
-            ::usleep(1000);
-        }
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m_process.Signal(signal);
+        return m_process.WaitExit(kServerBound).value_or(-1);
     }
 
     // The groups of the first match of pattern in line; throws when it does not match.
@@ -180,16 +144,14 @@ class CServerProcess {
     }
 
   private:
-    void Kill() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
+    static std::vector<std::string> Argv(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {KOVA_SERVER_PATH, "--port", "0"};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
     }
 
-    pid_t m_pid = -1;
-    CUniqueFd m_stdin;
+    // Declared before the readers: they are destroyed first, after the program has ended.
+    CChildProcess m_process;
     CLineReader m_stdout;
     CLineReader m_stderr;
     int m_nPort = 0;
