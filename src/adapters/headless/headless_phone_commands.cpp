@@ -123,8 +123,8 @@ std::vector<std::pair<std::string, std::string>> CHeadlessPhoneCommands::HelpRow
         {"phone data <text>", "softphone: type into \"Optional user data to attach to call\""},
         {"phone select <id>|none", "softphone: select the row of \"Calls\" showing the id"},
         {"phone press <button>",
-         "softphone: press Dial (or Hangup, as it reads), Answer, Initiate XFer, Complete "
-         "XFer, Initiate Conf, Complete Conf, Forward, Cancel Fwd or Close"},
+         "softphone: press a button by the text it shows (Dial, Hangup, "
+         "Answer, Initiate XFer, Cancel Fwd, Close, ...)"},
         {"phone close", "softphone: press Close"},
         {"phone show", "softphone: write its controls"},
         {"sim open", "open \"Kova Simulator\" (needs the sim switch, as every sim command)"},
