@@ -41,6 +41,8 @@ class IRemedyUserInstallation {
     // S_OK with the running instance's application object; E_NOINTERFACE when an instance
     // runs but does not offer the application interface; any other failure when none runs.
     virtual ComResult GetRunningApplication(std::unique_ptr<IRemedyApplication>& application) = 0;
+    // Starts the desktop client when it does not run (no user is logged in then); when it
+    // runs, gives another reference to the running instance.
     virtual ComResult CreateApplication(std::unique_ptr<IRemedyApplication>& application) = 0;
 };
 

@@ -25,7 +25,8 @@ class IRemedyWindowFinder {
     // Visits every window below frame, children of children too, until the visitor returns
     // false. True when the visit ran to its end.
     virtual bool VisitChildWindows(RemedyWindow frame, const Visitor& visitor) = 0;
-    // The window's title in full, empty for a window without one or no window.
+    // The window's title in full, empty for a window without one or no window. A caller that
+    // reads titles into a bounded buffer cuts them itself.
     virtual std::string GetWindowTitle(RemedyWindow window) = 0;
 };
 
