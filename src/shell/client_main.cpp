@@ -15,6 +15,7 @@
 #include "shell/logged_pop_targets.h"
 #include "shell/startup_banner.h"
 #include "shell/version_table.h"
+#include "telephony/command_queue.h"
 
 namespace kova {
 namespace {
@@ -31,21 +32,24 @@ int RunSession(const CClientFrontEnd& frontEnd, bool simulator) {
     }
     IMainLoop& loop = session->MainLoop();
     CEventSelect engine(loop);
-    // The pops, the command queue and the softphone arrive in later builds.
+    // The pops and the softphone arrive in later builds.
     CLoggedRemedyPop remedyPop;
     CLoggedWebPop webPop;
     CLoggedPopWindow popWindow;
     CNoSoftphoneEvents softphone;
-    CNoCommandQueueTimer commandQueue;
+    CCommandQueue commandQueue(engine, nullptr);
 
     CMainDlg mainWindow(CMainDlgParts{engine, loop, session->UserInterface(), remedyPop, webPop,
                                       popWindow, softphone, commandQueue, simulator});
+    // The poll requests for the extension the main window registered.
+    commandQueue.SetLineState(&mainWindow.LineState());
     // Before the start-up connection, so that a session end during it is not lost.
     if (!session->Start(mainWindow)) {
         AppendLog("RunClient. The front end could not deliver commands");
     }
     mainWindow.OnInitDialog();
     const int exitCode = loop.Run();
+    commandQueue.StopCommandQueue();
     session->Stop();
     // No message may reach the main window once it is gone.
     engine.Shutdown();

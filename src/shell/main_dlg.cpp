@@ -56,8 +56,7 @@ CMainDlg::~CMainDlg() {
 void CMainDlg::OnInitDialog() {
     m_trayState.SetTrayIcon(IconUnregistered, "Register Extension");
     LoadControls();
-    // Command files left by an earlier run are the command queue's, which this build does
-    // not have yet: nothing to delete.
+    m_parts.m_commandQueue.DeleteStaleCommandFiles();
     if (m_connection.ConnectAtStartup()) {
         m_parts.m_mainLoop.StartTimer(this, IDT_SHOW_MAIN, kShowMainDelayMs,
                                       [this] { OnShowMainTimer(); });
