@@ -3,11 +3,14 @@
 // shutting down.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <future>
+#include <stdexcept>
 
 #include "link/event_select.h"
 #include "loopback_peer.h"
@@ -22,6 +25,32 @@ using test::MakeEvent;
 using test::ToHex;
 
 constexpr std::uint32_t kLong = 10000;
+
+// A loopback port that refuses connections for as long as the object lives: bound, so that no
+// other test running at the same time can take it, but not listening.
+class CRefusingPort {
+  public:
+    CRefusingPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("cannot bind a loopback port");
+        }
+        m_strPort = std::to_string(ntohs(address.sin_port));
+    }
+    ~CRefusingPort() { ::close(m_fd); }
+    CRefusingPort(const CRefusingPort&) = delete;
+    CRefusingPort& operator=(const CRefusingPort&) = delete;
+
+    const std::string& Port() const { return m_strPort; }
+
+  private:
+    int m_fd;
+    std::string m_strPort;
+};
 
 class ConnectionTest : public ::testing::Test {
   protected:
@@ -60,12 +89,9 @@ TEST_F(ConnectionTest, ConnectPostsMessageConnectThenServerConnected) {
 }
 
 TEST_F(ConnectionTest, FailedConnectReturnsAtOnceAndPostsNothing) {
-    // A port nobody listens on: the peer's, once it is gone.
-    std::string closedPort;
-    {
-        test::LoopbackPeer gone;
-        closedPort = gone.Port();
-    }
+    // A port nobody listens on.
+    const CRefusingPort refusing;
+    const std::string closedPort = refusing.Port();
     struct Case {
         const char* host;
         std::string port;
@@ -124,11 +150,8 @@ TEST_F(ConnectionTest, TimedOutConnectIsAbandonedAndNeverCompletesLater) {
 }
 
 TEST_F(ConnectionTest, FailedAttemptsLeaveNoDescriptorOrThreadBehind) {
-    std::string closedPort;
-    {
-        test::LoopbackPeer gone;
-        closedPort = gone.Port();
-    }
+    const CRefusingPort refusing;
+    const std::string closedPort = refusing.Port();
     // One good connection first, so that the timer thread already runs.
     ASSERT_EQ(Connect(peer), 0);
     ASSERT_TRUE(peer.Accept());
