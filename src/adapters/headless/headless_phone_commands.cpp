@@ -124,7 +124,7 @@ std::vector<std::pair<std::string, std::string>> CHeadlessPhoneCommands::HelpRow
         {"phone select <id>|none", "softphone: select the row of \"Calls\" showing the id"},
         {"phone press <button>",
          "softphone: press a button by the text it shows (Dial, Hangup, "
-         "Answer, Initiate XFer, Cancel Fwd, Close, ...)"},
+         "Answer, Initiate XFer, Cancel Fwd, Close and the others)"},
         {"phone close", "softphone: press Close"},
         {"phone show", "softphone: write its controls"},
         {"sim open", "open \"Kova Simulator\" (needs the sim switch, as every sim command)"},
