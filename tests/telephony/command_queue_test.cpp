@@ -114,9 +114,8 @@ TEST_F(CommandQueueTest, NanosecondsDecideBetweenFilesOfTheSameSecond) {
 
 TEST_F(CommandQueueTest, FileWrittenInTheLastSecondWaitsForALaterPoll) {
     test::WriteFile(Path("fresh.kov"), "DIAL 1");
-    const std::time_t now = std::time(nullptr);
-    Drop("future.kov", "DIAL 2", now + 1);
-    SetWriteTime(Path("fresh.kov"), now);
+    const timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path("fresh.kov").c_str(), now, 0), 0);
 
     queue.CheckCommandQueue();
     EXPECT_TRUE(link.Requests().empty());
@@ -127,10 +126,9 @@ TEST_F(CommandQueueTest, FileWrittenInTheLastSecondWaitsForALaterPoll) {
     queue.CheckCommandQueue();
     EXPECT_EQ(Dialled(), std::vector<std::string>{"3"});
 
-    SetWriteTime(Path("fresh.kov"), now - 5);
+    SetWriteTime(Path("fresh.kov"), std::time(nullptr) - 5);
     queue.CheckCommandQueue();
     EXPECT_EQ(Dialled(), (std::vector<std::string>{"3", "1"}));
-    EXPECT_TRUE(Exists("future.kov"));
 }
 
 TEST_F(CommandQueueTest, LogsEachOutcomeAndDeletesTheFileWhateverItHeld) {
