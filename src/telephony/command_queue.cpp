@@ -13,6 +13,12 @@
 #include "telephony/command_parser.h"
 
 namespace kova {
+namespace {
+
+constexpr const char* kPollPlace = "CMainDlg::CheckCommandQueue. ";
+constexpr const char* kStartUpPlace = "CMainDlg::DeleteStaleCommandFiles. ";
+
+}  // namespace
 
 CCommandQueue::CCommandQueue(ICtiLink& link, const CLineState* line, std::uint32_t periodMs)
     : m_link(link), m_pLine(line), m_nPeriodMs(periodMs) {}
@@ -93,7 +99,7 @@ bool CCommandQueue::ReadNextCommand(std::string& code, std::string& first, std::
     const std::int64_t now = FileClockNowNs();
     for (const CCommandFile& file : files) {
         if (file.m_kind != CommandFileKind::Usable) {
-            SkipOnce(file);
+            SkipOnce(kPollPlace, file);
             continue;
         }
         {
@@ -108,7 +114,7 @@ bool CCommandQueue::ReadNextCommand(std::string& code, std::string& first, std::
             continue;
         }
         const std::string text = ReadCommandFile(folder + "/" + file.m_strName);
-        if (!DeleteOrRemember(folder, file)) {
+        if (!DeleteOrRemember(kPollPlace, folder, file)) {
             return false;
         }
         CCommandText command = SplitCommandText(text);
@@ -127,14 +133,15 @@ void CCommandQueue::DeleteStaleCommandFiles() {
     Prune(files);
     for (const CCommandFile& file : files) {
         if (file.m_kind != CommandFileKind::Usable) {
-            SkipOnce(file);
+            SkipOnce(kStartUpPlace, file);
             continue;
         }
-        DeleteOrRemember(folder, file);
+        DeleteOrRemember(kStartUpPlace, folder, file);
     }
 }
 
-bool CCommandQueue::DeleteOrRemember(const std::string& folder, const CCommandFile& file) {
+bool CCommandQueue::DeleteOrRemember(const char* place, const std::string& folder,
+                                     const CCommandFile& file) {
     if (::unlink((folder + "/" + file.m_strName).c_str()) == 0) {
         return true;
     }
@@ -143,14 +150,12 @@ bool CCommandQueue::DeleteOrRemember(const std::string& folder, const CCommandFi
         const std::lock_guard<std::mutex> guard(m_lock);
         m_undeletable.insert({file.m_strName, file.m_nWriteTimeNs});
     }
-    AppendLog(
-        "CMainDlg::CheckCommandQueue. Command file could not be deleted and is not "
-        "carried out: " +
-        LoggableFileName(file.m_strName) + " (" + reason + ")");
+    AppendLog(std::string(place) + "Command file could not be deleted and is not carried out: " +
+              LoggableFileName(file.m_strName) + " (" + reason + ")");
     return false;
 }
 
-void CCommandQueue::SkipOnce(const CCommandFile& file) {
+void CCommandQueue::SkipOnce(const char* place, const CCommandFile& file) {
     {
         const std::lock_guard<std::mutex> guard(m_lock);
         const auto key =
@@ -159,7 +164,7 @@ void CCommandQueue::SkipOnce(const CCommandFile& file) {
             return;
         }
     }
-    AppendLog("CMainDlg::CheckCommandQueue. Command file skipped, " +
+    AppendLog(std::string(place) + "Command file skipped, " +
               std::string(CommandFileKindText(file.m_kind)) + ": " +
               LoggableFileName(file.m_strName));
 }

@@ -55,8 +55,8 @@ class CCommandQueue : public ICommandQueueTimer {
 
     void CheckCommandQueueOnce();
     // One log line per file that is not carried out, not one every poll.
-    void SkipOnce(const CCommandFile& file);
-    bool DeleteOrRemember(const std::string& folder, const CCommandFile& file);
+    void SkipOnce(const char* place, const CCommandFile& file);
+    bool DeleteOrRemember(const char* place, const std::string& folder, const CCommandFile& file);
     // Forgets files that are no longer listed.
     void Prune(const std::vector<CCommandFile>& files);
 

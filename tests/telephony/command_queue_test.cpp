@@ -286,6 +286,25 @@ TEST_F(CommandQueueTest, FileThatCannotBeDeletedIsNeverCarriedOut) {
     EXPECT_EQ(Dialled(), (std::vector<std::string>{"2", "3"}));
 }
 
+TEST_F(CommandQueueTest, StaleFileThatCannotBeDeletedIsNeverCarriedOutLater) {
+    Drop("stale.kov", "DIAL 1");
+    AppendLog("the log exists before the folder may turn read-only");
+    {
+        CUndeletable stuck(m_strFolder, Path("stale.kov"));
+        if (!stuck.Done()) {
+            GTEST_SKIP() << "this file system cannot make a file undeletable";
+        }
+        queue.DeleteStaleCommandFiles();
+    }
+    EXPECT_EQ(CountOf(Log(),
+                      "CMainDlg::DeleteStaleCommandFiles. Command file could not be "
+                      "deleted and is not carried out: stale.kov"),
+              1);
+    queue.CheckCommandQueue();
+    EXPECT_TRUE(link.Requests().empty());
+    EXPECT_TRUE(Exists("stale.kov"));
+}
+
 TEST_F(CommandQueueTest, StaleFilesAreDeletedUnexecutedAtStartUp) {
     Drop("a.kov", "DIAL 1");
     Drop("b with spaces.KOV", "ANSR");
