@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "adapters/headless/headless_minipop_commands.h"
 #include "adapters/headless/headless_phone_commands.h"
 #include "foundation/catcher.h"
 #include "foundation/diagnostic_log.h"
@@ -130,6 +131,7 @@ class CHeadlessConsole::CCommands {
           m_phone(target, phone != nullptr ? &phone->m_softphone : nullptr,
                   phone != nullptr ? &phone->m_simulator : nullptr,
                   phone != nullptr && phone->m_bSimulator, out, err),
+          m_minipop(phone != nullptr ? phone->m_pMinipop : nullptr, out, err),
           m_out(out),
           m_err(err) {}
 
@@ -167,6 +169,8 @@ class CHeadlessConsole::CCommands {
             m_phone.Phone(argument);
         } else if (keyword == "sim") {
             m_phone.Sim(argument);
+        } else if (keyword == "minipop") {
+            m_minipop.Minipop(argument);
         } else if (keyword == "help" && argument.empty()) {
             m_out << HelpText() << std::flush;
         } else {
@@ -229,6 +233,7 @@ class CHeadlessConsole::CCommands {
     ICommandTarget& m_target;
     CHeadlessMainWindow& m_window;
     CHeadlessPhoneCommands m_phone;
+    CHeadlessMinipopCommands m_minipop;
     std::ostream& m_out;
     std::ostream& m_err;
 };
@@ -355,6 +360,9 @@ std::string CHeadlessConsole::HelpText() {
         rows.emplace_back(command.m_szUsage, command.m_szHelp);
     }
     for (auto& row : CHeadlessPhoneCommands::HelpRows()) {
+        rows.push_back(std::move(row));
+    }
+    for (auto& row : CHeadlessMinipopCommands::HelpRows()) {
         rows.push_back(std::move(row));
     }
     std::size_t width = 0;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "adapters/headless/headless_main_window.h"
+#include "adapters/headless/headless_minipop.h"
 #include "adapters/headless/headless_simulator.h"
 #include "adapters/headless/headless_softphone.h"
 #include "ports/commands.h"
@@ -22,11 +23,13 @@
 namespace kova {
 
 // The windows the phone commands type into and press; m_bSimulator is the "sim" switch,
-// without which the simulator commands are refused.
+// without which the simulator commands are refused; without m_pMinipop the minipop commands
+// are refused.
 struct CHeadlessPhoneWindows {
     CHeadlessSoftphone& m_softphone;
     CHeadlessSimulator& m_simulator;
     bool m_bSimulator = false;
+    CHeadlessMinipop* m_pMinipop = nullptr;
 };
 
 class CHeadlessConsole {

@@ -1,0 +1,85 @@
+// CPopWnd: the minipop's presenter. It keeps the values of the call it shows, opens its window
+// on Show with a ten-second close timer, and on a left click pops that call in full.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ports/main_loop.h"
+#include "ports/minipop_view.h"
+#include "telephony/line_state.h"
+#include "telephony/pop_targets.h"
+
+namespace kova {
+
+// Main thread only. The loop, the view and the Remedy pop outlive it.
+class CPopWnd : public IPopWindow, private IMinipopClicks {
+  public:
+    // Window timer 153 (IDT_MINIPOP_CLOSE) of this object.
+    static constexpr int kCloseTimerId = 153;
+    static constexpr std::uint32_t kCloseTimerMs = 10000;
+
+    CPopWnd(IMainLoop& loop, IMinipopView& view, IRemedyPop& remedyPop);
+    CPopWnd(const CPopWnd&) = delete;
+    CPopWnd& operator=(const CPopWnd&) = delete;
+    // Destroys a window that is still open.
+    ~CPopWnd() override;
+
+    // Where a click reads the registered extension from; without one it pops an empty DN.
+    void SetLineState(const CLineState* line) { m_pLine = line; }
+
+    void SetState(int minipopState) override { m_nState = minipopState; }
+    // A call id other than the one held starts a new call's values: the previous call's
+    // texts are forgotten, so a click never pops them into this call's form.
+    void SetCallId(const std::string& text) override;
+    void SetCallerId(const std::string& text) override { m_strCallerId = text; }
+    void SetCalledId(const std::string& text) override { m_strCalledId = text; }
+    void SetTimeStamp(const std::string& text) override { m_strTimeStamp = text; }
+    void SetUserData(const std::string& text) override { m_strUserData = text; }
+    void SetAgentId(const std::string& text) override { m_strAgentId = text; }
+    void SetDigits(const std::string& text) override { m_strDigits = text; }
+    void SetRole(int role) override { m_nRole = role; }
+    void SetNWCallId(const std::string& text) override { m_strNWCallId = text; }
+    void SetText(const std::string& text) override { m_strText = text; }
+    // Opens the window and starts its close timer when none exists, then shows m_strText.
+    void Show() override;
+    // Hides an open window; it stays open and its timer keeps counting.
+    void Hide() override;
+
+    bool HasWindow() const { return m_nWindow != 0; }
+
+  private:
+    void OnMinipopLeftClick() override;
+    void OnMinipopRightClick() override;
+    void OnCloseTimer();
+    void Create();
+    // As a posted close: it reaches only the window it was posted for.
+    void PostClose(std::uint64_t window);
+    void Destroy();
+
+    IMainLoop& m_loop;
+    IMinipopView& m_view;
+    IRemedyPop& m_remedyPop;
+    const CLineState* m_pLine = nullptr;
+    // Posted closes that outlive this object do nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    std::uint64_t m_nWindow = 0;  // the open window's number; 0 while none is open
+    std::uint64_t m_nLastWindow = 0;
+    bool m_bClosing = false;  // the open window was clicked or timed out: no further pop
+
+    std::string m_strText;
+    std::string m_strCallId;
+    std::string m_strCallerId;
+    std::string m_strCalledId;
+    std::string m_strTimeStamp;
+    std::string m_strUserData;
+    std::string m_strAgentId;
+    std::string m_strDigits;
+    std::string m_strNWCallId;
+    int m_nState = 0;
+    int m_nRole = 0;
+};
+
+}  // namespace kova
