@@ -9,16 +9,17 @@ CHeadlessSession::~CHeadlessSession() {
 }
 
 CUserInterfacePorts CHeadlessSession::UserInterface() {
-    return CUserInterfacePorts{m_boxes,  m_dialogs,    m_dialogs,    m_dialogs,
-                               m_window, m_window,     m_window,     m_window,
-                               m_tray,   &m_softphone, &m_clipboard, &m_simulator};
+    return CUserInterfacePorts{m_boxes,      m_dialogs,    m_dialogs, m_dialogs, m_window,
+                               m_window,     m_window,     m_window,  m_tray,    &m_softphone,
+                               &m_clipboard, &m_simulator, &m_minipop};
 }
 
 bool CHeadlessSession::Start(CMainDlg& mainWindow) {
     m_signals = std::make_unique<CHeadlessSignals>(m_loop, mainWindow);
     m_console = std::make_unique<CHeadlessConsole>(
         m_loop, mainWindow, m_window,
-        CHeadlessPhoneWindows{m_softphone, m_simulator, mainWindow.IsSimulatorEnabled()});
+        CHeadlessPhoneWindows{m_softphone, m_simulator, mainWindow.IsSimulatorEnabled(),
+                              &m_minipop});
     const bool signalsStarted = m_signals->Start();
     const bool consoleStarted = m_console->Start();
     return signalsStarted && consoleStarted;

@@ -7,6 +7,7 @@
 #include "adapters/headless/headless_console.h"
 #include "adapters/headless/headless_main_loop.h"
 #include "adapters/headless/headless_main_window.h"
+#include "adapters/headless/headless_minipop.h"
 #include "adapters/headless/headless_signals.h"
 #include "adapters/headless/headless_ui.h"
 #include "shell/client_main.h"
@@ -35,6 +36,7 @@ class CHeadlessSession : public IClientSession {
     CHeadlessSoftphone m_softphone;
     CHeadlessClipboard m_clipboard;
     CHeadlessSimulator m_simulator;
+    CHeadlessMinipop m_minipop;
     std::unique_ptr<CHeadlessSignals> m_signals;
     std::unique_ptr<CHeadlessConsole> m_console;
 };

@@ -8,6 +8,7 @@
 #include "ports/main_loop.h"
 #include "ports/main_window_view.h"
 #include "ports/message_boxes.h"
+#include "ports/minipop_view.h"
 #include "ports/simulator_view.h"
 #include "ports/softphone_view.h"
 #include "ports/tray_icon.h"
@@ -32,6 +33,8 @@ struct CUserInterfacePorts {
     ISoftphoneView* m_pSoftphoneView = nullptr;
     IClipboard* m_pClipboard = nullptr;
     ISimulatorView* m_pSimulatorView = nullptr;
+    // The small pop window; without it the pops meant for it are only logged.
+    IMinipopView* m_pMinipopView = nullptr;
 };
 
 struct CMainDlgParts {
