@@ -1,0 +1,379 @@
+// The full pop: slots, attach, closing earlier forms, autosearch, the form choice, filling,
+// saving and restoring the previously active form window.
+#include "pop/pop_dispatcher.h"
+
+#include <set>
+
+#include "foundation/diagnostic_log.h"
+#include "pop/caller_lookup.h"
+#include "pop/com_error_text.h"
+
+namespace kova {
+namespace {
+
+void LogEmptySlots(const CRemedyAutomation& automation, const CPopSlots& slots) {
+    const std::pair<const std::string*, const char*> lines[] = {
+        {&slots.m_strThisDN, "Remedy This/Target DN option not set for this telephony state"},
+        {&slots.m_strSetFocus, "Remedy set focus option not set for this telephony state"},
+        {&slots.m_strCallId, "Remedy CallID option not set for this telephony state"},
+        {&slots.m_strCallerId, "Remedy CallerID option not set for this telephony state"},
+        {&slots.m_strCalledId, "Remedy CalledID option not set for this telephony state"},
+        {&slots.m_strTimestamp, "Remedy timestamp option not set for this telephony state"},
+        {&slots.m_strUserData, "Remedy Userdata option not set for this telephony state"},
+        {&slots.m_strAgentId, "Remedy AgentID option not set for this telephony state"},
+        {&slots.m_strDigits, "Remedy collected digits option not set for this telephony state"},
+        {&slots.m_strDirection, "Remedy Direction option not set for this telephony state"},
+        {&slots.m_strNWCallId, "Remedy network call id option not set for this telephony state"},
+    };
+    for (const auto& [slot, line] : lines) {
+        if (slot->empty()) {
+            automation.LogFull(line);
+        }
+    }
+}
+
+}  // namespace
+
+const CRemedyPop::CChoiceTexts CRemedyPop::kPopTexts = {
+    "Active form was specified form - using this form",
+    "No form found and SaveForm option set and we have a valid entry id so opening form by "
+    "entryid",
+    "No form found so opening new form",
+    "A form was found but not specified form and stealth mode not set for this event type - "
+    "open by entryid",
+    "A form was found but not specified form and stealth mode not set for this event type",
+};
+
+const CRemedyPop::CChoiceTexts CRemedyPop::kCallInfoTexts = {
+    "PostCallInfoThick - active form was specified form - using this form",
+    "PostCallInfoThick - no form found and SaveForm option set and we have a valid entry id so "
+    "opening form by entryid",
+    "PostCallInfoThick - no form found so opening new form",
+    "PostCallInfoThick - a form was found but not specified form and stealth mode not set for "
+    "this event type - open by entryid",
+    "PostCallInfoThick - a form was found but not specified form and stealth mode not set for "
+    "this event type",
+};
+
+CRemedyPop::CRemedyPop(CRemedyUserPorts ports, INoticeWindow& notices, ILoginDialog& loginDialog,
+                       const CPopConfiguration& configuration, const CLineState& lineState,
+                       std::function<int()> countCalls)
+    : m_automation(ports, notices, loginDialog, configuration, lineState),
+      m_lineState(lineState),
+      m_countCalls(std::move(countCalls)) {}
+
+RemedyWindow CRemedyPop::FormArea() {
+    const CRemedyUserPorts& ports = m_automation.Ports();
+    const RemedyWindow frame = ports.m_windowFinder.FindFrameWindow();
+    return frame == kNoRemedyWindow ? kNoRemedyWindow : ports.m_windowFinder.FindFormArea(frame);
+}
+
+ComResult CRemedyPop::Attach(CRemedySession& session) {
+    const ComResult attached = m_automation.AttachRemedyUser(session);
+    if (Failed(attached)) {
+        return attached;
+    }
+    std::int32_t loginState = 0;
+    const ComResult asked = session.m_spApplication->GetLoginState(loginState);
+    if (Failed(asked)) {
+        AppendLog("CMainDlg::PostToRemedy. " + ComErrorText(asked));
+        // Without an answer there is no logged-in user to rely on.
+        return E_FAIL;
+    }
+    return loginState == 0 ? E_FAIL : S_OK;
+}
+
+int CRemedyPop::CloseEarlierForms(CRemedySession& session, const std::string& timeStamp) {
+    const CPopSettings& settings = m_automation.Settings();
+    std::set<RemedyWindow> handled;
+    for (int round = 0;; ++round) {
+        if (round == kCloseRounds) {
+            AppendLog("CMainDlg::PostToRemedy - closing earlier forms stopped after 20 rounds");
+            return 0;
+        }
+        std::unique_ptr<IRemedyForm> form;
+        if (!m_automation.FindAndActivateForm(*session.m_spApplication, form)) {
+            return 0;
+        }
+        const RemedyWindow window = m_automation.FormWindow();
+        if (!handled.insert(window).second) {
+            AppendLog(
+                "CMainDlg::PostToRemedy - a form window did not close, closing earlier "
+                "forms stopped");
+            return 0;
+        }
+        if (!form) {
+            continue;
+        }
+        if (!settings.m_strDropTSField.empty()) {
+            m_automation.SetFieldValue(*form, settings.m_strDropTSField, timeStamp);
+        }
+        if (settings.m_nStatusChange != -1) {
+            m_automation.SetStatusField(*form, settings.m_nStatusChange);
+        }
+        std::string entryId;
+        form->SaveAsNewEntry(entryId);
+        if (entryId.empty()) {
+            form->SaveChanges();
+        }
+        form.reset();
+        const RemedyWindow area = FormArea();
+        if (area == kNoRemedyWindow) {
+            return -1;
+        }
+        m_automation.Ports().m_formWindows.DestroyFormWindow(area, window);
+    }
+}
+
+void CRemedyPop::ChooseFromActive(const CRemedySession& session, bool stealth,
+                                  const CChoiceTexts& texts, std::unique_ptr<IRemedyForm>& form,
+                                  RemedyWindow& remembered) {
+    const CPopSettings& settings = m_automation.Settings();
+    IRemedyApplication& application = *session.m_spApplication;
+    if (m_automation.ActiveFormIsConfigured(application, form)) {
+        m_automation.LogFull(texts.m_pszActiveIsConfigured);
+        return;
+    }
+    if (settings.m_bRestoreActive) {
+        const RemedyWindow area = FormArea();
+        if (area != kNoRemedyWindow) {
+            remembered = m_automation.Ports().m_formWindows.GetActiveFormWindow(area);
+        }
+    }
+    const bool byEntryId = settings.m_bSaveFormOnPop && !m_strEntryId.empty();
+    if (!form) {
+        if (byEntryId) {
+            m_automation.LoadFormByEntryId(session, m_strEntryId, form);
+            m_automation.LogFull(texts.m_pszLoadByEntryId);
+        } else {
+            m_automation.OpenNewForm(session, form);
+            m_automation.LogFull(texts.m_pszOpenNew);
+        }
+        return;
+    }
+    if (stealth) {
+        return;
+    }
+    m_automation.LogFull(texts.m_pszOtherFormSearch);
+    const bool found = byEntryId ? m_automation.FindOpenRecord(application, m_strEntryId, form)
+                                 : m_automation.FindAndActivateForm(application, form);
+    if (found) {
+        return;
+    }
+    if (byEntryId) {
+        m_automation.LoadFormByEntryId(session, m_strEntryId, form);
+    } else {
+        m_automation.OpenNewForm(session, form);
+        m_automation.LogFull(texts.m_pszOtherFormOpenNew);
+    }
+}
+
+void CRemedyPop::SaveForm(const CRemedySession& session, IRemedyForm& form) {
+    if (!m_strEntryId.empty()) {
+        const ComResult code = form.SaveChanges();
+        if (Failed(code)) {
+            AppendLog(ComErrorText(code));
+        }
+        return;
+    }
+    std::string entryId;
+    const ComResult code = form.SaveAsNewEntry(entryId);
+    if (Failed(code)) {
+        AppendLog(ComErrorText(code));
+        // Closing it now would lose the call's data.
+        AppendLog("CMainDlg::PostToRemedy - the form was not saved, it stays open");
+        return;
+    }
+    if (entryId.empty()) {
+        AppendLog("CMainDlg::PostToRemedy - the save gave no entry id, the form stays open");
+        return;
+    }
+    m_strEntryId = entryId;
+    AppendLog("EntryID: " + m_strEntryId);
+    // The form was brought forward before it was filled, so its window is the active one.
+    const CRemedyUserPorts& ports = m_automation.Ports();
+    const RemedyWindow area = FormArea();
+    if (area != kNoRemedyWindow) {
+        const RemedyWindow saved = ports.m_formWindows.GetActiveFormWindow(area);
+        if (saved != kNoRemedyWindow) {
+            ports.m_formWindows.CloseWindow(saved);
+        }
+    }
+    const CPopSettings& settings = m_automation.Settings();
+    std::unique_ptr<IRemedyForm> reopened;
+    session.m_spApplication->LoadForm(session.m_nLoginHandle, settings.m_strRemedyServer,
+                                      settings.m_strForm, m_strEntryId, 4, 1, reopened);
+    reopened.reset();
+    const RemedyWindow frame = ports.m_windowFinder.FindFrameWindow();
+    if (frame != kNoRemedyWindow) {
+        m_automation.BringToForeground(frame);
+    }
+}
+
+void CRemedyPop::RestoreActive(RemedyWindow remembered) {
+    if (!m_automation.Settings().m_bRestoreActive || remembered == kNoRemedyWindow) {
+        return;
+    }
+    const RemedyWindow frame = m_automation.Ports().m_windowFinder.FindFrameWindow();
+    if (frame != kNoRemedyWindow) {
+        m_automation.ActivateFormWindow(frame, remembered);
+    }
+}
+
+int CRemedyPop::PostToRemedy(int state, const std::string& dn, const std::string& callId,
+                             const std::string& callerId, const std::string& calledId,
+                             const std::string& timeStamp, const std::string& userData,
+                             const std::string& agentId, int role, const std::string& digits,
+                             const std::string& nwCallId) {
+    m_automation.LogFull(
+        "CMainDlg::PostToRemedy begin, " + PopStateName(state) + ", DN: " + dn +
+        ", CallID: " + callId + ", CallerID: " + callerId + ", CalledID: " + calledId +
+        ", Timestamp: " + timeStamp + ", Userdata: " + userData + ", AgentID: " + agentId +
+        ", role: " + RoleText(role) + ", Digits: " + digits + ", NWCallID: " + nwCallId);
+    if (callId.empty() && callerId.empty() && calledId.empty() && timeStamp.empty() &&
+        userData.empty() && agentId.empty() && digits.empty() && nwCallId.empty()) {
+        AppendLog("PostToRemedy - no data to post");
+        return 0;
+    }
+    RemedyWindow remembered = kNoRemedyWindow;
+    try {
+        const CPopSettings& settings = m_automation.Settings();
+        if (settings.m_strRemedyServer.empty()) {
+            AppendLog("Remedy Server name not set");
+            return -1;
+        }
+        if (settings.m_strForm.empty()) {
+            AppendLog("Remedy Form name not set");
+            return -1;
+        }
+        const CPopSlots slots = FillSlots(state, settings);
+        LogEmptySlots(m_automation, slots);
+
+        CRemedySession session;
+        const ComResult attached = Attach(session);
+        if (attached != S_OK) {
+            return attached;
+        }
+        if (settings.m_bCloseExistingForms && state == PopAlerting &&
+            CloseEarlierForms(session, timeStamp) == -1) {
+            return -1;
+        }
+        std::unique_ptr<IRemedyForm> form;
+        if (settings.m_bAutoSearch) {
+            const ComResult code = session.m_spApplication->OpenForm(
+                session.m_nLoginHandle, settings.m_strRemedyServer, settings.m_strForm,
+                settings.m_nPopFormOpenMode, 1, form);
+            if (!form) {
+                AppendLog("AutoSearch Failed to load a Remedy form.  Aborting load");
+                return E_FAIL;
+            }
+            if (Failed(code)) {
+                AppendLog("AutoSearch RemedyForm->OpenForm error: 0x" + HexCode(code));
+                return E_FAIL;
+            }
+            Remedy4Fields(m_automation, session, *form, callerId, calledId);
+            return 0;
+        }
+
+        const bool newCall =
+            (state == PopAlerting || state == PopConnected || state == PopInitiated) &&
+            m_countCalls() <= 1 && !(state == PopConnected && settings.m_bPopOnAlerting);
+        if (newCall && settings.m_bNewFormNewCall && state != PopInitiated) {
+            m_automation.OpenNewForm(session, form);
+            m_automation.LogFull("New call - opening new form");
+        } else if (state == PopConnected && settings.m_bSaveFormOnPop && m_strEntryId.empty()) {
+            m_automation.OpenNewForm(session, form);
+            m_automation.LogFull("New call - opening new form");
+        } else if (state == PopInitiated && settings.m_bNewFormNewCall &&
+                   !settings.StateFlags(PopInitiated).m_bStealth) {
+            m_automation.OpenNewForm(session, form);
+            m_automation.LogFull("New call, initiated event - opening new form");
+        } else {
+            ChooseFromActive(session, settings.StateFlags(state).m_bStealth, kPopTexts, form,
+                             remembered);
+        }
+        if (!form) {
+            AppendLog("CMainDlg::PostToRemedy Remedy form could not be found.  Aborting...");
+            return 0;
+        }
+
+        form->BringForward();
+        const std::pair<const std::string*, const std::string*> writes[] = {
+            {&slots.m_strThisDN, &dn},         {&slots.m_strCallId, &callId},
+            {&slots.m_strNWCallId, &nwCallId}, {&slots.m_strCallerId, &callerId},
+            {&slots.m_strCalledId, &calledId}, {&slots.m_strTimestamp, &timeStamp},
+            {&slots.m_strUserData, &userData}, {&slots.m_strAgentId, &agentId},
+            {&slots.m_strDigits, &digits},
+        };
+        for (const auto& [slot, value] : writes) {
+            m_automation.WriteField(form.get(), *slot, *value, false);
+        }
+        m_automation.WriteField(form.get(), slots.m_strDirection, RoleText(role), false);
+        if (!slots.m_strSetFocus.empty()) {
+            const ComResult focus = form->GiveFieldFocus(slots.m_strSetFocus);
+            if (Failed(focus)) {
+                AppendLog("RemedyForm->GiveFieldFocus(SetFocusField) error: 0x" + HexCode(focus));
+            }
+        }
+        if (settings.m_bSaveFormOnPop) {
+            SaveForm(session, *form);
+        }
+        form.reset();
+        session = CRemedySession{};
+        RestoreActive(remembered);
+        return 0;
+    } catch (...) {
+        AppendLog("CMainDlg::PostToRemedy.  Unexpected exception");
+        RestoreActive(remembered);
+        return 0;
+    }
+}
+
+int CRemedyPop::PostCallInfoThick(const std::string& line) {
+    m_automation.LogFull("CMainDlg::PostCallinfoThick " + line);
+    RemedyWindow remembered = kNoRemedyWindow;
+    try {
+        const CPopSettings& settings = m_automation.Settings();
+        if (settings.m_strRemedyServer.empty()) {
+            AppendLog("Remedy Server name not set");
+            return -1;
+        }
+        if (settings.m_strForm.empty()) {
+            AppendLog("Remedy Form name not set");
+            return -1;
+        }
+        if (settings.m_strCallInfoField.empty()) {
+            m_automation.LogFull("Remedy Callinfo option not set for this telephony state");
+            return -1;
+        }
+        CRemedySession session;
+        const ComResult attached = Attach(session);
+        if (attached != S_OK) {
+            return attached;
+        }
+        std::unique_ptr<IRemedyForm> form;
+        ChooseFromActive(session, settings.m_bCallInfoStealth, kCallInfoTexts, form, remembered);
+        if (!form) {
+            AppendLog("CMainDlg::PostCallInfoThick, no valid Remedy form object, aborting.");
+            RestoreActive(remembered);
+            return 0;
+        }
+        if (!settings.m_bCallInfoStealth) {
+            form->BringForward();
+        }
+        m_automation.WriteField(form.get(), settings.m_strCallInfoField, line, true);
+        if (settings.m_bSaveFormOnPop) {
+            SaveForm(session, *form);
+        }
+        form.reset();
+        session = CRemedySession{};
+        RestoreActive(remembered);
+        return 0;
+    } catch (...) {
+        AppendLog("CMainDlg::PostToRemedy.  Unexpected exception");
+        RestoreActive(remembered);
+        return 0;
+    }
+}
+
+}  // namespace kova

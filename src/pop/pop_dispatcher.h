@@ -1,0 +1,63 @@
+// CRemedyPop: the full screen pop into the desktop help-desk client (client type Thick) and
+// the call-information post of an ended call, with the entry id saved for the current call.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "pop/pop_slots.h"
+#include "pop/remedy_automation.h"
+#include "telephony/pop_targets.h"
+
+namespace kova {
+
+class CRemedyPop : public IRemedyPop {
+  public:
+    // Rounds of closing earlier forms before a window that will not close stops the loop.
+    static constexpr int kCloseRounds = 20;
+
+    // countCalls gives the number of calls in the main window's call list.
+    CRemedyPop(CRemedyUserPorts ports, INoticeWindow& notices, ILoginDialog& loginDialog,
+               const CPopConfiguration& configuration, const CLineState& lineState,
+               std::function<int()> countCalls);
+
+    int PostToRemedy(int state, const std::string& dn, const std::string& callId,
+                     const std::string& callerId, const std::string& calledId,
+                     const std::string& timeStamp, const std::string& userData,
+                     const std::string& agentId, int role, const std::string& digits,
+                     const std::string& nwCallId) override;
+    int PostCallInfoThick(const std::string& line) override;
+    void ForgetEntryId() override { m_strEntryId.clear(); }
+
+    const std::string& EntryId() const { return m_strEntryId; }
+
+  private:
+    // The log lines of the active-form rules, which differ between the two pops.
+    struct CChoiceTexts {
+        const char* m_pszActiveIsConfigured;
+        const char* m_pszLoadByEntryId;
+        const char* m_pszOpenNew;
+        const char* m_pszOtherFormSearch;
+        const char* m_pszOtherFormOpenNew;
+    };
+    static const CChoiceTexts kPopTexts;
+    static const CChoiceTexts kCallInfoTexts;
+
+    // Attach and the login-state question: S_OK, or the pop's result.
+    ComResult Attach(CRemedySession& session);
+    // -1 when the form area vanished, else 0.
+    int CloseEarlierForms(CRemedySession& session, const std::string& timeStamp);
+    void ChooseFromActive(const CRemedySession& session, bool stealth, const CChoiceTexts& texts,
+                          std::unique_ptr<IRemedyForm>& form, RemedyWindow& remembered);
+    void SaveForm(const CRemedySession& session, IRemedyForm& form);
+    void RestoreActive(RemedyWindow remembered);
+    RemedyWindow FormArea();
+
+    CRemedyAutomation m_automation;
+    const CLineState& m_lineState;
+    std::function<int()> m_countCalls;
+    std::string m_strEntryId;
+};
+
+}  // namespace kova

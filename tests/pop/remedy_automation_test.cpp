@@ -1,0 +1,261 @@
+// The desktop-client operations against the stand-in: attaching and the login loop, finding
+// form windows and records, writing fields, the foreground and the failure-code texts.
+#include "pop/remedy_automation.h"
+
+#include <gtest/gtest.h>
+
+#include "pop/com_error_text.h"
+#include "remedy_pop_fixture.h"
+
+namespace kova::test {
+namespace {
+
+TEST(ComErrorTextTest, DispatchRangeAndUnknownCodes) {
+    const struct {
+        std::uint32_t code;
+        const char* text;
+    } cases[] = {
+        {0x80040205u, "IDispatch error #5"},       {0x80040201u, "IDispatch error #1"},
+        {0x8004FFFFu, "IDispatch error #65023"},   {0x80040200u, "Unknown error 0x80040200"},
+        {0x80004005u, "Unknown error 0x80004005"}, {0x80050000u, "Unknown error 0x80050000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ComErrorText(static_cast<ComResult>(c.code)), c.text) << std::hex << c.code;
+    }
+    EXPECT_EQ(HexCode(E_FAIL), "80004005");
+    EXPECT_EQ(HexCode(0x1f), "1f");
+}
+
+TEST(WipeSecretTest, OverwritesAndEmpties) {
+    std::string secret = "a password well beyond the short-string buffer";
+    const char* bytes = secret.data();
+    const std::size_t size = secret.size();
+    WipeSecret(secret);
+    EXPECT_TRUE(secret.empty());
+    for (std::size_t i = 0; i < size; ++i) {
+        ASSERT_EQ(bytes[i], '\0') << i;
+    }
+}
+
+class AutomationTest : public RemedyPopTest {
+  protected:
+    explicit AutomationTest(RemedyStandinStart start = RemedyStandinStart::RunningLoggedIn)
+        : RemedyPopTest(start) {
+        Configure("");
+    }
+    CRemedyAutomation& Automation() {
+        if (!m_automation) {
+            m_automation = std::make_unique<CRemedyAutomation>(
+                m_standin->Ports(), m_notices, m_dialogs, m_configuration, m_lineState);
+        }
+        return *m_automation;
+    }
+    std::unique_ptr<IRemedyForm> ActiveForm(IRemedyApplication& application) {
+        std::unique_ptr<IRemedyForm> form;
+        EXPECT_EQ(application.GetActiveForm(form), S_OK);
+        return form;
+    }
+
+    std::unique_ptr<CRemedyAutomation> m_automation;
+};
+
+struct AttachCase {
+    RemedyStandinStart start;
+    ComResult result;
+    std::vector<std::string> notices;
+};
+
+class AttachTest : public AutomationTest, public ::testing::WithParamInterface<AttachCase> {
+  protected:
+    AttachTest() : AutomationTest(GetParam().start) {}
+};
+
+TEST_P(AttachTest, StartStatesGiveTheirResultsAndNotices) {
+    CRemedySession session;
+    EXPECT_EQ(Automation().AttachRemedyUser(session), GetParam().result);
+    EXPECT_EQ(session.m_spApplication != nullptr, GetParam().result == S_OK);
+    EXPECT_EQ(session.m_nLoginHandle, 0);
+    std::vector<std::string> texts;
+    for (const auto& notice : m_notices.Notices()) {
+        EXPECT_EQ(notice.m_strCaption, "Kova");
+        EXPECT_TRUE(notice.m_bTimed);
+        texts.push_back(notice.m_strText);
+    }
+    EXPECT_EQ(texts, GetParam().notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, AttachTest,
+    ::testing::Values(AttachCase{RemedyStandinStart::RunningLoggedIn, S_OK, {}},
+                      AttachCase{RemedyStandinStart::RunningLoggedOut, S_OK, {}},
+                      AttachCase{RemedyStandinStart::RunningWithoutInterface, E_NOINTERFACE, {}},
+                      AttachCase{
+                          RemedyStandinStart::NotInstalled,
+                          E_FAIL,
+                          {"Remedy User Tool does not seem to be installed.  Aborting operation"}},
+                      // The fake dialog answers Cancel when nothing was scripted.
+                      AttachCase{RemedyStandinStart::NotRunning,
+                                 E_FAIL,
+                                 {"You must login to capture telephony information"}}));
+
+class LoginLoopTest : public AutomationTest {
+  protected:
+    LoginLoopTest() : AutomationTest(RemedyStandinStart::NotRunning) {}
+};
+
+TEST_F(LoginLoopTest, RefusedLoginsAskAgainUntilOneSucceeds) {
+    m_standin->SetLoginRefusals(2);
+    for (int i = 0; i < 3; ++i) {
+        m_dialogs.ScriptUserLogin(CUserLogin{"agent", "Pw-never-logged-42"});
+    }
+    CRemedySession session;
+    EXPECT_EQ(Automation().AttachRemedyUser(session), S_OK);
+    EXPECT_NE(session.m_nLoginHandle, 0);
+    EXPECT_EQ(m_standin->LoggedInUser(), "agent");
+    EXPECT_EQ(m_dialogs.UserLoginPresets().size(), 3u);
+    const auto notices = m_notices.Notices();
+    ASSERT_EQ(notices.size(), 2u);
+    for (const auto& notice : notices) {
+        EXPECT_EQ(notice.m_strCaption, "Login Error");
+        EXPECT_EQ(notice.m_strText, "Error logging into Remedy, please try again");
+    }
+    EXPECT_TRUE(Logged(ComErrorText(kStandinLoginRefused)));
+    EXPECT_FALSE(Logged("Pw-never-logged-42"));
+    EXPECT_EQ(m_standin->DescribeReport().find("Pw-never-logged-42"), std::string::npos);
+}
+
+TEST_F(LoginLoopTest, CancelAfterARefusalEndsWithTheMustLoginNotice) {
+    m_standin->SetLoginRefusals(1);
+    m_dialogs.ScriptUserLogin(CUserLogin{"agent", "pw"});
+    m_dialogs.ScriptUserLogin(std::nullopt);
+    CRemedySession session;
+    EXPECT_EQ(Automation().AttachRemedyUser(session), E_FAIL);
+    ASSERT_EQ(m_notices.Notices().size(), 2u);
+    EXPECT_EQ(m_notices.Notices()[1].m_strText, "You must login to capture telephony information");
+    EXPECT_TRUE(Logged("User dismissed login dialog"));
+    EXPECT_FALSE(m_standin->IsLoggedIn());
+}
+
+TEST_F(LoginLoopTest, ApplicationThatCannotBeCreatedFails) {
+    m_standin->SetFailure(StandinOperation::CreateApplication, E_FAIL);
+    m_dialogs.ScriptUserLogin(CUserLogin{"agent", "pw"});
+    CRemedySession session;
+    EXPECT_EQ(Automation().AttachRemedyUser(session), E_FAIL);
+    EXPECT_TRUE(Logged("Unknown error 0x80004005"));
+    EXPECT_TRUE(m_notices.Notices().empty());
+}
+
+TEST_F(AutomationTest, FormWindowTitlesMatchCaseSensitivelyAndTheLaterWins) {
+    OpenByHand("case log");
+    EXPECT_EQ(Automation().FindFormWindow("Case Log"), kNoRemedyWindow);
+    const RemedyWindow first = OpenByHand("Case Log");
+    const RemedyWindow second = OpenByHand("Case Log");
+    ASSERT_NE(first, second);
+    EXPECT_EQ(Automation().FindFormWindow("Case Log"), second);
+    EXPECT_EQ(Automation().FormWindow(), second);
+    EXPECT_EQ(Automation().FindFormWindow("Nothing"), kNoRemedyWindow);
+    EXPECT_EQ(Automation().FormWindow(), kNoRemedyWindow);
+}
+
+TEST_F(AutomationTest, FindAndActivateFormActivatesTheConfiguredForm) {
+    const RemedyWindow caseLog = OpenByHand("Case Log");
+    OpenByHand("Contact");
+    CRemedySession session;
+    ASSERT_EQ(Automation().AttachRemedyUser(session), S_OK);
+    std::unique_ptr<IRemedyForm> form;
+    EXPECT_FALSE(Automation().ActiveFormIsConfigured(*session.m_spApplication, form));
+    ASSERT_NE(form, nullptr);  // the other form is handed over
+    EXPECT_TRUE(Automation().FindAndActivateForm(*session.m_spApplication, form));
+    EXPECT_EQ(m_standin->ActiveWindow(), caseLog);
+    EXPECT_TRUE(Automation().ActiveFormIsConfigured(*session.m_spApplication, form));
+}
+
+TEST_F(AutomationTest, FindOpenRecordGivesUpAfterTwentyAttempts) {
+    OpenByHand("Case Log");
+    CRemedySession session;
+    ASSERT_EQ(Automation().AttachRemedyUser(session), S_OK);
+    std::unique_ptr<IRemedyForm> form;
+    EXPECT_FALSE(Automation().FindOpenRecord(*session.m_spApplication, "000000000000042", form));
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(Count("activate"), 20);
+}
+
+TEST_F(AutomationTest, FindOpenRecordFindsTheWindowShowingTheEntry) {
+    const std::string id = m_standin->SeedEntry("Case Log", {{"f_caller", "555"}});
+    CRemedySession session;
+    ASSERT_EQ(Automation().AttachRemedyUser(session), S_OK);
+    std::unique_ptr<IRemedyForm> loaded;
+    ASSERT_TRUE(Automation().LoadFormByEntryId(session, id, loaded));
+    const RemedyWindow record = m_standin->ActiveWindow();
+    OpenByHand("Contact");
+    std::unique_ptr<IRemedyForm> form;
+    EXPECT_TRUE(Automation().FindOpenRecord(*session.m_spApplication, id, form));
+    EXPECT_EQ(m_standin->ActiveWindow(), record);
+}
+
+TEST_F(AutomationTest, WriteFieldReplacesAppendsAndSkips) {
+    CRemedySession session;
+    ASSERT_EQ(Automation().AttachRemedyUser(session), S_OK);
+    std::unique_ptr<IRemedyForm> form;
+    ASSERT_TRUE(Automation().OpenNewForm(session, form));
+    const RemedyWindow window = m_standin->ActiveWindow();
+    CRemedyAutomation& automation = Automation();
+
+    automation.WriteField(form.get(), "f_a", "b", true);  // empty field: the value alone
+    EXPECT_EQ(Field(window, "f_a"), "b");
+    automation.WriteField(form.get(), "f_b", "a", false);
+    automation.WriteField(form.get(), "f_b", "b", true);
+    EXPECT_EQ(Field(window, "f_b"), "a;b");
+    automation.WriteField(form.get(), "f_b", "c", false);
+    EXPECT_EQ(Field(window, "f_b"), "c");
+
+    const int writes = Count("write");
+    automation.WriteField(form.get(), "f_b", "", false);
+    automation.WriteField(form.get(), "", "x", false);
+    automation.WriteField(nullptr, "f_b", "x", false);
+    EXPECT_EQ(Count("write"), writes);
+
+    m_standin->RefuseField("f_refused");
+    automation.WriteField(form.get(), "f_refused", "x", false);
+    EXPECT_TRUE(Logged("RemedyForm->GetField(f_refused) error: 0x80004005"));
+    m_standin->SetFailure(StandinOperation::PutValue, E_FAIL, 1);
+    automation.SetStatusField(*form, -3);
+    EXPECT_TRUE(Logged("RemedyForm->put_Value(Status) error: 0x80004005"));
+    automation.SetStatusField(*form, -3);
+    EXPECT_EQ(Field(window, "Status"), "-3");
+}
+
+TEST_F(AutomationTest, OpenAndLoadLogTheirFailures) {
+    CRemedySession session;
+    ASSERT_EQ(Automation().AttachRemedyUser(session), S_OK);
+    std::unique_ptr<IRemedyForm> form;
+    m_standin->SetFailure(StandinOperation::OpenForm, E_FAIL, 1);
+    EXPECT_FALSE(Automation().OpenNewForm(session, form));
+    EXPECT_TRUE(Logged("Failed to load a Remedy form.  Aborting load"));
+    m_standin->SetFailure(StandinOperation::LoadForm, E_FAIL, 1);
+    EXPECT_FALSE(Automation().LoadFormByEntryId(session, "000000000000001", form));
+    EXPECT_TRUE(Logged("RemedyApp->LoadForm error: 0x80004005"));
+    const int loads = Count("load");
+    EXPECT_FALSE(Automation().LoadFormByEntryId(session, "", form));  // nothing asked
+    EXPECT_EQ(Count("load"), loads);
+}
+
+TEST_F(AutomationTest, BringToForegroundRestoresAMinimisedFrameAndSkipsTheForeground) {
+    const RemedyWindow frame = m_standin->FindFrameWindow();
+    m_standin->SetForegroundElsewhere();
+    m_standin->SetFrameMinimised(true);
+    Automation().BringToForeground(frame);
+    EXPECT_EQ(m_standin->GetForegroundWindow(), frame);
+    EXPECT_EQ(Count("show"), 1);
+    EXPECT_EQ(m_standin->Report().back().m_strValue, "9");
+
+    Automation().BringToForeground(frame);  // already in front: nothing
+    EXPECT_EQ(Count("show"), 1);
+
+    m_standin->SetForegroundElsewhere();
+    Automation().BringToForeground(frame);
+    EXPECT_EQ(m_standin->Report().back().m_strValue, "5");
+}
+
+}  // namespace
+}  // namespace kova::test

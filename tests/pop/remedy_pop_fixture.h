@@ -1,0 +1,112 @@
+// Shared scene of the pop tests: the desktop-client stand-in, notice and dialog fakes, a pop
+// configuration from an "Entries1" text, and reading the diagnostic log back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adapters/remedy_standin/remedy_standin.h"
+#include "foundation/data_folder.h"
+#include "pop/pop_configuration.h"
+#include "pop/pop_dispatcher.h"
+#include "support/fake_ui.h"
+#include "support/temp_environment.h"
+#include "telephony/line_state.h"
+
+namespace kova::test {
+
+// Field ids come before the flags, as a key is found inside a longer one ("alertthisdn").
+inline const std::string kFieldItems =
+    "Entries1RemedyServer=arserver,Form=Case Log,thisdn=f_dn,callid=f_callid,nwcid=f_nwcid,"
+    "callerid=f_caller,calledid=f_called,alertts=f_alertts,answerts=f_answerts,dropts=f_dropts,"
+    "divertts=f_divertts,initts=f_initts,setfocus=f_focus,userdata=f_userdata,agentid=f_agent,"
+    "digits=f_digits,direction=f_direction,loginfo=f_info,popformopenmode=1,";
+
+class RemedyPopTest : public ::testing::Test {
+  protected:
+    explicit RemedyPopTest(RemedyStandinStart start = RemedyStandinStart::RunningLoggedIn)
+        : m_standin(CRemedyStandin::Create(start)) {
+        m_lineState.SetFullLogging(true);
+    }
+
+    // Configures from the field items followed by flags.
+    void Configure(const std::string& flags) { m_configuration.OnPrivateData(kFieldItems + flags); }
+
+    CRemedyPop& Pop() {
+        if (!m_pop) {
+            m_pop = std::make_unique<CRemedyPop>(m_standin->Ports(), m_notices, m_dialogs,
+                                                 m_configuration, m_lineState,
+                                                 [this] { return m_nCalls; });
+        }
+        return *m_pop;
+    }
+
+    int Alert(int state = PopAlerting, const std::string& caller = "5551234") {
+        return Pop().PostToRemedy(state, "4001", "17", caller, "4001", "18/12/2026 10:00:00", "ud",
+                                  "agent7", 2, "99", "nw-1");
+    }
+
+    // A form window opened by the agent (not by a pop).
+    RemedyWindow OpenByHand(const std::string& form) {
+        std::unique_ptr<IRemedyApplication> application;
+        EXPECT_EQ(m_standin->GetRunningApplication(application), S_OK);
+        std::unique_ptr<IRemedyForm> opened;
+        EXPECT_EQ(application->OpenForm(0, "arserver", form, 1, 1, opened), S_OK);
+        return m_standin->ActiveWindow();
+    }
+
+    const CStandinWindowView* WindowView(RemedyWindow window) const {
+        for (const CStandinWindowView& view : m_windows = m_standin->Windows()) {
+            if (view.m_hWindow == window) {
+                return &view;
+            }
+        }
+        return nullptr;
+    }
+
+    std::string Field(RemedyWindow window, const std::string& field) const {
+        const CStandinWindowView* view = WindowView(window);
+        if (view == nullptr) {
+            return "<no window>";
+        }
+        const auto found = view->m_fields.find(field);
+        return found == view->m_fields.end() ? "" : found->second;
+    }
+
+    int Count(const std::string& what) const {
+        int count = 0;
+        for (const CStandinEvent& event : m_standin->Report()) {
+            count += event.m_strWhat == what ? 1 : 0;
+        }
+        return count;
+    }
+
+    std::vector<RemedyWindow> WrittenWindows() const {
+        std::vector<RemedyWindow> windows;
+        for (const CStandinEvent& event : m_standin->Report()) {
+            if (event.m_strWhat == "write" &&
+                (windows.empty() || windows.back() != event.m_hWindow)) {
+                windows.push_back(event.m_hWindow);
+            }
+        }
+        return windows;
+    }
+
+    static std::string Log() { return ReadFile(GetLogFilePath()); }
+    static bool Logged(const std::string& line) { return Log().find(line) != std::string::npos; }
+
+    TempEnvironment m_env;
+    std::shared_ptr<CRemedyStandin> m_standin;
+    FakeNoticeWindow m_notices;
+    FakeDialogs m_dialogs;
+    CPopConfiguration m_configuration;
+    CLineState m_lineState;
+    int m_nCalls = 1;
+    std::unique_ptr<CRemedyPop> m_pop;
+    mutable std::vector<CStandinWindowView> m_windows;
+};
+
+}  // namespace kova::test
