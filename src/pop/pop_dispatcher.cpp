@@ -59,7 +59,6 @@ CRemedyPop::CRemedyPop(CRemedyUserPorts ports, INoticeWindow& notices, ILoginDia
                        const CPopConfiguration& configuration, const CLineState& lineState,
                        std::function<int()> countCalls)
     : m_automation(ports, notices, loginDialog, configuration, lineState),
-      m_lineState(lineState),
       m_countCalls(std::move(countCalls)) {}
 
 RemedyWindow CRemedyPop::FormArea() {
@@ -355,7 +354,6 @@ int CRemedyPop::PostCallInfoThick(const std::string& line) {
         ChooseFromActive(session, settings.m_bCallInfoStealth, kCallInfoTexts, form, remembered);
         if (!form) {
             AppendLog("CMainDlg::PostCallInfoThick, no valid Remedy form object, aborting.");
-            RestoreActive(remembered);
             return 0;
         }
         if (!settings.m_bCallInfoStealth) {

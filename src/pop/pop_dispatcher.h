@@ -55,7 +55,6 @@ class CRemedyPop : public IRemedyPop {
     RemedyWindow FormArea();
 
     CRemedyAutomation m_automation;
-    const CLineState& m_lineState;
     std::function<int()> m_countCalls;
     std::string m_strEntryId;
 };
