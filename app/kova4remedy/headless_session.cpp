@@ -4,14 +4,19 @@
 
 namespace kova {
 
+CHeadlessSession::CHeadlessSession(RemedyStandinStart standinStart)
+    : m_standin(CRemedyStandin::Create(standinStart)), m_remedyUser(m_standin->Ports()) {
+    m_standin->SetEntriesFile(StandinEntriesFilePath());
+}
+
 CHeadlessSession::~CHeadlessSession() {
     Stop();
 }
 
 CUserInterfacePorts CHeadlessSession::UserInterface() {
-    return CUserInterfacePorts{m_boxes,      m_dialogs,    m_dialogs, m_dialogs, m_window,
-                               m_window,     m_window,     m_window,  m_tray,    &m_softphone,
-                               &m_clipboard, &m_simulator, &m_minipop};
+    return CUserInterfacePorts{m_boxes,      m_dialogs,    m_dialogs,  m_dialogs,  m_window,
+                               m_window,     m_window,     m_window,   m_tray,     &m_softphone,
+                               &m_clipboard, &m_simulator, &m_minipop, &m_notices, &m_dialogs};
 }
 
 bool CHeadlessSession::Start(CMainDlg& mainWindow) {
@@ -36,9 +41,10 @@ void CHeadlessSession::Stop() {
     }
 }
 
-CClientFrontEnd HeadlessFrontEnd() {
-    return CClientFrontEnd{CHeadlessConsole::HelpText(),
-                           [] { return std::make_unique<CHeadlessSession>(); }};
+CClientFrontEnd HeadlessFrontEnd(RemedyStandinStart standinStart) {
+    return CClientFrontEnd{CHeadlessConsole::HelpText(), [standinStart] {
+                               return std::make_unique<CHeadlessSession>(standinStart);
+                           }};
 }
 
 }  // namespace kova

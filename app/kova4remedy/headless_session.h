@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "adapters/headless/headless_console.h"
 #include "adapters/headless/headless_main_loop.h"
@@ -10,19 +11,23 @@
 #include "adapters/headless/headless_minipop.h"
 #include "adapters/headless/headless_signals.h"
 #include "adapters/headless/headless_ui.h"
+#include "adapters/remedy_standin/remedy_standin.h"
 #include "shell/client_main.h"
 
 namespace kova {
 
 class CHeadlessSession : public IClientSession {
   public:
-    CHeadlessSession() = default;
+    // The stand-in desktop client starts in standinStart; its saved entries are kept in the
+    // data folder so that they can be looked at after a run.
+    explicit CHeadlessSession(RemedyStandinStart standinStart);
     ~CHeadlessSession() override;
     CHeadlessSession(const CHeadlessSession&) = delete;
     CHeadlessSession& operator=(const CHeadlessSession&) = delete;
 
     IMainLoop& MainLoop() override { return m_loop; }
     CUserInterfacePorts UserInterface() override;
+    const CRemedyUserPorts* RemedyUser() override { return &m_remedyUser; }
     bool Start(CMainDlg& mainWindow) override;
     void Stop() override;
 
@@ -37,11 +42,15 @@ class CHeadlessSession : public IClientSession {
     CHeadlessClipboard m_clipboard;
     CHeadlessSimulator m_simulator;
     CHeadlessMinipop m_minipop;
+    CHeadlessNoticeWindow m_notices;
+    std::shared_ptr<CRemedyStandin> m_standin;
+    CRemedyUserPorts m_remedyUser;
     std::unique_ptr<CHeadlessSignals> m_signals;
     std::unique_ptr<CHeadlessConsole> m_console;
 };
 
-// The headless front end for RunClient.
-CClientFrontEnd HeadlessFrontEnd();
+// The headless front end for RunClient, with the stand-in desktop client in standinStart.
+CClientFrontEnd HeadlessFrontEnd(
+    RemedyStandinStart standinStart = RemedyStandinStart::RunningLoggedIn);
 
 }  // namespace kova

@@ -1,16 +1,38 @@
 // kova4remedy: picks the front end from the command line and runs the client on it. Only the
 // headless front end exists so far; without --headless the client says so and ends.
 #include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
 
+#include "adapters/remedy_standin/remedy_standin_state.h"
 #include "headless_session.h"
 #include "shell/client_main.h"
 
 int main(int argc, char** argv) {
-    kova::CClientFrontEnd frontEnd = kova::HeadlessFrontEnd();
     bool headless = false;
+    kova::RemedyStandinStart standinStart = kova::RemedyStandinStart::RunningLoggedIn;
     for (int i = 1; i < argc; ++i) {
         headless = headless || std::strcmp(argv[i], "--headless") == 0;
+        if (std::strcmp(argv[i], "--remedy") == 0) {
+            const std::optional<kova::RemedyStandinStart> start =
+                i + 1 < argc ? kova::ParseStandinStart(argv[i + 1]) : std::nullopt;
+            if (!start) {
+                std::cerr << "kova4remedy: --remedy takes one of " << kova::StandinStartNames()
+                          << '\n';
+                return 2;
+            }
+            standinStart = *start;
+            ++i;
+        }
     }
+    kova::CClientFrontEnd frontEnd = kova::HeadlessFrontEnd(standinStart);
+    frontEnd.m_strCommandHelp =
+        "The desktop help-desk client is an in-process stand-in:\n"
+        "  --remedy <state>  how it starts: " +
+        kova::StandinStartNames() +
+        "\n                    (default logged-in: pops work at once)\n\n" +
+        frontEnd.m_strCommandHelp;
     if (!headless) {
         frontEnd.m_create = nullptr;  // --help still lists the headless commands
     }

@@ -13,7 +13,6 @@
 #include "shell/crash_report.h"
 #include "shell/instance_lock.h"
 #include "shell/logged_pop_targets.h"
-#include "shell/pop_wnd.h"
 #include "shell/startup_banner.h"
 #include "shell/version_table.h"
 #include "telephony/command_queue.h"
@@ -33,26 +32,19 @@ int RunSession(const CClientFrontEnd& frontEnd, bool simulator) {
     }
     IMainLoop& loop = session->MainLoop();
     CEventSelect engine(loop);
-    // The pops into the help desk arrive in later builds; until then they are logged.
+    // Where the front end has no desktop client, no web client or no small pop window, the
+    // pops meant for them are logged.
     CLoggedRemedyPop remedyPop;
     CLoggedWebPop webPop;
-    const CUserInterfacePorts ui = session->UserInterface();
-    std::unique_ptr<CPopWnd> minipop;
-    CLoggedPopWindow loggedPopWindow;
-    if (ui.m_pMinipopView != nullptr) {
-        minipop = std::make_unique<CPopWnd>(loop, *ui.m_pMinipopView, remedyPop);
-    }
-    IPopWindow& popWindow = minipop ? static_cast<IPopWindow&>(*minipop) : loggedPopWindow;
+    CLoggedPopWindow popWindow;
     CNoSoftphoneEvents softphone;
     CCommandQueue commandQueue(engine, nullptr);
 
-    CMainDlg mainWindow(CMainDlgParts{engine, loop, ui, remedyPop, webPop, popWindow, softphone,
-                                      commandQueue, simulator});
-    // The poll and the minipop's click act for the extension the main window registered.
+    CMainDlg mainWindow(CMainDlgParts{engine, loop, session->UserInterface(), remedyPop, webPop,
+                                      popWindow, softphone, commandQueue, simulator,
+                                      session->RemedyUser()});
+    // The poll requests for the extension the main window registered.
     commandQueue.SetLineState(&mainWindow.LineState());
-    if (minipop) {
-        minipop->SetLineState(&mainWindow.LineState());
-    }
     // Before the start-up connection, so that a session end during it is not lost.
     if (!session->Start(mainWindow)) {
         AppendLog("RunClient. The front end could not deliver commands");

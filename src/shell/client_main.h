@@ -18,6 +18,8 @@ class IClientSession {
     virtual ~IClientSession() = default;
     virtual IMainLoop& MainLoop() = 0;
     virtual CUserInterfacePorts UserInterface() = 0;
+    // The desktop help-desk client the pops reach, or none.
+    virtual const CRemedyUserPorts* RemedyUser() { return nullptr; }
     // Starts handing the agent's commands, the tray's notifications and the end of the desktop
     // session to the main window; false when that could not be set up.
     virtual bool Start(CMainDlg& mainWindow) = 0;

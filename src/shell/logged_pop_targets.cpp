@@ -2,6 +2,7 @@
 #include "shell/logged_pop_targets.h"
 
 #include "foundation/diagnostic_log.h"
+#include "pop/pop_slots.h"
 #include "telephony/pop_gates.h"
 
 namespace kova {
@@ -18,23 +19,6 @@ std::string OneLine(std::string text) {
 }
 
 }  // namespace
-
-std::string PopStateName(int state) {
-    switch (state) {
-        case PopAlerting:
-            return "ALERTING";
-        case PopConnected:
-            return "CONNECTED";
-        case PopCleared:
-            return "CLEARED";
-        case PopDiverted:
-            return "DIVERTED";
-        case PopInitiated:
-            return "INITIATED";
-        default:
-            return std::to_string(state);
-    }
-}
 
 int CLoggedRemedyPop::PostToRemedy(int state, const std::string& dn, const std::string& callId,
                                    const std::string& callerId, const std::string& calledId,

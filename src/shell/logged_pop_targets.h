@@ -9,9 +9,6 @@
 
 namespace kova {
 
-// The name of a pop state ("ALERTING" ... "INITIATED"); the number for any other.
-std::string PopStateName(int state);
-
 // "Pop to Remedy User: state ... " for every pop; "Post call information to Remedy User: ...".
 class CLoggedRemedyPop : public IRemedyPop {
   public:

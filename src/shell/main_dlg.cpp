@@ -22,6 +22,17 @@ CMainDlg::CMainDlg(const CMainDlgParts& parts)
     : m_parts(parts),
       m_bSimulator(parts.m_bSimulator),
       m_trayState(parts.m_ui.m_tray),
+      m_remedyPop(parts.m_pRemedyUser == nullptr || parts.m_ui.m_pNotices == nullptr ||
+                          parts.m_ui.m_pLoginDialog == nullptr
+                      ? nullptr
+                      : std::make_unique<CRemedyPop>(
+                            *parts.m_pRemedyUser, *parts.m_ui.m_pNotices,
+                            *parts.m_ui.m_pLoginDialog, m_popConfiguration, m_line,
+                            [this] { return static_cast<int>(m_callList.CountCalls()); })),
+      m_popWnd(parts.m_ui.m_pMinipopView == nullptr
+                   ? nullptr
+                   : std::make_unique<CPopWnd>(parts.m_mainLoop, *parts.m_ui.m_pMinipopView,
+                                               RemedyPopTarget())),
       m_softphone(parts.m_ui.m_pSoftphoneView == nullptr
                       ? nullptr
                       : std::make_unique<CSoftphone>(CSoftphonePorts{
@@ -29,8 +40,8 @@ CMainDlg::CMainDlg(const CMainDlgParts& parts)
                             parts.m_ui.m_pClipboard})),
       m_eventHandler(CEventHandlerPorts{
           parts.m_link, m_callList, m_line, parts.m_ui.m_boxes, parts.m_ui.m_devices, m_trayState,
-          parts.m_commandQueue, m_popConfiguration, parts.m_remedyPop, parts.m_webPop,
-          parts.m_popWindow,
+          parts.m_commandQueue, m_popConfiguration, RemedyPopTarget(), parts.m_webPop,
+          PopWindowTarget(),
           m_softphone ? static_cast<ISoftphoneEventSink&>(*m_softphone) : parts.m_softphone}),
       m_connection(CConnectionParts{
           parts.m_link, m_line, m_ini, parts.m_ui.m_boxes, parts.m_ui.m_serverFields,
@@ -44,7 +55,20 @@ CMainDlg::CMainDlg(const CMainDlgParts& parts)
                       ? nullptr
                       : std::make_unique<CSimulator>(*parts.m_ui.m_pSimulatorView,
                                                      parts.m_ui.m_boxes,
-                                                     m_eventHandler.ConnectCallback(), this)) {}
+                                                     m_eventHandler.ConnectCallback(), this)) {
+    if (m_popWnd) {
+        // Its click pops for the extension the main window registered.
+        m_popWnd->SetLineState(&m_line);
+    }
+}
+
+IRemedyPop& CMainDlg::RemedyPopTarget() {
+    return m_remedyPop ? static_cast<IRemedyPop&>(*m_remedyPop) : m_parts.m_remedyPop;
+}
+
+IPopWindow& CMainDlg::PopWindowTarget() {
+    return m_popWnd ? static_cast<IPopWindow&>(*m_popWnd) : m_parts.m_popWindow;
+}
 
 CMainDlg::~CMainDlg() {
     m_parts.m_mainLoop.KillTimer(this, IDT_SHOW_MAIN);

@@ -11,9 +11,11 @@
 #include "foundation/ini_file.h"
 #include "pop/client_type_selection.h"
 #include "pop/pop_configuration.h"
+#include "pop/pop_dispatcher.h"
 #include "ports/commands.h"
 #include "ports/tray_icon.h"
 #include "shell/main_dlg_parts.h"
+#include "shell/pop_wnd.h"
 #include "shell/simulator.h"
 #include "telephony/call_list.h"
 #include "telephony/connection_manager.h"
@@ -82,6 +84,8 @@ class CMainDlg : public ICommandTarget {
     void OnSimulator();
 
     // main_dlg.cpp
+    IRemedyPop& RemedyPopTarget();
+    IPopWindow& PopWindowTarget();
     void OnShowMainTimer();
     void OnExit();
     void OnExitWaitOver();
@@ -93,6 +97,10 @@ class CMainDlg : public ICommandTarget {
     CCallList m_callList;
     CPopConfiguration m_popConfiguration;
     CTrayState m_trayState;
+    // The pops, before the event handling that calls them; absent where the front end has no
+    // desktop client or no small pop window (the parts' targets serve then).
+    std::unique_ptr<CRemedyPop> m_remedyPop;
+    std::unique_ptr<CPopWnd> m_popWnd;
     // Before the event handling, which hands it the events while it is open.
     std::unique_ptr<CSoftphone> m_softphone;
     CEventHandler m_eventHandler;

@@ -9,6 +9,8 @@
 #include "ports/main_window_view.h"
 #include "ports/message_boxes.h"
 #include "ports/minipop_view.h"
+#include "ports/notice_window.h"
+#include "ports/remedy_user.h"
 #include "ports/simulator_view.h"
 #include "ports/softphone_view.h"
 #include "ports/tray_icon.h"
@@ -35,6 +37,9 @@ struct CUserInterfacePorts {
     ISimulatorView* m_pSimulatorView = nullptr;
     // The small pop window; without it the pops meant for it are only logged.
     IMinipopView* m_pMinipopView = nullptr;
+    // The self-closing notices and the A R System login of the pops into the desktop client.
+    INoticeWindow* m_pNotices = nullptr;
+    ILoginDialog* m_pLoginDialog = nullptr;
 };
 
 struct CMainDlgParts {
@@ -48,6 +53,9 @@ struct CMainDlgParts {
     ICommandQueueTimer& m_commandQueue;
     // The command line ended in "sim": the settings dialog's "&Simulator" may be pressed.
     bool m_bSimulator = false;
+    // The desktop help-desk client; with it (and the notices and the login dialog) the main
+    // window pops into its forms, else m_remedyPop is used.
+    const CRemedyUserPorts* m_pRemedyUser = nullptr;
 };
 
 }  // namespace kova

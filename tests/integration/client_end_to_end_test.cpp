@@ -103,8 +103,9 @@ constexpr const char* kServerConfig =
     "201 = 5001\n"
     "202 = 5002\n"
     "[CustomSettings]\n"
-    "Entries1 = RemedyServer=remedy1,Form=HPD:Case Log,callerid=536870915,alertcallerid=1,"
-    "alertcallid=1,\n"
+    "Entries1 = RemedyServer=remedy1,Form=HPD:Case Log,callid=536870914,callerid=536870915,"
+    "userdata=536870920,popformopenmode=1,saveformonpop=1,alertcallerid=1,alertcallid=1,"
+    "alertuserdata=1,\n"
     "[general]\n"
     "AgentLogin = 0\n";
 
@@ -118,7 +119,7 @@ class ClientEndToEndTest : public ::testing::Test {
         test::WriteFile(
             m_env.DataFolder() + "/kova.ini",
             "[Connection]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(m_server->Port()) +
-                "\r\n[Extn]\r\nDevice=201\r\n[Logging]\r\nLevel=0\r\n");
+                "\r\n[Extn]\r\nDevice=201\r\n[Logging]\r\nLevel=1\r\n");
     }
 
     std::string Log() const { return test::ReadFile(GetLogFilePath()); }
@@ -159,10 +160,17 @@ TEST_F(ClientEndToEndTest, RegistersPopsARungCallAndExitsWithOne) {
     const std::string connId =
         test::CServerProcess::Match(ringing, R"(^ringing conn (\d+) call)")[1];
     EXPECT_TRUE(WaitForLog("Creating new call with connid: " + connId));
+    // The pop lands in a form of the stand-in desktop client, which is saved: its entry, with
+    // the fields written, is in the stand-in's file in the data folder.
     EXPECT_TRUE(
-        WaitForLog("Pop to Remedy User: state ALERTING dn 201 callid 1 callerid 5551234 "
-                   "calledid 201"));
-    EXPECT_TRUE(WaitForLog("userdata ticket=INC000123 agentid 5001 role 2"));
+        WaitForLog("CMainDlg::PostToRemedy begin, ALERTING, DN: 201, CallID: 1, "
+                   "CallerID: 5551234"));
+    EXPECT_TRUE(WaitForLog("EntryID: 000000000000001"));
+    const std::string entries = test::ReadFile(m_env.DataFolder() + "/remedy_standin.txt");
+    EXPECT_NE(entries.find("[HPD:Case Log 000000000000001]"), std::string::npos) << entries;
+    EXPECT_NE(entries.find("536870914=1\n"), std::string::npos) << entries;
+    EXPECT_NE(entries.find("536870915=5551234\n"), std::string::npos) << entries;
+    EXPECT_NE(entries.find("536870920=ticket=INC000123\n"), std::string::npos) << entries;
     m_server->Command("hangup last");
     EXPECT_TRUE(WaitForLog("Deleting call with connid: " + connId));
 
@@ -170,7 +178,7 @@ TEST_F(ClientEndToEndTest, RegistersPopsARungCallAndExitsWithOne) {
     m_server->WaitForLine("client 1 unregistered 201");
     m_server->WaitForLine("client 1 is leaving");
     EXPECT_EQ(m_client->WaitExit(), std::optional<int>(1));
-    EXPECT_EQ(Log().find("Pop to Remedy User: state CLEARED"), std::string::npos)
+    EXPECT_EQ(Log().find("CMainDlg::PostToRemedy begin, CLEARED"), std::string::npos)
         << "pop on drop is not configured";
 }
 
