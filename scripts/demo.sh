@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Shows the client at work: builds the release programs, starts kova-server with a few demo
 # calls, runs kova4remedy --headless against it in a temporary home, registers extension 201,
-# opens the main window, lets the calls ring, get answered, diverted and hung up, exits, and
-# prints what the client showed and wrote to its diagnostic log.
+# opens the main window, lets the calls ring, get answered, diverted and hung up (each popped
+# into the stand-in desktop client's Case Log form and saved), exits, and prints what the
+# client showed, wrote to its diagnostic log and saved in the forms.
 # KOVA_DEMO_BUILD names the build folder (default build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -121,8 +122,14 @@ sed 's/^/   /' "$tmp/client.out"
 echo
 echo "== the interesting lines of kova4remedy.txt (a diverted call logs its call information)"
 tr -d '\r' <"$tmp/data/Tarn/kova4remedy.txt" |
-    grep -E 'starting up|version:|Kova Server|Client (connected|registered|unregistered)|Device list received|EventRegistered|EventUnregistered|Creating new call|Deleting call|Pop to|Pop window|:[0-9]{4} [0-9]+,' |
+    grep -E 'starting up|version:|Kova Server|Client (connected|registered|unregistered)|Device list received|EventRegistered|EventUnregistered|Creating new call|Deleting call|PostToRemedy begin|EntryID|Pop to|:[0-9]{4} [0-9]+,' |
     grep -v ' Err: ' | cut -c 1-240 | sed 's/^/   /'
+echo
+echo "== the forms the calls were popped into, as the stand-in desktop client saved them"
+echo "   (field ids of the demo configuration: 536870913 this DN, 536870914 call id,"
+echo "    536870915 caller id, 536870916 called id, 536870917-19 alert/answer/drop times,"
+echo "    536870920 user data, 536870924 digits)"
+sed 's/^/   /' "$tmp/data/Tarn/remedy_standin.txt"
 echo
 echo "== kova4remedy ended with $client_status (1 after Exit), kova-server with $server_status"
 [ "$client_status" -eq 1 ] && [ "$server_status" -eq 0 ]

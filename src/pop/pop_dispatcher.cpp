@@ -167,8 +167,21 @@ void CRemedyPop::ChooseFromActive(const CRemedySession& session, bool stealth,
     }
 }
 
+bool CRemedyPop::ShowsAnEntry(IRemedyForm& form, bool otherwise) {
+    std::unique_ptr<IRemedyField> entryField;
+    std::string entryId;
+    if (Failed(form.GetFieldByNumber(1, entryField)) || !entryField ||
+        Failed(entryField->GetValue(entryId))) {
+        return otherwise;
+    }
+    return !entryId.empty();
+}
+
 void CRemedyPop::SaveForm(const CRemedySession& session, IRemedyForm& form) {
-    if (!m_strEntryId.empty()) {
+    // Changes are saved into the entry the form shows. The remembered entry id alone is not
+    // enough: a diverted call leaves its entry id behind, and the next call's new form would
+    // then never be saved.
+    if (ShowsAnEntry(form, !m_strEntryId.empty())) {
         const ComResult code = form.SaveChanges();
         if (Failed(code)) {
             AppendLog(ComErrorText(code));

@@ -51,6 +51,9 @@ class CRemedyPop : public IRemedyPop {
     void ChooseFromActive(const CRemedySession& session, bool stealth, const CChoiceTexts& texts,
                           std::unique_ptr<IRemedyForm>& form, RemedyWindow& remembered);
     void SaveForm(const CRemedySession& session, IRemedyForm& form);
+    // Whether the form shows a saved entry (its field 1 holds an entry id); otherwise when
+    // that cannot be read.
+    static bool ShowsAnEntry(IRemedyForm& form, bool otherwise);
     void RestoreActive(RemedyWindow remembered);
     RemedyWindow FormArea();
 

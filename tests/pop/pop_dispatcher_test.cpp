@@ -300,6 +300,21 @@ TEST_F(RemedyPopTest, SaveFormOnPopSavesClosesReopensThenSavesChanges) {
     EXPECT_EQ(Pop().EntryId(), "");
 }
 
+TEST_F(RemedyPopTest, ANewCallsFormIsSavedAsANewEntryEvenWithAnEarlierCallsEntryIdLeft) {
+    // A diverted call ends without forgetting its entry id; the next call still gets its own.
+    Configure("saveformonpop=1,alertcallerid=1,");
+    EXPECT_EQ(Alert(PopAlerting, "555"), 0);
+    const std::string first = Pop().EntryId();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(Alert(PopAlerting, "777"), 0);
+    const auto entries = m_standin->Entries("Case Log");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].m_fields.at("f_caller"), "555");
+    EXPECT_EQ(entries[1].m_fields.at("f_caller"), "777");
+    EXPECT_EQ(Pop().EntryId(), entries[1].m_strEntryId);
+    EXPECT_NE(Pop().EntryId(), first);
+}
+
 TEST_F(RemedyPopTest, SavedEntryIsLoadedWhenNoFormIsOpen) {
     Configure("saveformonpop=1,alertcallerid=1,answercallerid=1,");
     EXPECT_EQ(Alert(PopAlerting), 0);
