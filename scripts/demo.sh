@@ -3,7 +3,8 @@
 # calls, runs kova4remedy --headless against it in a temporary home, registers extension 201,
 # opens the main window, lets the calls ring, get answered, diverted and hung up (each popped
 # into the stand-in desktop client's Case Log form and saved), exits, and prints what the
-# client showed, wrote to its diagnostic log and saved in the forms.
+# client showed, wrote to its diagnostic log and saved in the forms. Then a second run looks
+# callers up in entries the stand-in desktop client was seeded with.
 # KOVA_DEMO_BUILD names the build folder (default build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -130,6 +131,77 @@ echo "   (field ids of the demo configuration: 536870913 this DN, 536870914 call
 echo "    536870915 caller id, 536870916 called id, 536870917-19 alert/answer/drop times,"
 echo "    536870920 user data, 536870924 digits)"
 sed 's/^/   /' "$tmp/data/Tarn/remedy_standin.txt"
+first_client_status=$client_status
+first_server_status=$server_status
+
+# A second site looks the caller up instead: its configuration asks for "autosearch", and the
+# stand-in desktop client starts with one customer's entry. A call from that customer opens
+# the entry; a call from an unknown number gets the self-closing notice.
 echo
-echo "== kova4remedy ended with $client_status (1 after Exit), kova-server with $server_status"
-[ "$client_status" -eq 1 ] && [ "$server_status" -eq 0 ]
+echo "== caller lookup: kova-server and kova4remedy again, with autosearch and a seeded entry"
+cat >"$tmp/lookup.conf" <<'CONF'
+[devices]
+201 = 5001
+[CustomSettings]
+Entries1 = RemedyServer=remedy1,Form=HPD:Case Log,callerid=536870915,autosearch=1,popformopenmode=1,alertcallerid=1,
+[general]
+AgentLogin = 0
+CONF
+cat >"$tmp/seed.txt" <<'SEED'
+[HPD:Case Log]
+536870915=5550101
+536870920=Ann Example: printer on floor 3 jams
+SEED
+cat >"$tmp/lookup-calls.script" <<'CALLS'
+expect-registered 201 60000
+wait 500
+ring 201 5550101
+wait 1500
+echo known caller rung
+wait 500
+hangup last
+wait 500
+ring 201 5557777
+wait 1500
+hangup last
+wait 500
+echo lookup calls done
+CALLS
+rm -rf "${tmp:?}/data/Tarn/"*
+"$server_bin" --port 0 --config "$tmp/lookup.conf" --script "$tmp/lookup-calls.script" \
+    --no-stdin >"$tmp/server2.out" 2>"$tmp/server2.err" &
+server_pid=$!
+wait_for_line "$tmp/server2.out" '^kova-server listening on '
+port="$(sed -n 's/^kova-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/server2.out")"
+printf '[Connection]\r\nServer=127.0.0.1\r\nPort=%s\r\n[Extn]\r\nDevice=201\r\n[Logging]\r\nLevel=1\r\n' \
+    "$port" >"$tmp/data/Tarn/kova.ini"
+mkfifo "$tmp/client2.in"
+"$client_bin" --headless --remedy-seed "$tmp/seed.txt" <"$tmp/client2.in" >"$tmp/client2.out" \
+    2>"$tmp/client2.err" &
+client_pid=$!
+exec 3>"$tmp/client2.in"
+wait_for_line "$tmp/data/Tarn/kova4remedy.txt" 'Device list received'
+echo "Select Extension" >&3
+wait_for_line "$tmp/server2.out" '^known caller rung$'
+echo "remedy show" >&3
+wait_for_line "$tmp/server2.out" '^lookup calls done$'
+echo "Exit" >&3
+client_status=0
+wait "$client_pid" || client_status=$?
+client_pid=""
+exec 3>&-
+kill -TERM "$server_pid"
+server_status=0
+wait "$server_pid" || server_status=$?
+server_pid=""
+echo "   the call from 5550101 opened the customer's entry (remedy show, while it rang):"
+sed 's/^/   /' "$tmp/client2.out"
+echo "   the call from 5557777 found nothing (standard error, then the query in the log):"
+grep -v 'Extension Selection' "$tmp/client2.err" | sed 's/^/   /'
+tr -d '\r' <"$tmp/data/Tarn/kova4remedy.txt" | grep -E "^[0-9/: ]+'536870915'=" | sed 's/^/   /'
+
+echo
+echo "== kova4remedy ended with $first_client_status and $client_status (1 after Exit)," \
+    "kova-server with $first_server_status and $server_status"
+[ "$first_client_status" -eq 1 ] && [ "$first_server_status" -eq 0 ] &&
+    [ "$client_status" -eq 1 ] && [ "$server_status" -eq 0 ]

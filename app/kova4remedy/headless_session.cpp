@@ -2,12 +2,49 @@
 // reader and the signal watcher.
 #include "headless_session.h"
 
+#include <fstream>
+
+#include "adapters/remedy_standin/remedy_standin_seed.h"
+#include "foundation/diagnostic_log.h"
+
 namespace kova {
 
-CHeadlessSession::CHeadlessSession(RemedyStandinStart standinStart)
+CHeadlessSession::CHeadlessSession(RemedyStandinStart standinStart, const std::string& seedFile)
     : m_standin(CRemedyStandin::Create(standinStart)), m_remedyUser(m_standin->Ports()) {
+    if (!seedFile.empty()) {
+        std::ifstream in(seedFile);
+        if (!in) {
+            AppendLog("CHeadlessSession: cannot read the stand-in's seed file " + seedFile);
+        }
+        for (const auto& [form, fields] : ReadStandinSeed(in)) {
+            m_standin->SeedEntry(form, fields);
+        }
+    }
     m_standin->SetEntriesFile(StandinEntriesFilePath());
 }
+
+namespace {
+
+// The stand-in's open form windows, as "remedy show" writes them: a "Form window:" line with
+// the title (and entry id) of each, then its fields.
+std::string DescribeFormWindows(const CRemedyStandin& standin) {
+    std::string text;
+    const std::vector<CStandinWindowView> windows = standin.Windows();
+    text += "Form windows: " + std::to_string(windows.size()) + "\n";
+    for (const CStandinWindowView& window : windows) {
+        text += "Form window: " + window.m_strTitle;
+        if (!window.m_strEntryId.empty()) {
+            text += " (entry " + window.m_strEntryId + ")";
+        }
+        text += "\n";
+        for (const auto& [field, value] : window.m_fields) {
+            text += "  " + field + "=" + value + "\n";
+        }
+    }
+    return text;
+}
+
+}  // namespace
 
 CHeadlessSession::~CHeadlessSession() {
     Stop();
@@ -23,8 +60,8 @@ bool CHeadlessSession::Start(CMainDlg& mainWindow) {
     m_signals = std::make_unique<CHeadlessSignals>(m_loop, mainWindow);
     m_console = std::make_unique<CHeadlessConsole>(
         m_loop, mainWindow, m_window,
-        CHeadlessPhoneWindows{m_softphone, m_simulator, mainWindow.IsSimulatorEnabled(),
-                              &m_minipop});
+        CHeadlessPhoneWindows{m_softphone, m_simulator, mainWindow.IsSimulatorEnabled(), &m_minipop,
+                              [this] { return DescribeFormWindows(*m_standin); }});
     const bool signalsStarted = m_signals->Start();
     const bool consoleStarted = m_console->Start();
     return signalsStarted && consoleStarted;
@@ -41,9 +78,9 @@ void CHeadlessSession::Stop() {
     }
 }
 
-CClientFrontEnd HeadlessFrontEnd(RemedyStandinStart standinStart) {
-    return CClientFrontEnd{CHeadlessConsole::HelpText(), [standinStart] {
-                               return std::make_unique<CHeadlessSession>(standinStart);
+CClientFrontEnd HeadlessFrontEnd(RemedyStandinStart standinStart, const std::string& seedFile) {
+    return CClientFrontEnd{CHeadlessConsole::HelpText(), [standinStart, seedFile] {
+                               return std::make_unique<CHeadlessSession>(standinStart, seedFile);
                            }};
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "adapters/headless/headless_console.h"
 #include "adapters/headless/headless_main_loop.h"
@@ -20,7 +21,9 @@ class CHeadlessSession : public IClientSession {
   public:
     // The stand-in desktop client starts in standinStart; its saved entries are kept in the
     // data folder so that they can be looked at after a run.
-    explicit CHeadlessSession(RemedyStandinStart standinStart);
+    // seedFile, when not empty, names entries the stand-in holds from the start (for caller
+    // lookups).
+    CHeadlessSession(RemedyStandinStart standinStart, const std::string& seedFile);
     ~CHeadlessSession() override;
     CHeadlessSession(const CHeadlessSession&) = delete;
     CHeadlessSession& operator=(const CHeadlessSession&) = delete;
@@ -51,6 +54,7 @@ class CHeadlessSession : public IClientSession {
 
 // The headless front end for RunClient, with the stand-in desktop client in standinStart.
 CClientFrontEnd HeadlessFrontEnd(
-    RemedyStandinStart standinStart = RemedyStandinStart::RunningLoggedIn);
+    RemedyStandinStart standinStart = RemedyStandinStart::RunningLoggedIn,
+    const std::string& seedFile = std::string());
 
 }  // namespace kova

@@ -12,6 +12,7 @@
 int main(int argc, char** argv) {
     bool headless = false;
     kova::RemedyStandinStart standinStart = kova::RemedyStandinStart::RunningLoggedIn;
+    std::string seedFile;
     for (int i = 1; i < argc; ++i) {
         headless = headless || std::strcmp(argv[i], "--headless") == 0;
         if (std::strcmp(argv[i], "--remedy") == 0) {
@@ -24,14 +25,18 @@ int main(int argc, char** argv) {
             }
             standinStart = *start;
             ++i;
+        } else if (std::strcmp(argv[i], "--remedy-seed") == 0 && i + 1 < argc) {
+            seedFile = argv[++i];
         }
     }
-    kova::CClientFrontEnd frontEnd = kova::HeadlessFrontEnd(standinStart);
+    kova::CClientFrontEnd frontEnd = kova::HeadlessFrontEnd(standinStart, seedFile);
     frontEnd.m_strCommandHelp =
         "The desktop help-desk client is an in-process stand-in:\n"
         "  --remedy <state>  how it starts: " +
         kova::StandinStartNames() +
-        "\n                    (default logged-in: pops work at once)\n\n" +
+        "\n                    (default logged-in: pops work at once)\n"
+        "  --remedy-seed <file>  entries it holds from the start, for caller lookups:\n"
+        "                    \"[form]\" lines, each followed by \"field id=value\" lines\n\n" +
         frontEnd.m_strCommandHelp;
     if (!headless) {
         frontEnd.m_create = nullptr;  // --help still lists the headless commands

@@ -132,6 +132,7 @@ class CHeadlessConsole::CCommands {
                   phone != nullptr ? &phone->m_simulator : nullptr,
                   phone != nullptr && phone->m_bSimulator, out, err),
           m_minipop(phone != nullptr ? phone->m_pMinipop : nullptr, out, err),
+          m_describeDesktopClient(phone != nullptr ? phone->m_describeDesktopClient : nullptr),
           m_out(out),
           m_err(err) {}
 
@@ -171,6 +172,12 @@ class CHeadlessConsole::CCommands {
             m_phone.Sim(argument);
         } else if (keyword == "minipop") {
             m_minipop.Minipop(argument);
+        } else if (keyword == "remedy" && Lower(argument) == "show") {
+            if (m_describeDesktopClient) {
+                m_out << m_describeDesktopClient() << std::flush;
+            } else {
+                Mistake("remedy show: there is no desktop client in this front end");
+            }
         } else if (keyword == "help" && argument.empty()) {
             m_out << HelpText() << std::flush;
         } else {
@@ -234,6 +241,7 @@ class CHeadlessConsole::CCommands {
     CHeadlessMainWindow& m_window;
     CHeadlessPhoneCommands m_phone;
     CHeadlessMinipopCommands m_minipop;
+    std::function<std::string()> m_describeDesktopClient;
     std::ostream& m_out;
     std::ostream& m_err;
 };
@@ -365,6 +373,7 @@ std::string CHeadlessConsole::HelpText() {
     for (auto& row : CHeadlessMinipopCommands::HelpRows()) {
         rows.push_back(std::move(row));
     }
+    rows.emplace_back("remedy show", "write the desktop client's open form windows and fields");
     std::size_t width = 0;
     for (const auto& row : rows) {
         width = std::max(width, row.first.size());

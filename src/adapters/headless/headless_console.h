@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <ostream>
@@ -30,6 +31,9 @@ struct CHeadlessPhoneWindows {
     CHeadlessSimulator& m_simulator;
     bool m_bSimulator = false;
     CHeadlessMinipop* m_pMinipop = nullptr;
+    // What "remedy show" writes: the desktop client's open form windows; empty when the front
+    // end has no desktop client.
+    std::function<std::string()> m_describeDesktopClient;
 };
 
 class CHeadlessConsole {
