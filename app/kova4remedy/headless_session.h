@@ -2,6 +2,7 @@
 // dialogs, main window and tray, the console on standard input and the ending signals.
 #pragma once
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +45,8 @@ class CHeadlessSession : public IClientSession {
     CHeadlessSoftphone m_softphone;
     CHeadlessClipboard m_clipboard;
     CHeadlessSimulator m_simulator;
-    CHeadlessMinipop m_minipop;
+    // Writes what it shows on standard output each time it is shown.
+    CHeadlessMinipop m_minipop{&std::cout};
     CHeadlessNoticeWindow m_notices;
     std::shared_ptr<CRemedyStandin> m_standin;
     CRemedyUserPorts m_remedyUser;
