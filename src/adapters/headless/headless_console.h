@@ -33,7 +33,7 @@ struct CHeadlessPhoneWindows {
     CHeadlessMinipop* m_pMinipop = nullptr;
     // What "remedy show" writes: the desktop client's open form windows; empty when the front
     // end has no desktop client.
-    std::function<std::string()> m_describeDesktopClient;
+    std::function<std::string()> m_describeDesktopClient = {};
 };
 
 class CHeadlessConsole {
