@@ -145,23 +145,33 @@ bool CRemedyAutomation::ActivateFormWindow(RemedyWindow frame, RemedyWindow wind
     return true;
 }
 
+bool CRemedyAutomation::ActivateLastFormWindow(IRemedyApplication& application,
+                                               const std::string& wanted,
+                                               std::unique_ptr<IRemedyForm>& form,
+                                               std::string& name) {
+    form.reset();
+    const RemedyWindow frame = m_ports.m_windowFinder.FindFrameWindow();
+    const RemedyWindow window = FindFormWindow(wanted);
+    if (window == kNoRemedyWindow) {
+        return false;
+    }
+    ActivateFormWindow(frame, window);
+    if (Failed(application.GetActiveForm(form)) || !form) {
+        form.reset();
+        return false;
+    }
+    form->GetName(name);
+    return true;
+}
+
 bool CRemedyAutomation::FindAndActivateForm(IRemedyApplication& application,
                                             std::unique_ptr<IRemedyForm>& form) {
     const std::string& wanted = Settings().m_strForm;
     for (int attempt = 0; attempt < kSearchAttempts; ++attempt) {
-        form.reset();
-        const RemedyWindow frame = m_ports.m_windowFinder.FindFrameWindow();
-        const RemedyWindow window = FindFormWindow(wanted);
-        if (window == kNoRemedyWindow) {
-            return false;
-        }
-        ActivateFormWindow(frame, window);
-        if (Failed(application.GetActiveForm(form)) || !form) {
-            form.reset();
-            return false;
-        }
         std::string name;
-        form->GetName(name);
+        if (!ActivateLastFormWindow(application, wanted, form, name)) {
+            return false;
+        }
         if (Contains(name, wanted)) {
             return true;
         }
@@ -174,19 +184,10 @@ bool CRemedyAutomation::FindOpenRecord(IRemedyApplication& application, const st
                                        std::unique_ptr<IRemedyForm>& form) {
     const std::string& wanted = Settings().m_strForm;
     for (int attempt = 0; attempt < kSearchAttempts; ++attempt) {
-        form.reset();
-        const RemedyWindow frame = m_ports.m_windowFinder.FindFrameWindow();
-        const RemedyWindow window = FindFormWindow(wanted);
-        if (window == kNoRemedyWindow) {
-            return false;
-        }
-        ActivateFormWindow(frame, window);
-        if (Failed(application.GetActiveForm(form)) || !form) {
-            form.reset();
-            return false;
-        }
         std::string name;
-        form->GetName(name);
+        if (!ActivateLastFormWindow(application, wanted, form, name)) {
+            return false;
+        }
         if (wanted.empty()) {
             form.reset();
             return false;

@@ -65,6 +65,11 @@ class CRemedyAutomation {
 
   private:
     ComResult LoginLoop(CRemedySession& session);
+    // One attempt of the two form searches: activate the last window whose title names the
+    // wanted form and hand over the active form with its name; false when there is no such
+    // window or no active form.
+    bool ActivateLastFormWindow(IRemedyApplication& application, const std::string& wanted,
+                                std::unique_ptr<IRemedyForm>& form, std::string& name);
 
     CRemedyUserPorts m_ports;
     INoticeWindow& m_notices;
