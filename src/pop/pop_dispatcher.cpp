@@ -2,7 +2,10 @@
 // saving and restoring the previously active form window.
 #include "pop/pop_dispatcher.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "foundation/diagnostic_log.h"
 #include "pop/caller_lookup.h"
@@ -110,10 +113,17 @@ int CRemedyPop::CloseEarlierForms(CRemedySession& session, const std::string& ti
         if (settings.m_nStatusChange != -1) {
             m_automation.SetStatusField(*form, settings.m_nStatusChange);
         }
-        std::string entryId;
-        form->SaveAsNewEntry(entryId);
-        if (entryId.empty()) {
+        // A form that shows a saved entry gets its changes saved; saving it as new would
+        // leave that entry without them and copy it.
+        const std::optional<std::string> shown = EntryIdShown(*form);
+        if (shown && !shown->empty()) {
             form->SaveChanges();
+        } else {
+            std::string entryId;
+            form->SaveAsNewEntry(entryId);
+            if (entryId.empty()) {
+                form->SaveChanges();
+            }
         }
         form.reset();
         const RemedyWindow area = FormArea();
@@ -167,21 +177,42 @@ void CRemedyPop::ChooseFromActive(const CRemedySession& session, bool stealth,
     }
 }
 
-bool CRemedyPop::ShowsAnEntry(IRemedyForm& form, bool otherwise) {
+std::optional<std::string> CRemedyPop::EntryIdShown(IRemedyForm& form) {
     std::unique_ptr<IRemedyField> entryField;
     std::string entryId;
     if (Failed(form.GetFieldByNumber(1, entryField)) || !entryField ||
         Failed(entryField->GetValue(entryId))) {
-        return otherwise;
+        return std::nullopt;
     }
-    return !entryId.empty();
+    return entryId;
+}
+
+RemedyWindow CRemedyPop::SavedFormWindow(IRemedyForm& form) {
+    std::string name;
+    if (Failed(form.GetName(name)) || name.empty()) {
+        name = m_automation.Settings().m_strForm;
+    }
+    // The frame's windows of the saved form's name. The form was brought forward before it
+    // was filled, so the form area's active window is the one; without a form area only a
+    // window that is the only one of its name can be told to be it.
+    const std::vector<RemedyWindow> windows = m_automation.FormWindows(name);
+    const RemedyWindow area = FormArea();
+    if (area != kNoRemedyWindow) {
+        const RemedyWindow active = m_automation.Ports().m_formWindows.GetActiveFormWindow(area);
+        if (active != kNoRemedyWindow &&
+            std::find(windows.begin(), windows.end(), active) != windows.end()) {
+            return active;
+        }
+    }
+    return windows.size() == 1 ? windows.front() : kNoRemedyWindow;
 }
 
 void CRemedyPop::SaveForm(const CRemedySession& session, IRemedyForm& form) {
-    // Changes are saved into the entry the form shows. The remembered entry id alone is not
-    // enough: a diverted call leaves its entry id behind, and the next call's new form would
-    // then never be saved.
-    if (ShowsAnEntry(form, !m_strEntryId.empty())) {
+    // Changes are saved only into the entry this call saved. Any other form is saved as a new
+    // entry: an earlier call's reopened entry must not receive a new call's data, and a
+    // diverted call's entry id left behind must not keep the next call's new form unsaved.
+    const std::optional<std::string> shown = EntryIdShown(form);
+    if (!m_strEntryId.empty() && shown == m_strEntryId) {
         const ComResult code = form.SaveChanges();
         if (Failed(code)) {
             AppendLog(ComErrorText(code));
@@ -202,20 +233,18 @@ void CRemedyPop::SaveForm(const CRemedySession& session, IRemedyForm& form) {
     }
     m_strEntryId = entryId;
     AppendLog("EntryID: " + m_strEntryId);
-    // The form was brought forward before it was filled, so its window is the active one.
     const CRemedyUserPorts& ports = m_automation.Ports();
-    const RemedyWindow area = FormArea();
-    if (area != kNoRemedyWindow) {
-        const RemedyWindow saved = ports.m_formWindows.GetActiveFormWindow(area);
-        if (saved != kNoRemedyWindow) {
-            ports.m_formWindows.CloseWindow(saved);
-        }
+    const RemedyWindow saved = SavedFormWindow(form);
+    if (saved == kNoRemedyWindow) {
+        // It shows the saved entry already; loading it again would show it twice.
+        AppendLog("CMainDlg::PostToRemedy - the saved form's window was not found, it stays open");
+    } else {
+        ports.m_formWindows.CloseWindow(saved);
+        const CPopSettings& settings = m_automation.Settings();
+        std::unique_ptr<IRemedyForm> reopened;
+        session.m_spApplication->LoadForm(session.m_nLoginHandle, settings.m_strRemedyServer,
+                                          settings.m_strForm, m_strEntryId, 4, 1, reopened);
     }
-    const CPopSettings& settings = m_automation.Settings();
-    std::unique_ptr<IRemedyForm> reopened;
-    session.m_spApplication->LoadForm(session.m_nLoginHandle, settings.m_strRemedyServer,
-                                      settings.m_strForm, m_strEntryId, 4, 1, reopened);
-    reopened.reset();
     const RemedyWindow frame = ports.m_windowFinder.FindFrameWindow();
     if (frame != kNoRemedyWindow) {
         m_automation.BringToForeground(frame);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "pop/pop_slots.h"
@@ -51,9 +52,11 @@ class CRemedyPop : public IRemedyPop {
     void ChooseFromActive(const CRemedySession& session, bool stealth, const CChoiceTexts& texts,
                           std::unique_ptr<IRemedyForm>& form, RemedyWindow& remembered);
     void SaveForm(const CRemedySession& session, IRemedyForm& form);
-    // Whether the form shows a saved entry (its field 1 holds an entry id); otherwise when
-    // that cannot be read.
-    static bool ShowsAnEntry(IRemedyForm& form, bool otherwise);
+    // The entry id the form shows in its field 1 (empty for an unsaved form); nothing when it
+    // cannot be read.
+    static std::optional<std::string> EntryIdShown(IRemedyForm& form);
+    // The window of the form just saved, none when it cannot be told apart.
+    RemedyWindow SavedFormWindow(IRemedyForm& form);
     void RestoreActive(RemedyWindow remembered);
     RemedyWindow FormArea();
 

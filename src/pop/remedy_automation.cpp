@@ -5,6 +5,7 @@
 
 #include "foundation/diagnostic_log.h"
 #include "pop/com_error_text.h"
+#include "pop/login_name.h"
 #include "pop/timed_notice.h"
 
 namespace kova {
@@ -78,7 +79,7 @@ ComResult CRemedyAutomation::AttachRemedyUser(CRemedySession& session) {
 
 ComResult CRemedyAutomation::LoginLoop(CRemedySession& session) {
     for (;;) {
-        std::optional<CUserLogin> login = m_loginDialog.RunUserLogin(std::string());
+        std::optional<CUserLogin> login = m_loginDialog.RunUserLogin(LoginUserName());
         const CPasswordWipe wipe(login);
         if (!login) {
             AppendLog("User dismissed login dialog");
@@ -119,20 +120,26 @@ bool CRemedyAutomation::ActiveFormIsConfigured(IRemedyApplication& application,
     return Contains(name, Settings().m_strForm);
 }
 
-RemedyWindow CRemedyAutomation::FindFormWindow(const std::string& name) {
-    m_hFormWindow = kNoRemedyWindow;
+std::vector<RemedyWindow> CRemedyAutomation::FormWindows(const std::string& name) {
+    std::vector<RemedyWindow> windows;
     const RemedyWindow frame = m_ports.m_windowFinder.FindFrameWindow();
     if (frame == kNoRemedyWindow) {
-        return kNoRemedyWindow;
+        return windows;
     }
     m_ports.m_windowFinder.VisitChildWindows(frame, [&](RemedyWindow window) {
         const std::string title =
             m_ports.m_windowFinder.GetWindowTitle(window).substr(0, kTitleLength);
         if (!title.empty() && Contains(title, name)) {
-            m_hFormWindow = window;
+            windows.push_back(window);
         }
         return true;
     });
+    return windows;
+}
+
+RemedyWindow CRemedyAutomation::FindFormWindow(const std::string& name) {
+    const std::vector<RemedyWindow> windows = FormWindows(name);
+    m_hFormWindow = windows.empty() ? kNoRemedyWindow : windows.back();
     return m_hFormWindow;
 }
 

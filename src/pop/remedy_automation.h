@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pop/pop_configuration.h"
 #include "ports/dialogs.h"
@@ -36,6 +37,8 @@ class CRemedyAutomation {
 
     bool ActiveFormIsConfigured(IRemedyApplication& application,
                                 std::unique_ptr<IRemedyForm>& form);
+    // The frame's windows whose titles contain name, in visiting order (none without a frame).
+    std::vector<RemedyWindow> FormWindows(const std::string& name);
     // The last form window whose title contains name; also kept in m_hFormWindow.
     RemedyWindow FindFormWindow(const std::string& name);
     bool ActivateFormWindow(RemedyWindow frame, RemedyWindow window);

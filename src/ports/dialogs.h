@@ -46,7 +46,8 @@ class IExtensionDialog {
 class ILoginDialog {
   public:
     virtual ~ILoginDialog() = default;
-    // "Login - A R System User", top-most, user name preset, focus in the password field.
+    // "Login - A R System User", top-most, "&User Name:" holding presetUser (the login name of
+    // the user logged on, at most 99 bytes), the focus in the password field.
     virtual std::optional<CUserLogin> RunUserLogin(const std::string& presetUser) = 0;
 };
 

@@ -63,11 +63,28 @@ TEST_F(RemedyStandinTest, SavingANewFormGivesItAnEntryIdInFieldOneAndModifyMode)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].m_strEntryId, firstId);
     EXPECT_EQ(entries[0].m_fields, (StandinFields{{"1", firstId}, {"7", "555"}}));
+}
 
-    // A saved form is no longer new: it saves changes, not another entry.
-    std::string again;
-    EXPECT_EQ(first->SaveAsNewEntry(again), E_FAIL);
-    EXPECT_EQ(again, "");
+TEST_F(RemedyStandinTest, SavingAsANewEntryInAnyModeLeavesTheShownEntryAsItWasSaved) {
+    auto application = Attach();
+    const std::string seeded = m_standin->SeedEntry("Case Log", {{"7", "555"}, {"8", "kept"}});
+    auto loaded = Load(*application, seeded);
+    ASSERT_EQ(Write(*loaded, "7", "777"), S_OK);
+    std::string id;
+    ASSERT_EQ(loaded->SaveAsNewEntry(id), S_OK);
+    EXPECT_EQ(id, "000000000000002");
+    EXPECT_EQ(Read(*loaded, "1"), id);  // the window now shows the new entry
+    auto search = Open(*application, "Case Log", 2);
+    ASSERT_EQ(Write(*search, "7", "888"), S_OK);
+    std::string searchId;
+    ASSERT_EQ(search->SaveAsNewEntry(searchId), S_OK);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Case Log - Modify", "Case Log - Modify"}));
+
+    const auto entries = m_standin->Entries("Case Log");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].m_fields, (StandinFields{{"1", seeded}, {"7", "555"}, {"8", "kept"}}));
+    EXPECT_EQ(entries[1].m_fields, (StandinFields{{"1", id}, {"7", "777"}, {"8", "kept"}}));
+    EXPECT_EQ(entries[2].m_fields, (StandinFields{{"1", searchId}, {"7", "888"}}));
 }
 
 TEST_F(RemedyStandinTest, SaveChangesUpdatesTheEntryTheWindowShows) {

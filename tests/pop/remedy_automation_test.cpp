@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pop/com_error_text.h"
+#include "pop/login_name.h"
 #include "remedy_pop_fixture.h"
 
 namespace kova::test {
@@ -112,7 +113,9 @@ TEST_F(LoginLoopTest, RefusedLoginsAskAgainUntilOneSucceeds) {
     EXPECT_EQ(Automation().AttachRemedyUser(session), S_OK);
     EXPECT_NE(session.m_nLoginHandle, 0);
     EXPECT_EQ(m_standin->LoggedInUser(), "agent");
-    EXPECT_EQ(m_dialogs.UserLoginPresets().size(), 3u);
+    // Each time with the account's login name in "&User Name:".
+    EXPECT_EQ(m_dialogs.UserLoginPresets(), std::vector<std::string>(3, LoginUserName()));
+    EXPECT_NE(LoginUserName(), "");
     const auto notices = m_notices.Notices();
     ASSERT_EQ(notices.size(), 2u);
     for (const auto& notice : notices) {

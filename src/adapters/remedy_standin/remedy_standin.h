@@ -1,11 +1,13 @@
 // CRemedyStandin: an in-process model of the desktop help-desk client behind the automation
 // port. A frame window holds a form area with form windows titled "<form> - <mode>", the mode
-// being "New" (OpenForm mode 1), "Search" (OpenForm mode 2) or "Modify" (LoadForm mode 4, and a
-// New form once saved). Fields are created by id on first write; field 1 holds the entry id
-// and cannot be written. Saved entries get ids of 15 zero-padded digits per form. A test (or
-// the headless front end) chooses the start state, injects refusals and failures, seeds
-// entries and reads back, in order, what was done where. Thread-safe: every request and every
-// read of the report takes one lock.
+// being "New" (OpenForm mode 1), "Search" (OpenForm mode 2) or "Modify" (LoadForm mode 4, and
+// any form once saved as a new entry). Fields are created by id on first write; field 1 holds
+// the entry id and cannot be written. Saving as a new entry makes a new entry from the
+// window's fields in any mode; saving changes updates the entry a Modify window shows. Saved
+// entries get ids of 15 zero-padded digits per form. A test (or the headless front end)
+// chooses the start state, injects refusals and failures, seeds entries and reads back, in
+// order, what was done where. Thread-safe: every request and every read of the report takes
+// one lock.
 #pragma once
 
 #include <atomic>

@@ -106,13 +106,12 @@ ComResult CRemedyStandin::SaveAsNewEntry(RemedyWindow window, std::string& entry
     if (found == nullptr || TakeFailure(StandinOperation::SaveAsNewEntry, code)) {
         return found == nullptr ? E_FAIL : code;
     }
-    if (found->m_strMode != "New") {
-        return E_FAIL;  // only a New form submits an entry
-    }
     if (m_bSaveGivesNoId) {
         RecordLocked("save new without id", found);
         return S_OK;
     }
+    // In any mode, as the desktop client's save-as-new: the window's fields become a new
+    // entry, which the window then shows; the entry it showed before stays as it was saved.
     entryId = m_entries.Add(found->m_strForm, found->m_fields);
     found->m_strMode = "Modify";
     found->m_fields[kEntryIdField] = entryId;
