@@ -26,7 +26,7 @@ CMainDlg::CMainDlg(const CMainDlgParts& parts)
                           parts.m_ui.m_pLoginDialog == nullptr
                       ? nullptr
                       : std::make_unique<CRemedyPop>(
-                            *parts.m_pRemedyUser, *parts.m_ui.m_pNotices,
+                            *parts.m_pRemedyUser, *parts.m_ui.m_pNotices, parts.m_mainLoop,
                             *parts.m_ui.m_pLoginDialog, m_popConfiguration, m_line,
                             [this] { return static_cast<int>(m_callList.CountCalls()); })),
       m_popWnd(parts.m_ui.m_pMinipopView == nullptr

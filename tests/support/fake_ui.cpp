@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace kova::test {
 namespace {
@@ -191,6 +192,17 @@ void FakeNoticeWindow::AnswerAfterTitleChanges(int changes, int answer) {
     m_nAnswer = answer;
 }
 
+void FakeNoticeWindow::ThrowWhenUp(const std::string& what) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ending = Ending::Throws;
+    m_strThrown = what;
+}
+
+void FakeNoticeWindow::WhileOpen(std::function<void()> step) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_whileOpen = std::move(step);
+}
+
 std::vector<FakeNoticeWindow::Notice> FakeNoticeWindow::Notices() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_notices;
@@ -204,19 +216,23 @@ int FakeNoticeWindow::LateCalls() const {
 int FakeNoticeWindow::ShowNotice(const std::string& caption, const std::string& title,
                                  const std::string& text,
                                  const std::function<void(IHandle&)>& onOpen) {
+    std::function<void()> step;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_notices.push_back(Notice{caption, text, static_cast<bool>(onOpen), {title}, false});
         m_bOpen = true;
+        step = m_whileOpen;
     }
     if (onOpen) {
         onOpen(m_handle);
     }
     std::unique_lock<std::mutex> lock(m_mutex);
-    Notice& notice = m_notices.back();
+    const std::size_t index = m_notices.size() - 1;
     const auto ended = [&] {
+        const Notice& notice = m_notices[index];
         switch (m_ending) {
             case Ending::AtOnce:
+            case Ending::Throws:
                 return true;
             case Ending::OnClose:
                 return notice.m_bClosedByHandle;
@@ -226,11 +242,35 @@ int FakeNoticeWindow::ShowNotice(const std::string& caption, const std::string& 
         }
         return true;
     };
-    if (!m_changed.wait_for(lock, kNoticeBound, ended)) {
+    if (m_ending == Ending::Throws && step) {
+        lock.unlock();
+        step();
+        lock.lock();
+    }
+    bool reached = true;
+    if (step) {
+        // A box that never ends would spin here for ever; a countdown needs a few steps.
+        constexpr int kMaxSteps = 100000;
+        for (int steps = 0; !ended(); ++steps) {
+            if (steps == kMaxSteps) {
+                reached = false;
+                break;
+            }
+            lock.unlock();
+            step();
+            lock.lock();
+        }
+    } else {
+        reached = m_changed.wait_for(lock, kNoticeBound, ended);
+    }
+    if (!reached) {
         ADD_FAILURE() << "notice \"" << text << "\" never reached its scripted ending";
     }
     m_bOpen = false;
-    if (notice.m_bClosedByHandle) {
+    if (m_ending == Ending::Throws) {
+        throw std::runtime_error(m_strThrown);
+    }
+    if (m_notices[index].m_bClosedByHandle) {
         return 0;
     }
     return m_ending == Ending::OnClose ? -1 : m_nAnswer;

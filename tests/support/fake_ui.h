@@ -190,8 +190,9 @@ class FakeTrayIcon : public ITrayIcon {
 };
 
 // Records every notice with its titles. How a notice ends is scripted: at once with an
-// answer (the default, OK), when its handle closes it, or as an agent who answers after
-// watching a number of title changes. The handle may be used from any thread.
+// answer (the default, OK), when its handle closes it, as an agent who answers after
+// watching a number of title changes, or by throwing once it is up. While it waits for its
+// ending it runs the step given to WhileOpen, as a modal box runs the main loop's timers.
 class FakeNoticeWindow : public INoticeWindow {
   public:
     struct Notice {
@@ -205,6 +206,11 @@ class FakeNoticeWindow : public INoticeWindow {
     void AnswerAtOnce(int answer);
     void WaitForClose();
     void AnswerAfterTitleChanges(int changes, int answer);
+    // Throws std::runtime_error(what) after onOpen (and one step) instead of answering.
+    void ThrowWhenUp(const std::string& what);
+    // Called again and again while a notice waits for its ending; without it the notice
+    // waits for its handle to be used from another thread.
+    void WhileOpen(std::function<void()> step);
 
     std::vector<Notice> Notices() const;
     // Handle calls that came after ShowNotice had returned; a correct watcher makes none.
@@ -223,13 +229,15 @@ class FakeNoticeWindow : public INoticeWindow {
       private:
         FakeNoticeWindow& m_owner;
     };
-    enum class Ending { AtOnce, OnClose, AfterTitles };
+    enum class Ending { AtOnce, OnClose, AfterTitles, Throws };
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     Ending m_ending = Ending::AtOnce;
     int m_nAnswer = AnswerOk;
     int m_nTitleChanges = 0;
+    std::string m_strThrown;
+    std::function<void()> m_whileOpen;
     std::vector<Notice> m_notices;
     bool m_bOpen = false;
     int m_nLateCalls = 0;

@@ -215,6 +215,21 @@ TEST_F(CommandQueueTest, LinksFoldersPipesAndOtherUsersFilesAreLeftAloneWithOneL
     EXPECT_EQ(CountOf(Log(), "Command file skipped, a symbolic link: link.kov"), 1);
 }
 
+TEST_F(CommandQueueTest, ADataFolderOfAnotherUserIsNeitherReadNorCleared) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    }
+    Drop("theirs.kov", "DIAL 668");
+    ASSERT_EQ(::chown(m_strFolder.c_str(), 65534, 65534), 0);
+
+    queue.CheckCommandQueue();
+    queue.DeleteStaleCommandFiles();
+
+    EXPECT_TRUE(Dialled().empty());
+    EXPECT_TRUE(Exists("theirs.kov"));
+    EXPECT_EQ(CountOf(Log(), "settings and command files are not read"), 1);
+}
+
 // Makes one file impossible to delete for as long as it lives: the immutable flag for root
 // (who may delete anything else), a read-only folder for everyone else.
 class CUndeletable {
