@@ -83,7 +83,7 @@ class CConnectionManager {
     void SaveDevice(const std::string& device);
 
     // Exit: marks the client as exiting, releases the registered extension and tells the
-    // server the client is leaving.
+    // server the client is leaving. From then on nothing connects or registers.
     void OnExit();
     // The desktop session ends: only the leaving notice.
     void OnSessionEnd();

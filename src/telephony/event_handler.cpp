@@ -203,12 +203,12 @@ void CEventHandler::EndCall(const CCtiEvent& event, const CPopGates& gates) {
     }
     std::string line;
     call->FormatCallInfo(line);
-    // Taken out of the list before the post: a handler entered from inside the post then
-    // finds no record, so one call's end is posted once.
-    m_ports.m_calls.DeleteCall(connId);
     if (event.m_nType == EventDiverted) {
         AppendLog(OneLine(line));
     }
+    // Taken out of the list before the post: a handler entered from inside the post then
+    // finds no record, so one call's end is posted once.
+    m_ports.m_calls.DeleteCall(connId);
     if (!gates.m_strCallInfoField.empty()) {
         m_ports.m_remedyPop.PostCallInfoThick(line);
     }

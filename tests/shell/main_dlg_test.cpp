@@ -18,6 +18,7 @@
 #include "foundation/user_values.h"
 #include "support/fake_cti_link.h"
 #include "support/fake_main_loop.h"
+#include "support/fake_minipop_view.h"
 #include "support/fake_pop_targets.h"
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
@@ -90,12 +91,17 @@ class FakeCommandQueue : public ICommandQueueTimer {
 
 class MainDlgTest : public ::testing::Test {
   protected:
-    MainDlgTest() {
-        m_dlg = std::make_unique<CMainDlg>(
-            CMainDlgParts{m_link, m_loop,
-                          CUserInterfacePorts{m_boxes, m_dialogs, m_dialogs, m_dialogs, m_window,
-                                              m_window, m_window, m_window, m_tray},
-                          m_remedyPop, m_webPop, m_popWindow, m_softphone, m_commandQueue, false});
+    MainDlgTest() { MakeDlg(nullptr); }
+
+    // The main window, with the small pop window's view when one is given.
+    void MakeDlg(IMinipopView* minipop) {
+        m_dlg.reset();
+        CUserInterfacePorts ui{m_boxes,  m_dialogs, m_dialogs, m_dialogs, m_window,
+                               m_window, m_window,  m_window,  m_tray};
+        ui.m_pMinipopView = minipop;
+        m_dlg = std::make_unique<CMainDlg>(CMainDlgParts{m_link, m_loop, ui, m_remedyPop, m_webPop,
+                                                         m_popWindow, m_softphone, m_commandQueue,
+                                                         false});
     }
 
     void StoreServer() {
@@ -145,6 +151,7 @@ class MainDlgTest : public ::testing::Test {
     test::FakePopWindow m_popWindow;
     test::FakeSoftphoneEvents m_softphone;
     FakeCommandQueue m_commandQueue;
+    test::FakeMinipopView m_minipop;
     std::unique_ptr<CMainDlg> m_dlg;
 };
 
@@ -424,6 +431,25 @@ TEST_F(MainDlgTest, ApplyWhileRegisteredKeepsTheRegisteredExtensionForLogOffAndE
               (std::vector<RecordedRequest>{{RequestUnregister, {"201", "2000"}}}));
 }
 
+TEST_F(MainDlgTest, MinipopClickAfterApplyPopsForTheRegisteredExtension) {
+    MakeDlg(&m_minipop);
+    StartConnected();
+    Register("201", 0);
+    m_window.SetDeviceChecked(0, false);
+    m_window.SetDeviceChecked(2, true);
+    m_dlg->OnCommand(CmdApply, NotifyNone);
+    ASSERT_EQ(m_dlg->LineState().GetThisDN(), "203");
+    m_link.Deliver(Event(EventPrivateData, "Entries1alertminipop=1,"));
+    m_link.Deliver(Alerting(1001));
+    ASSERT_TRUE(m_minipop.IsVisible());
+
+    m_minipop.LeftClick();
+
+    const std::vector<test::RecordedCall> pops = m_remedyPop.CallsOf("PostToRemedy");
+    ASSERT_EQ(pops.size(), 1u);
+    EXPECT_EQ(pops[0].m_args[1], "201");
+}
+
 TEST_F(MainDlgTest, CloseHidesThenAppliesAndCancelOnlyHides) {
     StartConnected();
     m_dlg->OnCommand(CmdOpen, NotifyNone);
@@ -577,6 +603,60 @@ TEST_F(MainDlgTest, ExitUnregistersDisconnectsAndQuitsWithOneAfterTheWait) {
     // Destroying the main window takes the tray icon away.
     m_dlg.reset();
     EXPECT_FALSE(m_tray.IsShown());
+}
+
+// Start-up failed, so the reconnect timer runs; it comes due while Exit waits to end.
+TEST_F(MainDlgTest, ReconnectTimerDueDuringTheExitWaitConnectsNothing) {
+    for (const bool serverSet : {false, true}) {
+        SCOPED_TRACE(serverSet ? "server set" : "no server");
+        MakeDlg(nullptr);
+        m_dlg->OnInitDialog();
+        ASSERT_TRUE(TimerRuns(IDT_RECONNECT));
+        if (serverSet) {
+            StoreServer();
+        }
+        const std::size_t asked = m_dialogs.ServerConnectionPortPresets().size();
+        const std::size_t boxes = m_boxes.Boxes().size();
+
+        m_dlg->OnCommand(CmdExit, NotifyNone);
+        m_loop.FireTimer(m_dlg.get(), IDT_RECONNECT);
+
+        EXPECT_TRUE(m_link.RequestsOf(FakeCtiLink::kConnect).empty());
+        EXPECT_FALSE(m_dlg->LineState().IsConnected());
+        EXPECT_EQ(m_dialogs.ServerConnectionPortPresets().size(), asked);
+        EXPECT_EQ(m_boxes.Boxes().size(), boxes);
+        EXPECT_FALSE(TimerRuns(IDT_RECONNECT));
+        EXPECT_TRUE(m_loop.FireTimer(m_dlg.get(), IDT_EXIT_WAIT));
+        EXPECT_EQ(PendingExitCode(), 1);
+    }
+}
+
+// A modal dialog lets the tray's Exit through; what the dialog was opened for is dropped.
+TEST_F(MainDlgTest, ExitChosenInTheServerDialogConnectsNothing) {
+    m_dialogs.ScriptServerConnection(CServerAddress{"127.0.0.1", "6090"});
+    m_dialogs.SetWhileOpen([this] { m_dlg->OnCommand(CmdExit, NotifyNone); });
+
+    m_dlg->OnInitDialog();
+
+    EXPECT_TRUE(m_dlg->IsExiting());
+    EXPECT_TRUE(m_link.RequestsOf(FakeCtiLink::kConnect).empty());
+    EXPECT_FALSE(TimerRuns(IDT_RECONNECT));
+    EXPECT_FALSE(Logged(kStartupFailed));
+}
+
+TEST_F(MainDlgTest, ExitChosenInTheExtensionDialogRegistersNothing) {
+    StartConnected();
+    ASSERT_TRUE(WriteSetting(m_ini, kDeviceSetting, "201"));
+    m_dialogs.ScriptExtension(CExtensionChoice{true, 0});
+    m_dialogs.SetWhileOpen([this] { m_dlg->OnCommand(CmdExit, NotifyNone); });
+
+    m_dlg->OnCommand(CmdSelectExtension, NotifyNone);
+
+    EXPECT_TRUE(m_dlg->IsExiting());
+    EXPECT_TRUE(m_link.RequestsOf(RequestRegister).empty());
+    EXPECT_FALSE(m_dlg->LineState().IsRegistered());
+    EXPECT_EQ(m_commandQueue.m_nStarts, 0);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(MainDlgTest, ExitWhileNotRegisteredOnlyDisconnects) {

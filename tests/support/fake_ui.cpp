@@ -67,22 +67,26 @@ void FakeDialogs::ScriptAgentLogin(std::optional<std::string> result) {
 
 std::optional<CServerAddress> FakeDialogs::RunServerConnection(const std::string& portPreset) {
     m_portPresets.push_back(portPreset);
+    WhileOpen();
     return TakeFront(m_serverScript).value_or(std::nullopt);
 }
 
 CExtensionChoice FakeDialogs::RunExtensionSelection(const std::vector<std::string>& devices,
                                                     int preselected) {
     m_extensionRuns.push_back(ExtensionRun{devices, preselected});
+    WhileOpen();
     return TakeFront(m_extensionScript).value_or(CExtensionChoice{});
 }
 
 std::optional<CUserLogin> FakeDialogs::RunUserLogin(const std::string& presetUser) {
     m_presetUsers.push_back(presetUser);
+    WhileOpen();
     return TakeFront(m_userScript).value_or(std::nullopt);
 }
 
 std::optional<std::string> FakeDialogs::RunAgentLogin() {
     ++m_nAgentLoginRuns;
+    WhileOpen();
     return TakeFront(m_agentScript).value_or(std::nullopt);
 }
 

@@ -66,6 +66,8 @@ class FakeDialogs : public IServerConnectionDialog,
     void ScriptExtension(CExtensionChoice choice);
     void ScriptUserLogin(std::optional<CUserLogin> result);
     void ScriptAgentLogin(std::optional<std::string> result);
+    // Runs inside every dialog, as the messages a modal dialog lets through.
+    void SetWhileOpen(std::function<void()> whileOpen) { m_whileOpen = std::move(whileOpen); }
 
     // What each dialog was shown with, one entry a run.
     const std::vector<std::string>& ServerConnectionPortPresets() const { return m_portPresets; }
@@ -80,6 +82,13 @@ class FakeDialogs : public IServerConnectionDialog,
     std::optional<std::string> RunAgentLogin() override;
 
   private:
+    void WhileOpen() const {
+        if (m_whileOpen) {
+            m_whileOpen();
+        }
+    }
+
+    std::function<void()> m_whileOpen;
     std::deque<std::optional<CServerAddress>> m_serverScript;
     std::deque<CExtensionChoice> m_extensionScript;
     std::deque<std::optional<CUserLogin>> m_userScript;
