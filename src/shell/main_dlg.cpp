@@ -49,7 +49,7 @@ CMainDlg::CMainDlg(const CMainDlgParts& parts)
           parts.m_ui.m_serverDialog, parts.m_ui.m_extensionDialog, parts.m_ui.m_agentDialog,
           m_trayState, parts.m_commandQueue, parts.m_mainLoop,
           [this] { return m_popConfiguration.Settings().m_bAgentLogin; },
-          m_eventHandler.ConnectCallback(), this}),
+          m_eventHandler.ConnectCallback(), this, [this] { m_eventHandler.OnLinkReplaced(); }}),
       m_clientTypeSelection(parts.m_link, parts.m_ui.m_preferences, m_popConfiguration, m_ini),
       m_simulator(parts.m_ui.m_pSimulatorView == nullptr
                       ? nullptr

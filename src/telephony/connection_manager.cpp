@@ -91,6 +91,9 @@ bool CConnectionManager::ConnectToServer() {
     if (m_parts.m_line.IsExiting()) {
         return false;
     }
+    if (m_parts.m_linkReplaced) {
+        m_parts.m_linkReplaced();
+    }
     const int result = m_parts.m_link.Connect(m_strServerHost, m_strServerPort, m_parts.m_callback,
                                               m_parts.m_pMainWindow, kConnectTimeoutMs);
     if (result != 0) {

@@ -47,6 +47,9 @@ struct CConnectionParts {
     ICtiLink::Callback m_callback;
     // The main window: the user value of the callback and the owner of IDT_RECONNECT.
     void* m_pMainWindow = nullptr;
+    // Runs before each Connect, which ends the link there is without a word: a link still up
+    // is to be handled as lost first.
+    std::function<void()> m_linkReplaced;
 };
 
 class CConnectionManager {

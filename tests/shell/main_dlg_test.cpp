@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -350,6 +351,74 @@ TEST_F(MainDlgTest, ServerLostWhileRegisteredWarnsAndUnregistersTheLine) {
     EXPECT_TRUE(m_dlg->LineState().IsConnected());
     EXPECT_EQ(m_window.ConnectText(), "Disconnect");
 }
+
+// When the replaced link reports its own loss, if at all.
+enum class OldLinkLoss { Never, BeforeConnect, AfterConnect, WhileTheBoxIsOpen };
+
+struct ReplacedLinkCase {
+    const char* m_szName;
+    OldLinkLoss m_loss;
+
+    friend void PrintTo(const ReplacedLinkCase& c, std::ostream* out) { *out << c.m_szName; }
+};
+
+class MainDlgReplacedLinkTest : public MainDlgTest,
+                                public ::testing::WithParamInterface<ReplacedLinkCase> {
+  protected:
+    std::size_t Count(const Texts& texts, const std::string& text) const {
+        return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
+    }
+};
+
+// Disconnect, then Connect: the link that was up is lost, and handled so exactly once, before
+// the new connection's messages, however the old link reports it; the new link starts afresh.
+TEST_P(MainDlgReplacedLinkTest, ReplacedLinkIsLostOnceAndTheNewOneRegisters) {
+    StartConnected();
+    m_link.Deliver(CCtiMessage{MessageConnect, {}});
+    Register("201", 0);
+    m_link.Deliver(Alerting(1001));
+    const CCtiMessage lost = Event(EventServerDisconnected);
+    const OldLinkLoss loss = GetParam().m_loss;
+    if (loss == OldLinkLoss::WhileTheBoxIsOpen) {
+        m_boxes.Script(AnswerOk, [&] { m_link.Deliver(lost); });
+    }
+
+    m_dlg->OnCommand(CmdConnect, NotifyNone);  // "Disconnect"
+    if (loss == OldLinkLoss::BeforeConnect) {
+        m_link.Deliver(lost);
+    }
+    m_dlg->OnCommand(CmdConnect, NotifyNone);  // "Connect"
+    if (loss == OldLinkLoss::AfterConnect) {
+        m_link.Deliver(lost);
+    }
+
+    EXPECT_EQ(m_link.RequestsOf(FakeCtiLink::kConnect).size(), 2u);
+    EXPECT_FALSE(m_dlg->LineState().IsRegistered());
+    EXPECT_EQ(m_tray.ShownIcon(), IconUnregistered);
+    EXPECT_EQ(m_tray.ShownTip(), "Register Extension");
+    EXPECT_EQ(m_commandQueue.m_nStops, 1);
+    EXPECT_EQ(m_dlg->CallList().CountCalls(), 0u);
+    EXPECT_EQ(Count(LogTexts(), "Client unregistered"), 1u);
+    EXPECT_EQ(Count(m_boxes.Texts(), kServerLost), 1u);
+    EXPECT_EQ(m_window.ConnectText(), "Disconnect");
+
+    m_link.Deliver(CCtiMessage{MessageConnect, {}});
+    m_link.Deliver(Event(EventDeviceList, "201;202;"));
+    Register("201", 0);
+    EXPECT_EQ(m_tray.ShownIcon(), IconRegistered);
+    EXPECT_EQ(m_commandQueue.m_nStarts, 2);
+    m_link.Deliver(lost);
+    EXPECT_FALSE(m_dlg->LineState().IsRegistered());
+    EXPECT_EQ(Count(LogTexts(), "Client unregistered"), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OldLinkLosses, MainDlgReplacedLinkTest,
+    ::testing::Values(ReplacedLinkCase{"Never", OldLinkLoss::Never},
+                      ReplacedLinkCase{"BeforeConnect", OldLinkLoss::BeforeConnect},
+                      ReplacedLinkCase{"AfterConnect", OldLinkLoss::AfterConnect},
+                      ReplacedLinkCase{"WhileTheBoxIsOpen", OldLinkLoss::WhileTheBoxIsOpen}),
+    [](const auto& param) { return std::string(param.param.m_szName); });
 
 struct TickCase {
     const char* m_szName;

@@ -128,6 +128,11 @@ class CServerProcess {
     std::string WaitForLine(const std::string& prefix) { return m_stdout.WaitForLine(prefix); }
     std::string WaitForErrorLine(const std::string& prefix) { return m_stderr.WaitForLine(prefix); }
 
+    // Freezes the program, so that it does nothing with what arrives until Resume; the
+    // system still takes new connections on its behalf.
+    bool Pause() { return m_process.Pause(kServerBound); }
+    void Resume() { m_process.Resume(); }
+
     // Sends a signal and waits for the program to end; its exit status, or -1.
     int StopWith(int signal) {
         m_process.Signal(signal);
