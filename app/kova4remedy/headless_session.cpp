@@ -53,7 +53,8 @@ CHeadlessSession::~CHeadlessSession() {
 CUserInterfacePorts CHeadlessSession::UserInterface() {
     return CUserInterfacePorts{m_boxes,      m_dialogs,    m_dialogs,  m_dialogs,  m_window,
                                m_window,     m_window,     m_window,   m_tray,     &m_softphone,
-                               &m_clipboard, &m_simulator, &m_minipop, &m_notices, &m_dialogs};
+                               &m_clipboard, &m_simulator, &m_minipop, &m_notices, &m_dialogs,
+                               &m_settings,  &m_about,     &m_opener};
 }
 
 bool CHeadlessSession::Start(CMainDlg& mainWindow) {
@@ -61,7 +62,8 @@ bool CHeadlessSession::Start(CMainDlg& mainWindow) {
     m_console = std::make_unique<CHeadlessConsole>(
         m_loop, mainWindow, m_window,
         CHeadlessPhoneWindows{m_softphone, m_simulator, mainWindow.IsSimulatorEnabled(), &m_minipop,
-                              [this] { return DescribeFormWindows(*m_standin); }});
+                              [this] { return DescribeFormWindows(*m_standin); }, &m_settings,
+                              &m_about});
     const bool signalsStarted = m_signals->Start();
     const bool consoleStarted = m_console->Start();
     return signalsStarted && consoleStarted;

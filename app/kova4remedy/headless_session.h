@@ -48,6 +48,9 @@ class CHeadlessSession : public IClientSession {
     // Writes what it shows on standard output each time it is shown.
     CHeadlessMinipop m_minipop{&std::cout};
     CHeadlessNoticeWindow m_notices;
+    CHeadlessSettings m_settings{&std::cout};
+    CHeadlessAbout m_about{&std::cout};
+    CHeadlessOpener m_opener{std::cerr};
     std::shared_ptr<CRemedyStandin> m_standin;
     CRemedyUserPorts m_remedyUser;
     std::unique_ptr<CHeadlessSignals> m_signals;

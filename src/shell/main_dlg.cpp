@@ -2,7 +2,9 @@
 // tray notifications and the ends of the program (Exit and the end of the session).
 #include "shell/main_dlg.h"
 
+#include "foundation/data_folder.h"
 #include "foundation/diagnostic_log.h"
+#include "shell/help_file.h"
 
 namespace kova {
 
@@ -56,6 +58,18 @@ CMainDlg::CMainDlg(const CMainDlgParts& parts)
                       : std::make_unique<CSimulator>(*parts.m_ui.m_pSimulatorView,
                                                      parts.m_ui.m_boxes,
                                                      m_eventHandler.ConnectCallback(), this)) {
+    if (IOpener* opener = parts.m_ui.m_pOpener; opener != nullptr) {
+        const std::string program = ProgramPath();
+        if (parts.m_ui.m_pSettingsView != nullptr) {
+            m_settingsDlg = std::make_unique<CSettingsDlg>(*parts.m_ui.m_pSettingsView, *opener,
+                                                           *this, m_ini, m_popConfiguration,
+                                                           m_bSimulator, HelpFilePath(program));
+        }
+        if (parts.m_ui.m_pAboutView != nullptr) {
+            m_aboutDlg = std::make_unique<CAboutDlg>(*parts.m_ui.m_pAboutView, *opener,
+                                                     AboutLinkAddress(program), GetLogFilePath());
+        }
+    }
     if (m_popWnd) {
         // Its click pops for the extension the main window registered.
         m_popWnd->SetLineState(&m_line);

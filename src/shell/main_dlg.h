@@ -14,8 +14,10 @@
 #include "pop/pop_dispatcher.h"
 #include "ports/commands.h"
 #include "ports/tray_icon.h"
+#include "shell/about_dlg.h"
 #include "shell/main_dlg_parts.h"
 #include "shell/pop_wnd.h"
+#include "shell/settings_dlg.h"
 #include "shell/simulator.h"
 #include "telephony/call_list.h"
 #include "telephony/connection_manager.h"
@@ -82,6 +84,8 @@ class CMainDlg : public ICommandTarget {
     void OnNotInThisBuild(const std::string& place, const std::string& window);
     void OnSoftphone();
     void OnSimulator();
+    void OnSettings();
+    void OnAbout();
 
     // main_dlg.cpp
     IRemedyPop& RemedyPopTarget();
@@ -107,6 +111,9 @@ class CMainDlg : public ICommandTarget {
     CConnectionManager m_connection;
     CClientTypeSelection m_clientTypeSelection;
     std::unique_ptr<CSimulator> m_simulator;
+    // Absent where the front end has no such dialog or no opener.
+    std::unique_ptr<CSettingsDlg> m_settingsDlg;
+    std::unique_ptr<CAboutDlg> m_aboutDlg;
     // A connection attempt failed: the agent is to see the main window.
     bool m_bShowMainWindow = false;
 };

@@ -206,5 +206,43 @@ TEST_F(ClientEndToEndTest, TerminationEndsTheSessionWithTheLeavingNotice) {
     EXPECT_FALSE(m_client->Err().Contains("[Server Error]"));
 }
 
+TEST_F(ClientEndToEndTest, TheSettingsDialogAndTheAboutBoxShowAndStore) {
+    StartRegistered();
+
+    m_client->Send("press settings");
+    EXPECT_TRUE(WaitForText(m_client->Out(),
+                            "Kova for Remedy Settings: open\n"
+                            "Screen Pop Type: Full Pop\n"
+                            "Remedy Server Name: remedy1\n"
+                            "Remedy Form Name: HPD:Case Log\n"
+                            "Caller ID: 536870915\n"
+                            "Called ID: \n"
+                            "Call ID: 536870914\n"
+                            "Ringing Timestamp: \n"
+                            "Connected Timestamp: \n"
+                            "Disconnected Timestamp: \n"
+                            "Focus Field: \n"
+                            "User data: 536870920\n"
+                            "Simulator: disabled\n"));
+    m_client->Send("settings poptype minipop");
+    m_client->Send("settings help");
+    m_client->Send("settings save");
+    EXPECT_TRUE(WaitForText(m_client->Out(), "Kova for Remedy Settings: closed\n"));
+    EXPECT_TRUE(WaitForText(m_client->Err(), "[open] "));
+    EXPECT_TRUE(m_client->Err().Contains("/kova4remedy-help.html\n")) << m_client->Err().Text();
+    EXPECT_NE(test::ReadFile(m_env.DataFolder() + "/kova.ini").find("poptype=1"),
+              std::string::npos);
+
+    m_client->Send("About");
+    EXPECT_TRUE(WaitForText(m_client->Out(), "About: open\nText: Kova4Remedy\nText: version "));
+    m_client->Send("about view log");
+    EXPECT_TRUE(WaitForText(m_client->Err(), "[open] " + GetLogFilePath() + "\n"));
+    m_client->Send("about close");
+    EXPECT_TRUE(WaitForText(m_client->Out(), "About: closed\n"));
+
+    m_client->Send("Exit");
+    EXPECT_EQ(m_client->WaitExit(), std::optional<int>(1));
+}
+
 }  // namespace
 }  // namespace kova

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "adapters/headless/headless_dialog_commands.h"
 #include "adapters/headless/headless_minipop_commands.h"
 #include "adapters/headless/headless_phone_commands.h"
 #include "foundation/catcher.h"
@@ -132,6 +133,8 @@ class CHeadlessConsole::CCommands {
                   phone != nullptr ? &phone->m_simulator : nullptr,
                   phone != nullptr && phone->m_bSimulator, out, err),
           m_minipop(phone != nullptr ? phone->m_pMinipop : nullptr, out, err),
+          m_dialogs(phone != nullptr ? phone->m_pSettings : nullptr,
+                    phone != nullptr ? phone->m_pAbout : nullptr, out, err),
           m_describeDesktopClient(phone != nullptr ? phone->m_describeDesktopClient : nullptr),
           m_out(out),
           m_err(err) {}
@@ -172,6 +175,10 @@ class CHeadlessConsole::CCommands {
             m_phone.Sim(argument);
         } else if (keyword == "minipop") {
             m_minipop.Minipop(argument);
+        } else if (keyword == "settings") {
+            m_dialogs.Settings(argument);
+        } else if (keyword == "about") {
+            m_dialogs.About(argument);
         } else if (keyword == "remedy" && Lower(argument) == "show") {
             if (m_describeDesktopClient) {
                 m_out << m_describeDesktopClient() << std::flush;
@@ -241,6 +248,7 @@ class CHeadlessConsole::CCommands {
     CHeadlessMainWindow& m_window;
     CHeadlessPhoneCommands m_phone;
     CHeadlessMinipopCommands m_minipop;
+    CHeadlessDialogCommands m_dialogs;
     std::function<std::string()> m_describeDesktopClient;
     std::ostream& m_out;
     std::ostream& m_err;
@@ -371,6 +379,9 @@ std::string CHeadlessConsole::HelpText() {
         rows.push_back(std::move(row));
     }
     for (auto& row : CHeadlessMinipopCommands::HelpRows()) {
+        rows.push_back(std::move(row));
+    }
+    for (auto& row : CHeadlessDialogCommands::HelpRows()) {
         rows.push_back(std::move(row));
     }
     rows.emplace_back("remedy show", "write the desktop client's open form windows and fields");

@@ -14,8 +14,10 @@
 #include <string>
 #include <thread>
 
+#include "adapters/headless/headless_about.h"
 #include "adapters/headless/headless_main_window.h"
 #include "adapters/headless/headless_minipop.h"
+#include "adapters/headless/headless_settings.h"
 #include "adapters/headless/headless_simulator.h"
 #include "adapters/headless/headless_softphone.h"
 #include "ports/commands.h"
@@ -34,6 +36,9 @@ struct CHeadlessPhoneWindows {
     // What "remedy show" writes: the desktop client's open form windows; empty when the front
     // end has no desktop client.
     std::function<std::string()> m_describeDesktopClient = {};
+    // The settings dialog and the About box; without them their commands are refused.
+    CHeadlessSettings* m_pSettings = nullptr;
+    CHeadlessAbout* m_pAbout = nullptr;
 };
 
 class CHeadlessConsole {
