@@ -87,13 +87,16 @@ class Server {
     std::int64_t m_nNowMs = 0;
 };
 
+// Enough steps for calls to be made, moved and ended; longer inputs only slow the run down.
+constexpr int kMaxSteps = 64;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     Server server;
     std::array<kova::CFrameReader, 2> readers;
-    while (input.remaining_bytes() > 0) {
+    for (int steps = 0; steps < kMaxSteps && input.remaining_bytes() > 0; ++steps) {
         const auto step = input.ConsumeIntegral<std::uint8_t>();
         const int client = 1 + (step & 1);
         kova::CFrameReader& reader = readers[step & 1];
