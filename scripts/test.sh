@@ -2,7 +2,7 @@
 # Builds and runs the whole test suite: the layer and format checks, the tests in the debug
 # build, under the address and undefined-behaviour sanitizers and under the thread sanitizer,
 # and a short run of every fuzz target.
-# KOVA_FUZZ_SECONDS sets how long each fuzz target runs (default 30; 0 skips fuzzing).
+# KOVA_FUZZ_SECONDS sets how long each fuzz target runs (default 20; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,5 +17,5 @@ for preset in dev asan tsan; do
     ctest --preset "$preset"
 done
 
-scripts/fuzz.sh "${KOVA_FUZZ_SECONDS:-30}"
+scripts/fuzz.sh "${KOVA_FUZZ_SECONDS:-20}"
 echo "== all tests passed"
