@@ -27,9 +27,11 @@ class LogLineForgingTest : public test::RemedyPopTest {
   protected:
     // The log's line count after one alerting call whose event is shaped by change.
     int LinesAfterACall(const std::function<void(CCtiEvent&)>& change,
-                        const std::string& fieldItems = test::kFieldItems) {
+                        const std::string& fieldItems = test::kFieldItems,
+                        const std::string& flags = std::string()) {
         DeleteLogFile();
-        m_configuration.OnPrivateData(fieldItems + "alertcallerid=1,alertuserdata=1,alertnwcid=1,");
+        m_configuration.OnPrivateData(fieldItems + "alertcallerid=1,alertuserdata=1,alertnwcid=1," +
+                                      flags);
         CCallList calls{[] { return CallTime{1700000000}; }};
         test::FakeCtiLink link;
         test::FakeMessageBoxes boxes;
@@ -88,6 +90,30 @@ TEST_F(LogLineForgingTest, LineBreaksFromOutsideNeverStartALine) {
     for (const auto& c : cases) {
         EXPECT_EQ(LinesAfterACall(c.change), clean) << c.what;
     }
+}
+
+// The caller lookup's qualification (written at every level) quotes the caller's number, and a
+// field the desktop client refuses is named by the id the server configured.
+TEST_F(LogLineForgingTest, LinesQuotingTheConfigurationOrTheLookupNeverBreak) {
+    const auto withCallerField = [](const std::string& id) {
+        std::string items = test::kFieldItems;
+        items.replace(items.find("callerid=f_caller,"), 18, "callerid=" + id + ",");
+        return items;
+    };
+    m_standin->RefuseField("f_caller forged");
+    m_standin->RefuseField("f_caller\r\nforged");
+    const int refused = LinesAfterACall([](CCtiEvent&) {}, withCallerField("f_caller forged"));
+    EXPECT_EQ(LinesAfterACall([](CCtiEvent&) {}, withCallerField("f_caller\r\nforged")), refused)
+        << "refused field id";
+    EXPECT_NE(Log().find("GetField(f_caller  forged) error"), std::string::npos) << Log();
+
+    const auto lookup = [&](const std::string& caller) {
+        return LinesAfterACall([&](CCtiEvent& e) { e.m_strCallerId = caller; }, test::kFieldItems,
+                               "autosearch=1,");
+    };
+    const int clean = lookup("555 forged");
+    EXPECT_NE(Log().find("555 forged"), std::string::npos) << "the qualification is logged";
+    EXPECT_EQ(lookup("555\nforged"), clean) << "caller looked up";
 }
 
 }  // namespace
