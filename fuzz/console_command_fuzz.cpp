@@ -33,6 +33,7 @@ class Agent : public kova::ICommandTarget,
         m_journal.push_back(commandId * 16 + notification);
     }
     void OnSessionEnd() override { m_journal.push_back(-1); }
+    void OnTrayDoubleClick() override { m_journal.push_back(-4); }
     void OnSoftphoneButton(int buttonId) override { m_journal.push_back(-100000 - buttonId); }
     void OnSimulatorButton(int buttonId) override { m_journal.push_back(-200000 - buttonId); }
     void OnMinipopLeftClick() override { m_journal.push_back(-2); }
@@ -45,7 +46,7 @@ class Desk {
   public:
     explicit Desk(std::uint8_t windows)
         : m_minipop(nullptr),
-          m_console(m_loop, m_agent, m_window,
+          m_console(m_loop, m_agent, m_window, m_tray,
                     kova::CHeadlessPhoneWindows{m_softphone, m_simulator, (windows & 0x01) != 0,
                                                 (windows & 0x02) != 0 ? &m_minipop : nullptr,
                                                 [] { return std::string("remedy windows\n"); }},
@@ -100,6 +101,18 @@ class Desk {
     std::ostringstream m_out;
     std::ostringstream m_err;
     kova::CHeadlessMainWindow m_window{m_out};
+    // The menu the client sets on its tray.
+    kova::CHeadlessTrayIcon m_tray = [] {
+        kova::CHeadlessTrayIcon tray;
+        tray.SetMenu({{kova::CmdSelectExtension, "Select &Extension"},
+                      {kova::CmdSoftphone, "&Softphone..."},
+                      {kova::CmdOpen, "&Open..."},
+                      {kova::CmdChangeUser, "Change User"},
+                      {kova::CmdExit, "E&xit"},
+                      {kova::CmdAbout, "About..."}},
+                     0);
+        return tray;
+    }();
     kova::CHeadlessSoftphone m_softphone;
     kova::CHeadlessSimulator m_simulator;
     kova::CHeadlessMinipop m_minipop;

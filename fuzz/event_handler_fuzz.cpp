@@ -60,7 +60,7 @@ class Tray : public kova::ITrayIcon {
   public:
     bool AddIcon(int, const std::string&) override { return true; }
     void RemoveIcon() override {}
-    int TrackMenu(const std::vector<kova::CMenuItem>&, int) override { return 0; }
+    void SetMenu(const std::vector<kova::CMenuItem>&, int) override {}
 };
 
 class Queue : public kova::ICommandQueueTimer {

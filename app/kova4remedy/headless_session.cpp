@@ -60,7 +60,7 @@ CUserInterfacePorts CHeadlessSession::UserInterface() {
 bool CHeadlessSession::Start(CMainDlg& mainWindow) {
     m_signals = std::make_unique<CHeadlessSignals>(m_loop, mainWindow);
     m_console = std::make_unique<CHeadlessConsole>(
-        m_loop, mainWindow, m_window,
+        m_loop, mainWindow, m_window, m_tray,
         CHeadlessPhoneWindows{m_softphone, m_simulator, mainWindow.IsSimulatorEnabled(), &m_minipop,
                               [this] { return DescribeFormWindows(*m_standin); }, &m_settings,
                               &m_about});
@@ -81,7 +81,7 @@ void CHeadlessSession::Stop() {
 }
 
 CClientFrontEnd HeadlessFrontEnd(RemedyStandinStart standinStart, const std::string& seedFile) {
-    return CClientFrontEnd{CHeadlessConsole::HelpText(), [standinStart, seedFile] {
+    return CClientFrontEnd{CHeadlessConsole::HelpText(TrayMenuItems()), [standinStart, seedFile] {
                                return std::make_unique<CHeadlessSession>(standinStart, seedFile);
                            }};
 }

@@ -92,6 +92,7 @@ CMainDlg::~CMainDlg() {
 }
 
 void CMainDlg::OnInitDialog() {
+    m_parts.m_ui.m_tray.SetMenu(TrayMenuItems(), kTrayMenuDefault);
     m_trayState.SetTrayIcon(IconUnregistered, "Register Extension");
     LoadControls();
     m_parts.m_commandQueue.DeleteStaleCommandFiles();
@@ -113,23 +114,8 @@ void CMainDlg::OnShowMainTimer() {
     }
 }
 
-void CMainDlg::OnTrayNotification(int iconId, int mouseMessage) {
-    if (iconId != kTrayIconId || m_line.IsExiting()) {
-        return;
-    }
-    const std::vector<CMenuItem>& items = TrayMenuItems();
-    switch (mouseMessage) {
-        case TrayRightButtonUp:
-            if (const int chosen = m_parts.m_ui.m_tray.TrackMenu(items, 0); chosen != 0) {
-                OnCommand(chosen, NotifyNone);
-            }
-            break;
-        case TrayLeftButtonDoubleClick:
-            OnCommand(items.front().m_nCommandId, NotifyNone);
-            break;
-        default:
-            break;
-    }
+void CMainDlg::OnTrayDoubleClick() {
+    OnCommand(TrayMenuItems()[kTrayMenuDefault].m_nCommandId, NotifyNone);
 }
 
 void CMainDlg::OnExit() {

@@ -36,12 +36,9 @@ inline constexpr std::uint32_t kShowMainDelayMs = 1000;
 inline constexpr int IDT_EXIT_WAIT = 124;
 inline constexpr std::uint32_t kExitWaitMs = 1000;
 
-// The tray icon's id and the mouse messages of its notifications.
-inline constexpr int kTrayIconId = 201;
-enum TrayMouseMessage : int { TrayLeftButtonDoubleClick = 0x0203, TrayRightButtonUp = 0x0205 };
-
-// The tray menu (menu resource 201) in its order; the first item is the default.
+// The tray menu (menu resource 201) in its order, and its default item.
 const std::vector<CMenuItem>& TrayMenuItems();
+inline constexpr int kTrayMenuDefault = 0;
 
 class CMainDlg : public ICommandTarget {
   public:
@@ -58,8 +55,7 @@ class CMainDlg : public ICommandTarget {
     void OnCommand(int commandId, int notification) override;
     // The desktop session ends: the leaving notice, then the program ends (exit code 0).
     void OnSessionEnd() override;
-    // A notification of the tray icon: iconId, then the mouse message.
-    void OnTrayNotification(int iconId, int mouseMessage);
+    void OnTrayDoubleClick() override;
 
     const CLineState& LineState() const { return m_line; }
     const CCallList& CallList() const { return m_callList; }

@@ -599,13 +599,11 @@ TEST_F(MainDlgTest, WindowsOfLaterBuildsAreLoggedAsNotAvailable) {
     EXPECT_FALSE(m_window.IsWindowVisible());
 }
 
-TEST_F(MainDlgTest, TrayRightButtonShowsTheMenuAndDispatchesTheChoice) {
+TEST_F(MainDlgTest, TheTrayMenuIsSetOnceBeforeTheIconAndItsItemsAreTheCommands) {
     StartConnected();
-    m_tray.ScriptMenuChoice(CmdOpen);
-
-    m_dlg->OnTrayNotification(kTrayIconId, TrayRightButtonUp);
 
     ASSERT_EQ(m_tray.Menus().size(), 1u);
+    EXPECT_FALSE(m_tray.WasAddedBeforeTheMenu());
     const auto& menu = m_tray.Menus()[0];
     EXPECT_EQ(menu.m_nDefault, 0);
     const std::vector<std::pair<int, std::string>> expected = {
@@ -620,27 +618,23 @@ TEST_F(MainDlgTest, TrayRightButtonShowsTheMenuAndDispatchesTheChoice) {
         EXPECT_EQ(menu.m_items[i].m_nCommandId, expected[i].first);
         EXPECT_EQ(menu.m_items[i].m_strText, expected[i].second);
     }
-    EXPECT_TRUE(m_window.IsWindowVisible());
 
-    // A dismissed menu, another icon's and other mouse messages do nothing.
-    m_window.HideWindow();
-    m_dlg->OnTrayNotification(kTrayIconId, TrayRightButtonUp);
-    m_dlg->OnTrayNotification(kTrayIconId + 1, TrayLeftButtonDoubleClick);
-    m_dlg->OnTrayNotification(kTrayIconId, 0x0201);
-    EXPECT_EQ(m_tray.Menus().size(), 2u);
-    EXPECT_FALSE(m_window.IsWindowVisible());
-    EXPECT_TRUE(m_dialogs.ExtensionRuns().empty());
-    EXPECT_TRUE(m_boxes.Boxes().empty());
+    // The item the agent chooses arrives as its command.
+    m_dlg->OnCommand(menu.m_items[2].m_nCommandId, NotifyNone);
+    EXPECT_TRUE(m_window.IsWindowVisible());
+    // Registering changes the icon's look, not its menu.
+    Register("201", 0);
+    EXPECT_EQ(m_tray.Menus().size(), 1u);
 }
 
-TEST_F(MainDlgTest, TrayDoubleClickSelectsTheExtension) {
+TEST_F(MainDlgTest, TrayDoubleClickRunsTheDefaultItemSelectExtension) {
     StartConnected();
     ASSERT_TRUE(WriteSetting(m_ini, kDeviceSetting, "201"));
     m_dialogs.ScriptExtension(CExtensionChoice{true, 0});
 
-    m_dlg->OnTrayNotification(kTrayIconId, TrayLeftButtonDoubleClick);
+    m_dlg->OnTrayDoubleClick();
 
-    EXPECT_TRUE(m_tray.Menus().empty());
+    EXPECT_EQ(m_dialogs.ExtensionRuns().size(), 1u);
     EXPECT_EQ(m_link.RequestsOf(RequestRegister),
               (std::vector<RecordedRequest>{{RequestRegister, {"201", "2000"}}}));
 }

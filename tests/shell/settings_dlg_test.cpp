@@ -21,6 +21,7 @@ class RecordingTarget : public ICommandTarget {
   public:
     void OnCommand(int commandId, int) override { m_commands.push_back(commandId); }
     void OnSessionEnd() override {}
+    void OnTrayDoubleClick() override {}
     std::vector<int> m_commands;
 };
 

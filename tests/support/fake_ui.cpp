@@ -173,9 +173,11 @@ void FakeTrayIcon::RemoveIcon() {
     m_bShown = false;
 }
 
-int FakeTrayIcon::TrackMenu(const std::vector<CMenuItem>& items, int defaultIndex) {
-    m_menus.push_back(MenuShown{items, defaultIndex});
-    return TakeFront(m_menuScript).value_or(0);
+void FakeTrayIcon::SetMenu(const std::vector<CMenuItem>& items, int defaultIndex) {
+    if (m_menus.empty()) {
+        m_bAddedBeforeMenu = !m_changes.empty();
+    }
+    m_menus.push_back(MenuSet{items, defaultIndex});
 }
 
 void FakeNoticeWindow::AnswerAtOnce(int answer) {
@@ -310,6 +312,17 @@ void FakeCommandTarget::OnSessionEnd() {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nSessionEnds;
     m_threads.push_back(std::this_thread::get_id());
+}
+
+void FakeCommandTarget::OnTrayDoubleClick() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nTrayDoubleClicks;
+    m_threads.push_back(std::this_thread::get_id());
+}
+
+int FakeCommandTarget::TrayDoubleClicks() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nTrayDoubleClicks;
 }
 
 std::vector<FakeCommandTarget::Command> FakeCommandTarget::Commands() const {

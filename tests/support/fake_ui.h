@@ -168,31 +168,31 @@ class FakeTrayIcon : public ITrayIcon {
 
         friend bool operator==(const Change&, const Change&) = default;
     };
-    struct MenuShown {
+    struct MenuSet {
         std::vector<CMenuItem> m_items;
         int m_nDefault;
     };
 
     // While set, AddIcon fails (and shows nothing).
     void FailAddIcon(bool fail) { m_bFailAdd = fail; }
-    // The next TrackMenu returns commandId; unscripted menus are dismissed (0).
-    void ScriptMenuChoice(int commandId) { m_menuScript.push_back(commandId); }
 
     const std::vector<Change>& Changes() const { return m_changes; }
-    const std::vector<MenuShown>& Menus() const { return m_menus; }
+    // Every SetMenu, in order; and whether the icon was added before the first.
+    const std::vector<MenuSet>& Menus() const { return m_menus; }
+    bool WasAddedBeforeTheMenu() const { return m_bAddedBeforeMenu; }
     bool IsShown() const { return m_bShown; }
     int ShownIcon() const { return m_nIcon; }
     const std::string& ShownTip() const { return m_strTip; }
 
     bool AddIcon(int iconResource, const std::string& tip) override;
     void RemoveIcon() override;
-    int TrackMenu(const std::vector<CMenuItem>& items, int defaultIndex) override;
+    void SetMenu(const std::vector<CMenuItem>& items, int defaultIndex) override;
 
   private:
     bool m_bFailAdd = false;
-    std::deque<int> m_menuScript;
+    bool m_bAddedBeforeMenu = false;
     std::vector<Change> m_changes;
-    std::vector<MenuShown> m_menus;
+    std::vector<MenuSet> m_menus;
     bool m_bShown = false;
     int m_nIcon = 0;
     std::string m_strTip;
@@ -265,8 +265,10 @@ class FakeCommandTarget : public ICommandTarget {
 
     void OnCommand(int commandId, int notification) override;
     void OnSessionEnd() override;
+    void OnTrayDoubleClick() override;
 
     std::vector<Command> Commands() const;
+    int TrayDoubleClicks() const;
     int SessionEnds() const;
     // The threads the calls came on, in order.
     std::vector<std::thread::id> Threads() const;
@@ -275,6 +277,7 @@ class FakeCommandTarget : public ICommandTarget {
     mutable std::mutex m_mutex;
     std::vector<Command> m_commands;
     int m_nSessionEnds = 0;
+    int m_nTrayDoubleClicks = 0;
     std::vector<std::thread::id> m_threads;
 };
 

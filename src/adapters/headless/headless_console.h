@@ -1,6 +1,7 @@
 // CHeadlessConsole: the headless client's commands from standard input, one a line, read on a
-// reader thread and carried out on the main thread: the tray menu's commands, the main
-// window's controls, and the softphone's and the simulator's.
+// reader thread and carried out on the main thread: the tray menu's items (as the core set
+// them on the tray) and a double click on the icon, the main window's controls, and the
+// softphone's, the simulator's and the dialogs'.
 #pragma once
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "adapters/headless/headless_about.h"
 #include "adapters/headless/headless_main_window.h"
@@ -20,6 +22,7 @@
 #include "adapters/headless/headless_settings.h"
 #include "adapters/headless/headless_simulator.h"
 #include "adapters/headless/headless_softphone.h"
+#include "adapters/headless/headless_ui.h"
 #include "ports/commands.h"
 #include "ports/main_loop.h"
 
@@ -44,13 +47,15 @@ struct CHeadlessPhoneWindows {
 class CHeadlessConsole {
   public:
     // Reads inputFd (not closed here); "help" answers on out, mistakes go to err.
+    // The tray's menu items are typed as their text without "&" and a trailing "...".
     CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, CHeadlessMainWindow& window,
-                     int inputFd = STDIN_FILENO, std::ostream& out = std::cout,
-                     std::ostream& err = std::cerr);
+                     const CHeadlessTrayIcon& tray, int inputFd = STDIN_FILENO,
+                     std::ostream& out = std::cout, std::ostream& err = std::cerr);
     // With the softphone and the simulator; without them their commands are refused.
     CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, CHeadlessMainWindow& window,
-                     const CHeadlessPhoneWindows& phone, int inputFd = STDIN_FILENO,
-                     std::ostream& out = std::cout, std::ostream& err = std::cerr);
+                     const CHeadlessTrayIcon& tray, const CHeadlessPhoneWindows& phone,
+                     int inputFd = STDIN_FILENO, std::ostream& out = std::cout,
+                     std::ostream& err = std::cerr);
     CHeadlessConsole(const CHeadlessConsole&) = delete;
     CHeadlessConsole& operator=(const CHeadlessConsole&) = delete;
     ~CHeadlessConsole();
@@ -67,8 +72,8 @@ class CHeadlessConsole {
     // Carries out one line. Main thread.
     void Execute(const std::string& line);
 
-    // Every command with what it does, for "help" and --help.
-    static std::string HelpText();
+    // Every command with what it does, for "help" and --help, with the tray menu's items.
+    static std::string HelpText(const std::vector<CMenuItem>& trayMenu);
 
   private:
     class CCommands;
