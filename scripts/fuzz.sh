@@ -10,6 +10,11 @@ fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
+# Configuring leaves the targets out when the compiler has no libFuzzer; here that is a failure.
+if ! compgen -G 'build/fuzz/fuzz/*_fuzz' >/dev/null; then
+    echo "fuzz: no fuzz targets were built (does clang have libFuzzer? scripts/setup.sh)" >&2
+    exit 1
+fi
 for target in build/fuzz/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
     name="$(basename "$target")"
