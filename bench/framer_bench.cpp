@@ -115,6 +115,7 @@ struct Pair {
 // asked (--verbose), as there are many.
 class PairReporter : public benchmark::ConsoleReporter {
   public:
+    // No colours: the summary lines are read by scripts as well as people.
     explicit PairReporter(bool verbose) : ConsoleReporter(OO_Tabular), m_bVerbose(verbose) {}
 
     // Where the rates of a registered run go.
