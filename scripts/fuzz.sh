@@ -22,6 +22,11 @@ fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
+# Configuring leaves the targets out when the compiler has no libFuzzer; here that is a failure.
+if ! compgen -G 'build/fuzz/fuzz/*_fuzz' >/dev/null; then
+    echo "fuzz: no fuzz targets were built (does clang have libFuzzer? scripts/setup.sh)" >&2
+    exit 1
+fi
 
 targets=()
 if [ $# -gt 0 ]; then

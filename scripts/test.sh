@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the layer and format checks, the tests in the debug
-# build, under the address and undefined-behaviour sanitizers and under the thread sanitizer,
-# and a short run of every fuzz target.
+# build, under the address and undefined-behaviour sanitizers, under the thread sanitizer and in
+# the optimised build (which some warnings are found in only), and a short run of every fuzz
+# target. Every build treats warnings as errors.
 # KOVA_FUZZ_SECONDS sets how long each fuzz target runs (default 20; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,7 @@ scripts/setup.sh
 scripts/check-layers.sh
 scripts/check-format.sh
 
-for preset in dev asan tsan; do
+for preset in dev asan tsan release-werror; do
     echo "== tests: $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -46,9 +47,12 @@ inline std::string ToHex(const CByteArray& bytes) {
 }
 
 inline std::vector<std::uint8_t> Framed(const CByteArray& body) {
-    std::vector<std::uint8_t> frame{0xA5, 0xA5, static_cast<std::uint8_t>(body.GetSize() & 0xFF),
-                                    static_cast<std::uint8_t>(body.GetSize() >> 8)};
-    frame.insert(frame.end(), body.Data(), body.Data() + body.GetSize());
+    std::vector<std::uint8_t> frame(4 + body.GetSize());
+    frame[0] = 0xA5;
+    frame[1] = 0xA5;
+    frame[2] = static_cast<std::uint8_t>(body.GetSize() & 0xFF);
+    frame[3] = static_cast<std::uint8_t>(body.GetSize() >> 8);
+    std::copy_n(body.Data(), body.GetSize(), frame.begin() + 4);
     return frame;
 }
 
