@@ -118,6 +118,15 @@ std::string MenuName(const std::string& text) {
     return Words(TypedName(text));
 }
 
+// Seen on the reader thread, before the main thread may be free to run it.
+bool IsExitLine(const std::string& line) {
+    const std::string name = MenuName(line);
+    return std::any_of(
+        std::begin(kTrayCommands), std::end(kTrayCommands), [&](const TrayCommand& command) {
+            return command.m_nCommandId == CmdExit && name == MenuName(command.m_szMenuText);
+        });
+}
+
 }  // namespace
 
 // The command table, carried out on the main thread; shared with the reader's posted tasks
@@ -310,6 +319,9 @@ void CHeadlessConsole::Execute(const std::string& line) {
 
 bool CHeadlessConsole::Read(std::weak_ptr<CCommands> commands) {
     const auto hand = [&](std::string line) {
+        if (m_pEnding != nullptr && IsExitLine(line)) {
+            m_pEnding->OnSessionEnding();
+        }
         m_loop.Post([commands, line = std::move(line)] {
             if (std::shared_ptr<CCommands> alive = commands.lock()) {
                 alive->Execute(line);
