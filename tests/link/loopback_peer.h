@@ -2,6 +2,7 @@
 // control of the bytes it sends and the frames it receives; and builders of server frames.
 #pragma once
 
+#include <linux/filter.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -255,6 +256,14 @@ class LoopbackPeer {
             ::close(m_client);
             m_client = -1;
         }
+    }
+
+    // From now on the peer's TCP ignores every segment of the client, as a frozen or vanished
+    // host would: nothing more is acknowledged, and nothing is sent back.
+    bool Freeze() const {
+        sock_filter dropAll = BPF_STMT(BPF_RET | BPF_K, 0);
+        const sock_fprog program{1, &dropAll};
+        return ::setsockopt(m_client, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;
     }
 
     // Closes the client with a reset instead of an orderly close.
