@@ -118,13 +118,10 @@ std::string MenuName(const std::string& text) {
     return Words(TypedName(text));
 }
 
-// Seen on the reader thread, before the main thread may be free to run it.
+// Seen on the reader thread, before the main thread may be free to run it. The tray's "E&xit"
+// is typed as "Exit".
 bool IsExitLine(const std::string& line) {
-    const std::string name = MenuName(line);
-    return std::any_of(
-        std::begin(kTrayCommands), std::end(kTrayCommands), [&](const TrayCommand& command) {
-            return command.m_nCommandId == CmdExit && name == MenuName(command.m_szMenuText);
-        });
+    return MenuName(line) == MenuName("E&xit");
 }
 
 }  // namespace
