@@ -44,7 +44,8 @@ int CEventSelect::ProcessAsyncRequest(std::uint16_t requestId, int requestType,
                                       std::uint32_t timeoutMs) {
     CWaitOutcome outcome;
     {
-        // The answer may be behind a full backlog: the reader must not pause meanwhile.
+        // The answer may be behind a full backlog: the reader reads on meanwhile, within
+        // its allowance.
         const CMessageBacklog::CRequestWait waiting(*m_backlog);
         outcome = m_pending.Wait(requestId, requestType, std::chrono::milliseconds(timeoutMs));
     }

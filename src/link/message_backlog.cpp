@@ -32,7 +32,7 @@ void CMessageBacklog::Removed(std::size_t count) {
 }
 
 bool CMessageBacklog::HasRoomLocked() const {
-    if (m_nWaitingRequests > 0) {
+    if (m_nWaitingRequests > 0 && m_nCount <= m_nLimit * kRequestAllowance) {
         return true;
     }
     // Between the two marks the reader keeps the state it had, so that it does not wake for

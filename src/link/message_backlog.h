@@ -12,6 +12,10 @@ namespace kova {
 class CMessageBacklog {
   public:
     static constexpr std::size_t kDefaultLimit = 4096;
+    // While a request waits for its answer the reader reads on up to this many times the
+    // limit: the answer is usually close behind, and a server that floods without answering
+    // must still not grow the client without bound.
+    static constexpr std::size_t kRequestAllowance = 4;
 
     // Above limit messages the reader pauses; it reads on once half of them are left.
     void SetLimit(std::size_t limit);
@@ -21,14 +25,15 @@ class CMessageBacklog {
     // Main thread: a message was delivered or dropped.
     void Removed(std::size_t count = 1);
 
-    // Reader thread: returns at once while there is room or a request waits for its answer
-    // (the answer may be behind the backlog); else waits until the main thread has caught up.
-    // False when stop was set (and Wake called) meanwhile.
+    // Reader thread: returns at once while there is room (more of it while a request waits
+    // for its answer, which may be behind the backlog); else waits until the main thread has
+    // caught up. False when stop was set (and Wake called) meanwhile.
     bool WaitForRoom(const std::atomic<bool>& stop);
     // Any thread: a paused reader looks at its stop flag again.
     void Wake();
 
-    // While it lives, a request waits for its answer, so the reader does not pause.
+    // While it lives, a request waits for its answer, so the reader pauses only at the
+    // request allowance.
     class CRequestWait {
       public:
         explicit CRequestWait(CMessageBacklog& backlog);

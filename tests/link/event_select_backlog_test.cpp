@@ -79,35 +79,59 @@ TEST(BacklogTest, FloodIsHeldBackAtTheLimitAndArrivesWholeInOrderBetweenOtherWor
     }
 }
 
-TEST(BacklogTest, ARequestIsAnsweredWhileTheBacklogIsFull) {
-    // The answer is behind a full backlog; the main thread cannot catch up while it waits.
+struct RequestCase {
+    const char* name;
+    std::int32_t eventsAhead;  // sent before the answer, with a limit of 50
+    bool answered;
+};
+
+class BacklogRequestTest : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(BacklogRequestTest, AWaitingRequestLetsTheReaderReadOnWithinItsAllowance) {
+    // The main thread waits for the answer and cannot catch up meanwhile.
+    constexpr std::size_t kLimit = 50;
     test::TempEnvironment env;
     test::FakeMainLoop loop;
     test::LoopbackPeer peer;
     ConnIdRecorder recorder;
     CEventSelect engine{loop};
-    engine.SetBacklogLimit(10);
+    engine.SetBacklogLimit(kLimit);
     ASSERT_EQ(engine.Connect("127.0.0.1", peer.Port(), &ConnIdRecorder::Callback, &recorder, 10000),
               0);
     ASSERT_TRUE(peer.Accept());
     std::vector<std::uint8_t> events;
-    for (std::int32_t connId = 1; connId <= 1000; ++connId) {
+    for (std::int32_t connId = 1; connId <= GetParam().eventsAhead; ++connId) {
         const auto frame = test::EventFrame(test::MakeEvent(EventAlerting, connId));
         events.insert(events.end(), frame.begin(), frame.end());
     }
-    peer.Send(events);
-    ASSERT_TRUE(test::WaitFor([&] { return engine.GetBacklogCount() >= 10; }));
+    const std::size_t perChunk = CEventSelect::kReceiveBufferSize /
+                                     test::EventFrame(test::MakeEvent(EventAlerting, 1)).size() +
+                                 1;
 
     std::thread server([&] {
         const auto request = peer.NextRequest();
         if (request) {
+            peer.Send(events);
             peer.Send(test::ResponseFrame(request->id, request->type, 0));
         }
     });
-    EXPECT_EQ(engine.RequestListDevices(5000), 1);
-    server.join();
-    EXPECT_FALSE(test::LogHas(env, "WaitFor timed out"));
+    EXPECT_EQ(engine.RequestListDevices(2000), 1);
+    EXPECT_EQ(!test::LogHas(env, "WaitFor timed out"), GetParam().answered);
+    EXPECT_LE(engine.GetBacklogPeak(), kLimit * CMessageBacklog::kRequestAllowance + perChunk);
+    // Whatever came meanwhile is still delivered whole.
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            loop.RunPending();
+            return recorder.connIds.size() == static_cast<std::size_t>(GetParam().eventsAhead);
+        },
+        30s));
+    server.join();  // its sends may wait until the main thread caught up
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, BacklogRequestTest,
+                         ::testing::Values(RequestCase{"AnswerCloseBehind", 150, true},
+                                           RequestCase{"AnswerFarBehind", 20000, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kova
