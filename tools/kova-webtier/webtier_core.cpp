@@ -98,7 +98,8 @@ CWebResponse CWebTierCore::ViewForm(const std::string& rawQuery) const {
 CWebResponse CWebTierCore::Form(const std::string& server, const std::string& form,
                                 const std::string& rawQuery) const {
     int load = 1;
-    if (const std::string* given = FindValue(ParseQuery(rawQuery), "load")) {
+    const CQuery query = ParseQuery(rawQuery);
+    if (const std::string* given = FindValue(query, "load")) {
         if (!ReadNumber(*given, 1, m_config.m_nReloads, load)) {
             return Text(400, "bad load\n");
         }
