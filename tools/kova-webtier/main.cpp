@@ -1,6 +1,7 @@
 // kova-webtier's entry point: options, configuration, then the server until SIGINT or SIGTERM.
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
