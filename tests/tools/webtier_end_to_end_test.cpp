@@ -1,68 +1,24 @@
 // The real kova-webtier over loopback, driven with plain HTTP requests: a pop's requests from
 // the servlet to the form's last load, the record posted and read back, only 127.0.0.1
 // bound, many posts at once, and stopping.
+#include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
-#include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "line_reader.h"
-#include "support/child_process.h"
 #include "support/temp_environment.h"
+#include "webtier_process.h"
 
 namespace kova {
 namespace {
 
 using test::CChildProcess;
 using test::CLineReader;
+using test::CWebTierProcess;
 using test::kServerBound;
-
-class CWebTierProcess {
-  public:
-    explicit CWebTierProcess(const std::vector<std::string>& args) : m_process(Argv(args)) {
-        m_stdout.Start(m_process.TakeStdout());
-        m_stderr.Start(m_process.TakeStderr());
-        const std::string line = WaitForLine("kova-webtier listening on ");
-        std::smatch match;
-        if (!std::regex_search(line, match, std::regex(R"(on 127\.0\.0\.1:(\d+)$)"))) {
-            m_process.Kill();
-            throw std::runtime_error("unexpected first line: " + line);
-        }
-        m_nPort = std::stoi(match[1]);
-    }
-    ~CWebTierProcess() { m_process.Kill(); }
-
-    int Port() const { return m_nPort; }
-    std::string WaitForLine(const std::string& prefix) { return m_stdout.WaitForLine(prefix); }
-    std::unique_ptr<httplib::Client> Client(const std::string& host = "127.0.0.1") const {
-        auto client = std::make_unique<httplib::Client>(host, m_nPort);
-        client->set_url_encode(false);  // the targets are sent as the client's browser would
-        client->set_connection_timeout(std::chrono::seconds(10));
-        return client;
-    }
-    int StopWith(int signal) {
-        m_process.Signal(signal);
-        return m_process.WaitExit(kServerBound).value_or(-1);
-    }
-
-  private:
-    static std::vector<std::string> Argv(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {KOVA_WEBTIER_PATH, "--port", "0"};
-        all.insert(all.end(), args.begin(), args.end());
-        return all;
-    }
-
-    CChildProcess m_process;
-    CLineReader m_stdout;
-    CLineReader m_stderr;
-    int m_nPort = 0;
-};
 
 std::string Body(const httplib::Result& result) {
     EXPECT_TRUE(result) << httplib::to_string(result.error());
@@ -99,12 +55,13 @@ TEST(WebTierEndToEnd, APopsRequestsFromTheServletToTheRecordReadBack) {
     EXPECT_EQ(tier.WaitForLine("load"), "load 1 of 2 form HPD:Case%20Log server remedy1");
     EXPECT_EQ(tier.WaitForLine("load"), "load 2 of 2 form HPD:Case%20Log server remedy1");
 
-    // What the page's S(value) posts, then read back exactly.
+    // What the page's S(value) posts (URLSearchParams' form), then read back exactly.
     const std::string text = "O'Brien \\ \"quoted\" </script> \xE2\x80\xA8 & 100%";
-    const httplib::Params fields = {{"event", "written"}, {"field", "536870915"}, {"text", text}};
-    const httplib::Result posted =
-        client->Post("/record", httplib::detail::params_to_query_str(fields),
-                     "application/x-www-form-urlencoded");
+    const httplib::Result posted = client->Post(
+        "/record",
+        "event=written&field=536870915&text=O%27Brien+%5C+%22quoted%22+%3C%2Fscript%3E+%E2%80%A8"
+        "+%26+100%25",
+        "application/x-www-form-urlencoded");
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 200);
     EXPECT_EQ(Body(client->Get("/field/536870915")), text);
