@@ -24,4 +24,4 @@ done
 if [ "$(id -u)" -ne 0 ]; then
     echo "soak: not root, so the full-disk scenario is skipped (it mounts a small tmpfs)"
 fi
-exec python3 scripts/soak/soak.py --build "$build" "${args[@]}"
+exec python3 -B scripts/soak/soak.py --build "$build" "${args[@]}"
