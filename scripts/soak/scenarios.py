@@ -90,7 +90,7 @@ HOSTILE_FRAMES = [
     "A5 A5 00 00",                                # an empty frame
     "A5 A5 03 00 63 00 00",                       # a class nobody knows
     "A5 A5 10 00 01 00 FF FF FF FF FF FF FF FF FF FF FF FF FF FF",  # an event of rubbish
-    "A5 A5 A5 A5 A5 A5 A5",                       # markers only
+    "A5 A5 03 00 A5 A5 A5",                       # markers inside a frame's body
 ]
 
 
