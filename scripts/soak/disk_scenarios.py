@@ -9,7 +9,7 @@ import time
 
 from result import Result
 
-from scenarios import EXTENSION, _marker_seen, _probe
+from scenarios import _flood, _marker_seen, _probe
 from stage import Stage
 
 
@@ -46,7 +46,6 @@ def full_disk(build, size):
 
 def _fill_disk(build, size, home, data):
     with Stage(build, "full disk", level=1, client_home=home) as stage:
-        stage.client.command("Softphone")
         stage.begin()
         filler = os.path.join(data, "filler")
         fill = os.open(filler, os.O_WRONLY | os.O_CREAT, 0o600)
@@ -90,11 +89,10 @@ def log_held_open(build, size):
             ["sh", "-c", 'exec 3>>"$1"; while echo held >&3; do sleep 0.01; done', "sh", log],
             stdin=subprocess.DEVNULL)
         try:
-            stage.client.command("Softphone")
             stage.begin()
             calls = size["log_calls"]
-            stage.server.command(f"flood {EXTENSION} {calls}")
             stage.client.command("press delete log")
+            _flood(stage, calls)
             left = _marker_seen(stage, 120)
             if left is None:
                 stage.result.lost += calls

@@ -22,6 +22,17 @@ def _probe(stage):
     return True
 
 
+def _listed(stage, conn, bound):
+    """True when the softphone lists the connection within the bound."""
+    deadline = time.monotonic() + bound
+    while time.monotonic() < deadline:
+        calls = stage.client.softphone_calls(bound)
+        if calls is not None and conn in calls:
+            return True
+        stage.client.console_wait_ms(bound)
+    return False
+
+
 def _marker_seen(stage, bound):
     """Rings a marker call and waits until the softphone lists it: every event sent before it
     has then been handled. Returns the softphone's rows, or None."""
@@ -29,14 +40,18 @@ def _marker_seen(stage, bound):
     if not found:
         return None
     conn = found[1].group(1)
-    deadline = time.monotonic() + bound
-    while time.monotonic() < deadline:
-        stage.client.console_wait_ms(bound)
-        calls = stage.client.softphone_calls(bound)
-        if calls is not None and conn in calls:
-            stage.server.command(f"hangup {conn}")
-            return [c for c in calls if c != conn]
-    return None
+    if not _listed(stage, conn, bound):
+        return None
+    calls = stage.client.softphone_calls(bound) or []
+    stage.server.command(f"hangup {conn}")
+    return [c for c in calls if c != conn]
+
+
+def _flood(stage, arguments, bound=600):
+    """A flood, waited for until the server has queued its last event: only then does a marker
+    call come after all of it (the server's other events go between a flood's)."""
+    if not stage.server.command_and_wait(f"flood {EXTENSION} {arguments}", r"^flood made", bound):
+        stage.result.notes.append(f"flood {arguments} not made in {bound} s")
 
 
 def drops(stage, size):
@@ -55,10 +70,9 @@ def drops(stage, size):
 
 def flood(stage, size):
     calls, kept = size["flood"], size["flood_kept"]
-    stage.client.command("Softphone")
     stage.begin()
     begun = time.monotonic()
-    stage.server.command(f"flood {EXTENSION} {calls}")
+    _flood(stage, calls)
     left = _marker_seen(stage, 300)
     if left is None:
         stage.result.lost += calls
@@ -69,12 +83,12 @@ def flood(stage, size):
     if left:
         stage.result.notes.append(f"{len(left)} calls left after the flood: {' '.join(left[:5])}")
     # Calls that stay: every one must be listed, then every one cleared.
-    stage.server.command(f"flood {EXTENSION} {kept} ring")
+    _flood(stage, f"{kept} ring")
     listed = _marker_seen(stage, 300) or []
     if len(listed) != kept:
         stage.result.notes.append(f"{len(listed)} of {kept} kept calls listed")
     stage.result.lost += abs(kept - len(listed))
-    stage.server.command(f"flood {EXTENSION} clear")
+    _flood(stage, "clear")
     uncleared = _marker_seen(stage, 300)
     if uncleared is None or uncleared:
         stage.result.notes.append(f"{len(uncleared or [])} kept calls not cleared")
@@ -107,9 +121,15 @@ def hostile(stage, size):
         stage.server.command("event EventServerDisconnected *")
         sent += 2
         _probe(stage)
-    if _marker_seen(stage, 30) is None:
+    found = stage.server.command_and_wait(f"ring {EXTENSION} 5550000", r"^ringing conn (\d+)")
+    if not _listed(stage, found[1].group(1) if found else "", 10):
         stage.result.lost += 1
-        stage.result.notes.append("calls no longer reach the client")
+        # Held back, or gone for good? More bytes on the wire tell.
+        stage.server.command("raw 00")
+        if found and _listed(stage, found[1].group(1), 10):
+            stage.result.notes.append("after a hostile frame each event waits for the next bytes")
+        else:
+            stage.result.notes.append("calls no longer reach the client")
     rows = stage.client.device_rows()
     if rows != 5:
         stage.result.notes.append(f"{rows} device rows (5 configured)")

@@ -39,6 +39,7 @@ class Stage:
         self.clients_seen += 1
         if not client.register(self.server, self.clients_seen):
             self.result.notes.append("not registered at start")
+        client.command("Softphone")  # it lists the calls, so that a scenario can count them
         return client
 
     def reconnect(self):
