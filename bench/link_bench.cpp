@@ -1,6 +1,7 @@
 // Link engine speed over loopback: event latency (server send to callback on the main thread)
 // and request round trip, each beside a raw TCP ping-pong measured in the same run, and a
-// flood of events delivered in order with none lost.
+// flood of events delivered in order with none lost; and a flood through the whole client path
+// (event handling and call list too) with its backlog, memory and a posted task's wait.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "adapters/headless/headless_main_loop.h"
+#include "client_path_flood.h"
 #include "frame_reader.h"
 #include "link/event_select.h"
 #include "server_codec.h"
@@ -196,6 +198,8 @@ void PrintFigure(const char* name, const Figures& engine, double raw) {
 }
 
 int Run() {
+    // First, so that the process's high-water mark is this flood's own.
+    const kova::bench::CClientPathFigures client = kova::bench::FloodClientPath(kFlood);
     const Figures raw = Percentiles(RawRoundTrips());
 
     kova::CHeadlessMainLoop loop;
@@ -284,7 +288,12 @@ int Run() {
     PrintFigure("event latency", Percentiles(latencies), raw.p50 / 2);
     PrintFigure("request round trip", Percentiles(roundTrips), raw.p50);
     std::printf("flood: %.0f lost %d\n", delivered / floodSeconds, lost);
-    return failures == 0 && lost == 0 ? 0 : 1;
+    std::printf(
+        "client flood: %.0f events/s (link only %.0f) lost %d, peak backlog %zu, resident "
+        "%.1f MB peak (%.1f MB before), posted task waited %.1f ms at most\n",
+        client.m_dEventsPerSecond, delivered / floodSeconds, client.m_nLost, client.m_nPeakBacklog,
+        client.m_dPeakRssMb, client.m_dBaselineRssMb, client.m_dLongestPostedTaskMs);
+    return failures == 0 && lost == 0 && client.m_nLost == 0 ? 0 : 1;
 }
 
 }  // namespace
