@@ -18,6 +18,7 @@
 #include "adapters/headless/headless_main_loop.h"
 #include "frame_reader.h"
 #include "link/event_select.h"
+#include "loopback_listener.h"
 #include "quiet_ports.h"
 #include "server_codec.h"
 #include "telephony/call_list.h"
@@ -106,16 +107,7 @@ void AnswerFirstRequest(int peer) {
 }  // namespace
 
 CClientPathFigures FloodClientPath(int calls) {
-    CUniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (!listener || ::bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(listener.Get(), 4) != 0 ||
-        ::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        throw std::runtime_error("cannot listen on loopback");
-    }
+    const Listener listener;
 
     CHeadlessMainLoop loop;
     CCallList callList([] { return CallTime{1700000000}; });
@@ -140,14 +132,14 @@ CClientPathFigures FloodClientPath(int calls) {
     handled.handler = &handler;
 
     std::thread mainThread([&] { loop.Run(); });
-    const std::string port = std::to_string(ntohs(address.sin_port));
+    const std::string port = std::to_string(listener.Port());
     if (engine.Connect("127.0.0.1", port, &Handled::Callback, &handled,
                        CEventSelect::kConnectTimeoutMs) != 0) {
         loop.Quit(0);
         mainThread.join();
         throw std::runtime_error("engine cannot connect");
     }
-    CUniqueFd peer(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    const CUniqueFd peer = listener.Accept();
     AnswerFirstRequest(peer.Get());
 
     CClientPathFigures figures;

@@ -23,6 +23,7 @@
 #include "client_path_flood.h"
 #include "frame_reader.h"
 #include "link/event_select.h"
+#include "loopback_listener.h"
 #include "server_codec.h"
 #include "unique_fd.h"
 
@@ -30,41 +31,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using kova::CUniqueFd;
+using kova::bench::Listener;
 
 constexpr int kSamples = 5000;
 constexpr int kWarmUp = 500;
 constexpr int kFlood = 100000;
-
-// A loopback listener that hands out accepted sockets.
-class Listener {
-  public:
-    Listener() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (!m_fd || ::bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::listen(m_fd.Get(), 4) != 0 ||
-            ::getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-            throw std::runtime_error("cannot listen on loopback");
-        }
-        m_nPort = ntohs(address.sin_port);
-    }
-    std::uint16_t Port() const { return m_nPort; }
-    CUniqueFd Accept() const {
-        CUniqueFd client(::accept4(m_fd.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-        NoDelay(client.Get());
-        return client;
-    }
-    static void NoDelay(int fd) {
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
-
-  private:
-    CUniqueFd m_fd;
-    std::uint16_t m_nPort = 0;
-};
 
 void SendAll(int fd, const std::uint8_t* bytes, std::size_t count) {
     while (count > 0) {
