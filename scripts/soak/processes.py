@@ -72,10 +72,11 @@ class Server:
     """kova-server with its commands on standard input."""
 
     def __init__(self, build, port=0, log_path=None):
+        self._log = open(log_path or os.devnull, "a")
         self.process = subprocess.Popen(
             [os.path.join(build, "tools/kova-server/kova-server"), "--port", str(port)],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-            stderr=open(log_path or os.devnull, "a"), text=True, bufsize=1)
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self._log, text=True,
+            bufsize=1)
         self.out = Lines(self.process.stdout)
         found = self.out.wait_for(r"listening on .*:(\d+)$", timeout=10)
         if not found:
@@ -103,8 +104,12 @@ class Server:
         except subprocess.TimeoutExpired:
             pass
         _stop(self.process)
-        self.process.stdin.close()
+        try:
+            self.process.stdin.close()
+        except OSError:
+            pass  # it ended before taking what was written
         self.out.join()
+        self._log.close()
 
 
 class Client:

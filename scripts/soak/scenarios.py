@@ -4,7 +4,6 @@ its result."""
 import os
 import signal
 import socket
-import subprocess
 import time
 
 from processes import Client, Server
