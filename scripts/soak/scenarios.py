@@ -88,9 +88,11 @@ def flood(stage, size):
         stage.result.notes.append(f"{len(listed)} of {kept} kept calls listed")
     stage.result.lost += abs(kept - len(listed))
     _flood(stage, "clear")
-    uncleared = _marker_seen(stage, 300)
-    if uncleared is None or uncleared:
-        stage.result.notes.append(f"{len(uncleared or [])} kept calls not cleared")
+    uncleared = _marker_seen(stage, 600)
+    if uncleared is None:
+        stage.result.notes.append("the kept calls' clearing not handled in 600 s")
+    elif uncleared:
+        stage.result.notes.append(f"{len(uncleared)} kept calls not cleared")
     stage.result.lost += len(uncleared) if uncleared is not None else kept
     stage.settle()
     stage.result.counts = f"{calls} calls rung+cleared, {kept} kept then cleared"

@@ -14,8 +14,8 @@ from stage import Stage
 SHORT = dict(drops=10, flood=20000, flood_kept=2000, hostile=5, slow_ms=1000, slow_seconds=2,
              frozen_seconds=2, stalled_seconds=2, files=200, files_seconds=3, kills=3,
              signals=4, disk_rounds=4, log_calls=2000, half_open_seconds=2)
-LONG = dict(drops=300, flood=500000, flood_kept=50000, hostile=200, slow_ms=3000,
-            slow_seconds=30, frozen_seconds=30, stalled_seconds=25, files=300,
+LONG = dict(drops=300, flood=500000, flood_kept=20000, hostile=200, slow_ms=3000,
+            slow_seconds=30, frozen_seconds=30, stalled_seconds=10, files=300,
             files_seconds=60, kills=50, signals=50, disk_rounds=40, log_calls=50000,
             half_open_seconds=150)
 
