@@ -73,6 +73,7 @@ class QuietWebPop : public IWebPop {
     void SetThinClientStaging() override {}
     void ResetForNextEvent() override {}
     void ResetForUnregistered() override {}
+    void ChangeUser() override {}
 };
 
 class QuietPopWindow : public IPopWindow {

@@ -28,25 +28,13 @@ CDesktopSession::~CDesktopSession() {
     Stop();
 }
 
-CUserInterfacePorts CDesktopSession::UserInterface() {
-    return CUserInterfacePorts{m_boxes,
-                               m_connectionDialogs,
-                               m_connectionDialogs,
-                               m_loginDialogs,
-                               m_window,
-                               m_window,
-                               m_window,
-                               m_window,
-                               m_tray,
-                               &m_softphone,
-                               &m_clipboard,
-                               &m_simulator,
-                               &m_minipop,
-                               &m_notices,
-                               &m_loginDialogs,
-                               &m_settings,
-                               &m_about,
-                               &m_opener};
+CFrontEndPorts CDesktopSession::Ports() {
+    return CFrontEndPorts{
+        m_loop,
+        CUserInterfacePorts{m_boxes, m_connectionDialogs, m_connectionDialogs, m_loginDialogs,
+                            m_window, m_window, m_window, m_window, m_tray, m_softphone,
+                            m_clipboard, m_simulator, m_settings, m_about, m_opener},
+        CPopPorts{m_minipop, m_remedyUser, m_notices, m_loginDialogs, m_webPop}};
 }
 
 bool CDesktopSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {

@@ -22,6 +22,7 @@
 #include "adapters/qt/qt_tray_icon.h"
 #include "adapters/remedy_standin/remedy_standin.h"
 #include "shell/client_main.h"
+#include "shell/logged_pop_targets.h"
 
 namespace kova {
 
@@ -34,9 +35,7 @@ class CDesktopSession : public IClientSession {
     CDesktopSession(const CDesktopSession&) = delete;
     CDesktopSession& operator=(const CDesktopSession&) = delete;
 
-    IMainLoop& MainLoop() override { return m_loop; }
-    CUserInterfacePorts UserInterface() override;
-    const CRemedyUserPorts* RemedyUser() override { return &m_remedyUser; }
+    CFrontEndPorts Ports() override;
     bool Start(CMainDlg& mainWindow, ISessionEnding& ending) override;
     void Stop() override;
 
@@ -59,6 +58,8 @@ class CDesktopSession : public IClientSession {
     CQtOpener m_opener;
     std::shared_ptr<CRemedyStandin> m_standin;
     CRemedyUserPorts m_remedyUser;
+    // Until the browser's web pop is wired in.
+    CLoggedWebPop m_webPop;
     std::unique_ptr<CHeadlessSignals> m_signals;
 };
 

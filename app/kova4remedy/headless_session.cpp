@@ -37,11 +37,13 @@ CHeadlessSession::~CHeadlessSession() {
     Stop();
 }
 
-CUserInterfacePorts CHeadlessSession::UserInterface() {
-    return CUserInterfacePorts{m_boxes,      m_dialogs,    m_dialogs,  m_dialogs,  m_window,
-                               m_window,     m_window,     m_window,   m_tray,     &m_softphone,
-                               &m_clipboard, &m_simulator, &m_minipop, &m_notices, &m_dialogs,
-                               &m_settings,  &m_about,     &m_opener};
+CFrontEndPorts CHeadlessSession::Ports() {
+    return CFrontEndPorts{
+        m_loop,
+        CUserInterfacePorts{m_boxes, m_dialogs, m_dialogs, m_dialogs, m_window, m_window, m_window,
+                            m_window, m_tray, m_softphone, m_clipboard, m_simulator, m_settings,
+                            m_about, m_opener},
+        CPopPorts{m_minipop, m_remedyUser, m_notices, m_dialogs, m_webPop}};
 }
 
 bool CHeadlessSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {

@@ -15,6 +15,7 @@
 #include "adapters/headless/headless_ui.h"
 #include "adapters/remedy_standin/remedy_standin.h"
 #include "shell/client_main.h"
+#include "shell/logged_pop_targets.h"
 
 namespace kova {
 
@@ -29,9 +30,7 @@ class CHeadlessSession : public IClientSession {
     CHeadlessSession(const CHeadlessSession&) = delete;
     CHeadlessSession& operator=(const CHeadlessSession&) = delete;
 
-    IMainLoop& MainLoop() override { return m_loop; }
-    CUserInterfacePorts UserInterface() override;
-    const CRemedyUserPorts* RemedyUser() override { return &m_remedyUser; }
+    CFrontEndPorts Ports() override;
     bool Start(CMainDlg& mainWindow, ISessionEnding& ending) override;
     void Stop() override;
 
@@ -51,6 +50,8 @@ class CHeadlessSession : public IClientSession {
     CHeadlessSettings m_settings{&std::cout};
     CHeadlessAbout m_about{&std::cout};
     CHeadlessOpener m_opener{std::cerr};
+    // There is no browser to pop into yet.
+    CLoggedWebPop m_webPop;
     std::shared_ptr<CRemedyStandin> m_standin;
     CRemedyUserPorts m_remedyUser;
     std::unique_ptr<CHeadlessSignals> m_signals;

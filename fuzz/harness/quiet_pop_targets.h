@@ -36,6 +36,7 @@ class QuietWebPop : public IWebPop {
     void SetThinClientStaging() override {}
     void ResetForNextEvent() override {}
     void ResetForUnregistered() override {}
+    void ChangeUser() override {}
 };
 
 // The minipop's state is 0, 1 or 2.

@@ -60,9 +60,9 @@ const CRemedyPop::CChoiceTexts CRemedyPop::kCallInfoTexts = {
 
 CRemedyPop::CRemedyPop(CRemedyUserPorts ports, INoticeWindow& notices, IMainLoop& mainLoop,
                        ILoginDialog& loginDialog, const CPopConfiguration& configuration,
-                       const CLineState& lineState, std::function<int()> countCalls)
+                       const CLineState& lineState, const CCallList& calls)
     : m_automation(ports, notices, mainLoop, loginDialog, configuration, lineState),
-      m_countCalls(std::move(countCalls)) {}
+      m_calls(calls) {}
 
 RemedyWindow CRemedyPop::FormArea() {
     const CRemedyUserPorts& ports = m_automation.Ports();
@@ -318,7 +318,7 @@ int CRemedyPop::PostToRemedy(int state, const std::string& dn, const std::string
 
         const bool newCall =
             (state == PopAlerting || state == PopConnected || state == PopInitiated) &&
-            m_countCalls() <= 1 && !(state == PopConnected && settings.m_bPopOnAlerting);
+            m_calls.CountCalls() <= 1 && !(state == PopConnected && settings.m_bPopOnAlerting);
         if (newCall && settings.m_bNewFormNewCall && state != PopInitiated) {
             m_automation.OpenNewForm(session, form);
             m_automation.LogFull("New call - opening new form");

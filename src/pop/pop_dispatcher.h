@@ -9,6 +9,7 @@
 
 #include "pop/pop_slots.h"
 #include "pop/remedy_automation.h"
+#include "telephony/call_list.h"
 #include "telephony/pop_targets.h"
 
 namespace kova {
@@ -18,10 +19,10 @@ class CRemedyPop : public IRemedyPop {
     // Rounds of closing earlier forms before a window that will not close stops the loop.
     static constexpr int kCloseRounds = 20;
 
-    // countCalls gives the number of calls in the main window's call list.
+    // calls is the main window's call list: a pop looks at how many calls there are.
     CRemedyPop(CRemedyUserPorts ports, INoticeWindow& notices, IMainLoop& mainLoop,
                ILoginDialog& loginDialog, const CPopConfiguration& configuration,
-               const CLineState& lineState, std::function<int()> countCalls);
+               const CLineState& lineState, const CCallList& calls);
 
     int PostToRemedy(int state, const std::string& dn, const std::string& callId,
                      const std::string& callerId, const std::string& calledId,
@@ -61,7 +62,7 @@ class CRemedyPop : public IRemedyPop {
     RemedyWindow FormArea();
 
     CRemedyAutomation m_automation;
-    std::function<int()> m_countCalls;
+    const CCallList& m_calls;
     std::string m_strEntryId;
 };
 

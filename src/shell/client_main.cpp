@@ -8,14 +8,12 @@
 #include "foundation/data_folder.h"
 #include "foundation/diagnostic_log.h"
 #include "link/event_select.h"
-#include "shell/absent_parts.h"
+#include "shell/client_root.h"
 #include "shell/command_line.h"
 #include "shell/crash_report.h"
 #include "shell/instance_lock.h"
-#include "shell/logged_pop_targets.h"
 #include "shell/startup_banner.h"
 #include "shell/version_table.h"
-#include "telephony/command_queue.h"
 
 namespace kova {
 namespace {
@@ -30,28 +28,18 @@ int RunSession(const CClientFrontEnd& frontEnd, bool simulator) {
     if (!session) {
         return 0;  // as when the main window cannot be created
     }
-    IMainLoop& loop = session->MainLoop();
+    const CFrontEndPorts ports = session->Ports();
+    IMainLoop& loop = ports.m_mainLoop;
     CEventSelect engine(loop);
-    // Where the front end has no desktop client, no web client or no small pop window, the
-    // pops meant for them are logged.
-    CLoggedRemedyPop remedyPop;
-    CLoggedWebPop webPop;
-    CLoggedPopWindow popWindow;
-    CNoSoftphoneEvents softphone;
-    CCommandQueue commandQueue(engine, nullptr);
-
-    CMainDlg mainWindow(CMainDlgParts{engine, loop, session->UserInterface(), remedyPop, webPop,
-                                      popWindow, softphone, commandQueue, simulator,
-                                      session->RemedyUser()});
-    // The poll requests for the extension the main window registered.
-    commandQueue.SetLineState(&mainWindow.LineState());
+    CClientRoot root(engine, ports, simulator);
+    CMainDlg& mainWindow = root.MainWindow();
     // Before the start-up connection, so that a session end during it is not lost.
     if (!session->Start(mainWindow, engine)) {
         AppendLog("RunClient. The front end could not deliver commands");
     }
     mainWindow.OnInitDialog();
     const int exitCode = loop.Run();
-    commandQueue.StopCommandQueue();
+    root.CommandQueue().StopCommandQueue();
     session->Stop();
     // No message may reach the main window once it is gone.
     engine.Shutdown();

@@ -6,10 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "ports/main_loop.h"
 #include "ports/session_ending.h"
+#include "shell/front_end_ports.h"
 #include "shell/main_dlg.h"
-#include "shell/main_dlg_parts.h"
 
 namespace kova {
 
@@ -17,10 +16,8 @@ namespace kova {
 class IClientSession {
   public:
     virtual ~IClientSession() = default;
-    virtual IMainLoop& MainLoop() = 0;
-    virtual CUserInterfacePorts UserInterface() = 0;
-    // The desktop help-desk client the pops reach, or none.
-    virtual const CRemedyUserPorts* RemedyUser() { return nullptr; }
+    // Every port of the front end, all of them alive as long as the session.
+    virtual CFrontEndPorts Ports() = 0;
     // Starts handing the agent's commands, the tray's notifications and the end of the desktop
     // session to the main window; false when that could not be set up. ending is told first,
     // on the front end's own thread, of an Exit or a session end.

@@ -3,6 +3,7 @@
 
 #include "foundation/diagnostic_log.h"
 #include "pop/pop_slots.h"
+#include "shell/logged_windows.h"
 #include "telephony/pop_gates.h"
 
 namespace kova {
@@ -46,6 +47,10 @@ void CLoggedWebPop::PostToRemedyThin(int state, const std::string& dn, const std
                       " callid " + callId + " callerid " + callerId + " calledid " + calledId +
                       " time " + timeStamp + " userdata " + userData + " agentid " + agentId +
                       " digits " + digits));
+}
+
+void CLoggedWebPop::ChangeUser() {
+    LogNotInThisBuild("CMainDlg::OnChangeUser", "The web client's login");
 }
 
 void CLoggedPopWindow::Show() {

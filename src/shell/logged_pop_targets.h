@@ -22,7 +22,8 @@ class CLoggedRemedyPop : public IRemedyPop {
     void ForgetEntryId() override {}
 };
 
-// "Pop to the web client: state ..." for every pop; the resets keep no state here.
+// "Pop to the web client: state ..." for every pop; the resets keep no state here, and Change
+// User says that there is no web client's login to empty.
 class CLoggedWebPop : public IWebPop {
   public:
     void PostToRemedyThin(int state, const std::string& dn, const std::string& callId,
@@ -32,6 +33,7 @@ class CLoggedWebPop : public IWebPop {
     void SetThinClientStaging() override {}
     void ResetForNextEvent() override {}
     void ResetForUnregistered() override {}
+    void ChangeUser() override;
 };
 
 // Keeps the values set on it and logs "Pop window: show caller ..." with them on Show, and

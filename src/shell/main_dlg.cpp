@@ -23,28 +23,17 @@ const std::vector<CMenuItem>& TrayMenuItems() {
 CMainDlg::CMainDlg(const CMainDlgParts& parts)
     : m_parts(parts),
       m_bSimulator(parts.m_bSimulator),
-      m_trayState(parts.m_ui.m_tray),
-      m_remedyPop(parts.m_pRemedyUser == nullptr || parts.m_ui.m_pNotices == nullptr ||
-                          parts.m_ui.m_pLoginDialog == nullptr
-                      ? nullptr
-                      : std::make_unique<CRemedyPop>(
-                            *parts.m_pRemedyUser, *parts.m_ui.m_pNotices, parts.m_mainLoop,
-                            *parts.m_ui.m_pLoginDialog, m_popConfiguration, m_line,
-                            [this] { return static_cast<int>(m_callList.CountCalls()); })),
-      m_popWnd(parts.m_ui.m_pMinipopView == nullptr
-                   ? nullptr
-                   : std::make_unique<CPopWnd>(parts.m_mainLoop, *parts.m_ui.m_pMinipopView,
-                                               RemedyPopTarget())),
-      m_softphone(parts.m_ui.m_pSoftphoneView == nullptr
-                      ? nullptr
-                      : std::make_unique<CSoftphone>(CSoftphonePorts{
-                            parts.m_link, m_line, parts.m_ui.m_boxes, *parts.m_ui.m_pSoftphoneView,
-                            parts.m_ui.m_pClipboard})),
-      m_eventHandler(CEventHandlerPorts{
-          parts.m_link, m_callList, m_line, parts.m_ui.m_boxes, parts.m_ui.m_devices, m_trayState,
-          parts.m_commandQueue, m_popConfiguration, RemedyPopTarget(), parts.m_webPop,
-          PopWindowTarget(),
-          m_softphone ? static_cast<ISoftphoneEventSink&>(*m_softphone) : parts.m_softphone}),
+      m_ini(parts.m_state.m_ini),
+      m_line(parts.m_state.m_line),
+      m_callList(parts.m_state.m_callList),
+      m_popConfiguration(parts.m_state.m_popConfiguration),
+      m_trayState(parts.m_state.m_trayState),
+      m_softphone(CSoftphonePorts{parts.m_link, m_line, parts.m_ui.m_boxes,
+                                  parts.m_ui.m_softphoneView, &parts.m_ui.m_clipboard}),
+      m_eventHandler(CEventHandlerPorts{parts.m_link, m_callList, m_line, parts.m_ui.m_boxes,
+                                        parts.m_ui.m_devices, m_trayState, parts.m_commandQueue,
+                                        m_popConfiguration, parts.m_remedyPop, parts.m_webPop,
+                                        parts.m_popWindow, m_softphone}),
       m_connection(CConnectionParts{
           parts.m_link, m_line, m_ini, parts.m_ui.m_boxes, parts.m_ui.m_serverFields,
           parts.m_ui.m_preferences, parts.m_ui.m_devices, parts.m_ui.m_window,
@@ -53,36 +42,12 @@ CMainDlg::CMainDlg(const CMainDlgParts& parts)
           [this] { return m_popConfiguration.Settings().m_bAgentLogin; },
           m_eventHandler.ConnectCallback(), this, [this] { m_eventHandler.OnLinkReplaced(); }}),
       m_clientTypeSelection(parts.m_link, parts.m_ui.m_preferences, m_popConfiguration, m_ini),
-      m_simulator(parts.m_ui.m_pSimulatorView == nullptr
-                      ? nullptr
-                      : std::make_unique<CSimulator>(*parts.m_ui.m_pSimulatorView,
-                                                     parts.m_ui.m_boxes,
-                                                     m_eventHandler.ConnectCallback(), this)) {
-    if (IOpener* opener = parts.m_ui.m_pOpener; opener != nullptr) {
-        const std::string program = ProgramPath();
-        if (parts.m_ui.m_pSettingsView != nullptr) {
-            m_settingsDlg = std::make_unique<CSettingsDlg>(*parts.m_ui.m_pSettingsView, *opener,
-                                                           *this, m_ini, m_popConfiguration,
-                                                           m_bSimulator, HelpFilePath(program));
-        }
-        if (parts.m_ui.m_pAboutView != nullptr) {
-            m_aboutDlg = std::make_unique<CAboutDlg>(*parts.m_ui.m_pAboutView, *opener,
-                                                     AboutLinkAddress(program), GetLogFilePath());
-        }
-    }
-    if (m_popWnd) {
-        // Its click pops for the extension the main window registered.
-        m_popWnd->SetLineState(&m_line);
-    }
-}
-
-IRemedyPop& CMainDlg::RemedyPopTarget() {
-    return m_remedyPop ? static_cast<IRemedyPop&>(*m_remedyPop) : m_parts.m_remedyPop;
-}
-
-IPopWindow& CMainDlg::PopWindowTarget() {
-    return m_popWnd ? static_cast<IPopWindow&>(*m_popWnd) : m_parts.m_popWindow;
-}
+      m_simulator(parts.m_ui.m_simulatorView, parts.m_ui.m_boxes, m_eventHandler.ConnectCallback(),
+                  this),
+      m_settingsDlg(parts.m_ui.m_settingsView, parts.m_ui.m_opener, *this, m_ini,
+                    m_popConfiguration, m_bSimulator, HelpFilePath(ProgramPath())),
+      m_aboutDlg(parts.m_ui.m_aboutView, parts.m_ui.m_opener, AboutLinkAddress(ProgramPath()),
+                 GetLogFilePath()) {}
 
 CMainDlg::~CMainDlg() {
     m_parts.m_mainLoop.KillTimer(this, IDT_SHOW_MAIN);

@@ -1,6 +1,7 @@
-// CMainDlg: the composition root and presenter of the main window. It owns the run-time state
-// (line state, call list, pop configuration, tray look) and the parts that act on it, and
-// dispatches the window's and the tray menu's commands and timers to them.
+// CMainDlg: the presenter of the main window. Over the run-time state the composition root
+// hands it, it owns the parts of the main window (event handling, connection, the softphone,
+// simulator, settings and About windows) and dispatches the window's and the tray menu's
+// commands and timers to them.
 #pragma once
 
 #include <cstdint>
@@ -8,23 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ini_file.h"
 #include "pop/client_type_selection.h"
-#include "pop/pop_configuration.h"
-#include "pop/pop_dispatcher.h"
 #include "ports/commands.h"
 #include "ports/tray_icon.h"
 #include "shell/about_dlg.h"
 #include "shell/main_dlg_parts.h"
-#include "shell/pop_wnd.h"
 #include "shell/settings_dlg.h"
 #include "shell/simulator.h"
-#include "telephony/call_list.h"
 #include "telephony/connection_manager.h"
 #include "telephony/event_handler.h"
-#include "telephony/line_state.h"
 #include "telephony/softphone.h"
-#include "telephony/tray_state.h"
 
 namespace kova {
 
@@ -77,39 +71,28 @@ class CMainDlg : public ICommandTarget {
     void OnClose();
     void OnCancel();
     void OnDeleteLog();
-    void OnNotInThisBuild(const std::string& place, const std::string& window);
-    void OnSoftphone();
     void OnSimulator();
-    void OnSettings();
-    void OnAbout();
 
     // main_dlg.cpp
-    IRemedyPop& RemedyPopTarget();
-    IPopWindow& PopWindowTarget();
     void OnShowMainTimer();
     void OnExit();
     void OnExitWaitOver();
 
     CMainDlgParts m_parts;
     const bool m_bSimulator;
-    CIniFile m_ini;
-    CLineState m_line;
-    CCallList m_callList;
-    CPopConfiguration m_popConfiguration;
-    CTrayState m_trayState;
-    // The pops, before the event handling that calls them; absent where the front end has no
-    // desktop client or no small pop window (the parts' targets serve then).
-    std::unique_ptr<CRemedyPop> m_remedyPop;
-    std::unique_ptr<CPopWnd> m_popWnd;
+    CIniFile& m_ini;
+    CLineState& m_line;
+    CCallList& m_callList;
+    CPopConfiguration& m_popConfiguration;
+    CTrayState& m_trayState;
     // Before the event handling, which hands it the events while it is open.
-    std::unique_ptr<CSoftphone> m_softphone;
+    CSoftphone m_softphone;
     CEventHandler m_eventHandler;
     CConnectionManager m_connection;
     CClientTypeSelection m_clientTypeSelection;
-    std::unique_ptr<CSimulator> m_simulator;
-    // Absent where the front end has no such dialog or no opener.
-    std::unique_ptr<CSettingsDlg> m_settingsDlg;
-    std::unique_ptr<CAboutDlg> m_aboutDlg;
+    CSimulator m_simulator;
+    CSettingsDlg m_settingsDlg;
+    CAboutDlg m_aboutDlg;
     // A connection attempt failed: the agent is to see the main window.
     bool m_bShowMainWindow = false;
 };

@@ -21,7 +21,7 @@ void CMainDlg::OnCommand(int commandId, int notification) {
             Apply();
             break;
         case CmdSettings:
-            OnSettings();
+            m_settingsDlg.Open();
             break;
         case CmdConnect:
             m_connection.OnConnectButton();
@@ -39,7 +39,7 @@ void CMainDlg::OnCommand(int commandId, int notification) {
             m_connection.OnLogonOff();
             break;
         case CmdSoftphone:
-            OnSoftphone();
+            m_softphone.Open();
             break;
         case CmdSimulator:
             OnSimulator();
@@ -48,13 +48,13 @@ void CMainDlg::OnCommand(int commandId, int notification) {
             OnOpen();
             break;
         case CmdChangeUser:
-            OnNotInThisBuild("CMainDlg::OnChangeUser", "The web client's login");
+            m_parts.m_webPop.ChangeUser();
             break;
         case CmdExit:
             OnExit();
             break;
         case CmdAbout:
-            OnAbout();
+            m_aboutDlg.Open();
             break;
         default:
             break;
@@ -79,44 +79,12 @@ void CMainDlg::OnDeleteLog() {
     DeleteLogFile();
 }
 
-void CMainDlg::OnSoftphone() {
-    if (!m_softphone) {
-        OnNotInThisBuild("CMainDlg::OnSoftphone", "The softphone window");
-        return;
-    }
-    m_softphone->Open();
-}
-
 void CMainDlg::OnSimulator() {
     // The settings dialog's "&Simulator" can be pressed only with the sim switch.
     if (!m_bSimulator) {
         return;
     }
-    if (!m_simulator) {
-        OnNotInThisBuild("CMainDlg::OnSimulator", "The call simulator");
-        return;
-    }
-    m_simulator->Open();
-}
-
-void CMainDlg::OnSettings() {
-    if (!m_settingsDlg) {
-        OnNotInThisBuild("CMainDlg::OnSettings", "The settings dialog");
-        return;
-    }
-    m_settingsDlg->Open();
-}
-
-void CMainDlg::OnAbout() {
-    if (!m_aboutDlg) {
-        OnNotInThisBuild("CMainDlg::OnAbout", "The About box");
-        return;
-    }
-    m_aboutDlg->Open();
-}
-
-void CMainDlg::OnNotInThisBuild(const std::string& place, const std::string& window) {
-    AppendLog(place + ". " + window + " is not available in this build");
+    m_simulator.Open();
 }
 
 }  // namespace kova

@@ -4,8 +4,8 @@
 
 namespace kova {
 
-CPopWnd::CPopWnd(IMainLoop& loop, IMinipopView& view, IRemedyPop& remedyPop)
-    : m_loop(loop), m_view(view), m_remedyPop(remedyPop) {}
+CPopWnd::CPopWnd(IMainLoop& loop, IMinipopView& view, IRemedyPop& remedyPop, const CLineState& line)
+    : m_loop(loop), m_view(view), m_remedyPop(remedyPop), m_line(line) {}
 
 CPopWnd::~CPopWnd() {
     if (HasWindow()) {
@@ -56,13 +56,13 @@ void CPopWnd::OnMinipopLeftClick() {
     m_bClosing = true;
     const std::uint64_t window = m_nWindow;
     // Once the client is leaving the server nothing is popped; the click only closes.
-    if (m_pLine != nullptr && m_pLine->IsExiting()) {
+    if (m_line.IsExiting()) {
         PostClose(window);
         return;
     }
     // Copies: the pop may run other messages that set this window's values meanwhile. The
     // extension is the registered one, whatever Apply ticked since.
-    const std::string dn = m_pLine != nullptr ? m_pLine->GetRequestDN() : std::string();
+    const std::string dn = m_line.GetRequestDN();
     const std::string callId = m_strCallId;
     const std::string callerId = m_strCallerId;
     const std::string calledId = m_strCalledId;

@@ -13,22 +13,19 @@
 
 namespace kova {
 
-// Main thread only. The loop, the view and the Remedy pop outlive it.
+// Main thread only. The loop, the view, the Remedy pop and the line state outlive it.
 class CPopWnd : public IPopWindow, private IMinipopClicks {
   public:
     // Window timer 153 (IDT_MINIPOP_CLOSE) of this object.
     static constexpr int kCloseTimerId = 153;
     static constexpr std::uint32_t kCloseTimerMs = 10000;
 
-    CPopWnd(IMainLoop& loop, IMinipopView& view, IRemedyPop& remedyPop);
+    // A click pops for the extension line registered and not at all once it is exiting.
+    CPopWnd(IMainLoop& loop, IMinipopView& view, IRemedyPop& remedyPop, const CLineState& line);
     CPopWnd(const CPopWnd&) = delete;
     CPopWnd& operator=(const CPopWnd&) = delete;
     // Destroys a window that is still open.
     ~CPopWnd() override;
-
-    // Where a click reads the registered extension and the exiting flag from; without one it
-    // pops an empty DN.
-    void SetLineState(const CLineState* line) { m_pLine = line; }
 
     void SetState(int minipopState) override { m_nState = minipopState; }
     // A call id other than the one held starts a new call's values: the previous call's
@@ -62,7 +59,7 @@ class CPopWnd : public IPopWindow, private IMinipopClicks {
     IMainLoop& m_loop;
     IMinipopView& m_view;
     IRemedyPop& m_remedyPop;
-    const CLineState* m_pLine = nullptr;
+    const CLineState& m_line;
     // Posted closes that outlive this object do nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 

@@ -34,8 +34,9 @@ void CSimulator::Open() {
     }
     m_nSimCallId = 0;
     m_nSimConnId = 0;
-    m_view.OpenWindow(*this);
+    // Open before the view is: a view may close it from inside OpenWindow.
     m_bOpen = true;
+    m_view.OpenWindow(*this);
 }
 
 void CSimulator::OnSimulatorButton(int buttonId) {

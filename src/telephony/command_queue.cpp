@@ -21,16 +21,12 @@ constexpr const char* kStartUpPlace = "CMainDlg::DeleteStaleCommandFiles. ";
 
 }  // namespace
 
-CCommandQueue::CCommandQueue(ICtiLink& link, const CLineState* line, std::uint32_t periodMs,
+CCommandQueue::CCommandQueue(ICtiLink& link, const CLineState& line, std::uint32_t periodMs,
                              CommandFileReader reader)
-    : m_link(link), m_reader(std::move(reader)), m_pLine(line), m_nPeriodMs(periodMs) {}
+    : m_link(link), m_reader(std::move(reader)), m_line(line), m_nPeriodMs(periodMs) {}
 
 CCommandQueue::~CCommandQueue() {
     m_commandTimer.Stop();
-}
-
-void CCommandQueue::SetLineState(const CLineState* line) {
-    m_pLine = line;
 }
 
 void CCommandQueue::SetPeriod(std::uint32_t periodMs) {
@@ -65,8 +61,7 @@ void CCommandQueue::CheckCommandQueue() {
 
 void CCommandQueue::CheckCommandQueueOnce() {
     // A tick racing the stop that unregistration asks for must not read a file.
-    const CLineState* line = m_pLine.load();
-    if (line == nullptr || !line->IsRegistered()) {
+    if (!m_line.IsRegistered()) {
         return;
     }
     std::string code;
@@ -75,7 +70,7 @@ void CCommandQueue::CheckCommandQueueOnce() {
     if (!ReadNextCommand(code, first, second)) {
         return;
     }
-    const std::string device = line->GetRequestDN();
+    const std::string device = m_line.GetRequestDN();
     if (device.empty()) {
         AppendLog("CMainDlg::CheckCommandQueue. CheckCommandQueue m_strThisDN blank");
         return;

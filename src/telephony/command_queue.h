@@ -26,14 +26,13 @@ class CCommandQueue : public ICommandQueueTimer {
   public:
     static constexpr std::uint32_t kPeriodMs = 2000;
 
-    // line may be given later (SetLineState); until then no poll reads anything.
-    CCommandQueue(ICtiLink& link, const CLineState* line, std::uint32_t periodMs = kPeriodMs,
+    // line is read on the timer's thread while the queue runs; it outlives the queue.
+    CCommandQueue(ICtiLink& link, const CLineState& line, std::uint32_t periodMs = kPeriodMs,
                   CommandFileReader reader = &kova::ReadCommandFile);
     ~CCommandQueue() override;
     CCommandQueue(const CCommandQueue&) = delete;
     CCommandQueue& operator=(const CCommandQueue&) = delete;
 
-    void SetLineState(const CLineState* line);
     // Used from the next start on.
     void SetPeriod(std::uint32_t periodMs);
 
@@ -69,7 +68,7 @@ class CCommandQueue : public ICommandQueueTimer {
 
     ICtiLink& m_link;
     const CommandFileReader m_reader;
-    std::atomic<const CLineState*> m_pLine;
+    const CLineState& m_line;
     std::atomic<std::uint32_t> m_nPeriodMs;
     // Written by polls (timer thread) and by the start-up deletion (main thread).
     std::mutex m_lock;

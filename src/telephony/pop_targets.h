@@ -40,6 +40,9 @@ class IWebPop {
     // m_ThinEventstage to StageEventNotStarted, m_nThinRetryCount to 0. The caller writes the
     // log line that announces the stage.
     virtual void ResetForUnregistered() = 0;
+    // The tray's Change User: empties the web client's AR System user name and password, so
+    // that its next login asks for them.
+    virtual void ChangeUser() = 0;
 };
 
 // The small pop window: the call's values for a later full pop, and its visibility.

@@ -65,7 +65,7 @@ class CommandQueueServerTest : public ::testing::Test {
     CHeadlessMainLoop loop;
     CEventSelect engine{loop};
     CLineState line;
-    CCommandQueue queue{engine, &line, kPollMs};
+    CCommandQueue queue{engine, line, kPollMs};
     std::string m_strFolder;
 };
 

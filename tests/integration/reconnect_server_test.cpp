@@ -11,7 +11,10 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings_keys.h"
 #include "link/event_select.h"
+#include "shell/logged_windows.h"
 #include "shell/main_dlg.h"
+#include "support/fake_dialog_views.h"
+#include "support/fake_phone_views.h"
 #include "support/fake_pop_targets.h"
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
@@ -32,17 +35,15 @@ class ReconnectServerTest : public ::testing::Test {
         EXPECT_TRUE(WriteSetting(ini, kServerSetting, "127.0.0.1"));
         EXPECT_TRUE(WriteSetting(ini, kPortSetting, std::to_string(m_server.Port())));
         EXPECT_TRUE(WriteSetting(ini, kDeviceSetting, "201"));
-        m_dlg = std::make_unique<CMainDlg>(
-            CMainDlgParts{m_engine, m_loop,
-                          CUserInterfacePorts{m_boxes, m_dialogs, m_dialogs, m_dialogs, m_window,
-                                              m_window, m_window, m_window, m_tray},
-                          m_remedyPop, m_webPop, m_popWindow, m_softphone, m_queue, false});
-        m_queue.SetLineState(&m_dlg->LineState());
+        const CUserInterfacePorts ui{m_boxes,     m_dialogs,   m_dialogs,  m_dialogs, m_window,
+                                     m_window,    m_window,    m_window,   m_tray,    m_softphone,
+                                     m_clipboard, m_simulator, m_settings, m_about,   m_opener};
+        m_dlg = std::make_unique<CMainDlg>(CMainDlgParts{m_engine, m_loop, ui, m_state, m_remedyPop,
+                                                         m_webPop, m_popWindow, m_queue, false});
     }
     ~ReconnectServerTest() override {
         // Nothing may reach the main window once it is gone.
         m_queue.StopCommandQueue();
-        m_queue.SetLineState(nullptr);
         m_engine.Shutdown();
     }
 
@@ -64,15 +65,21 @@ class ReconnectServerTest : public ::testing::Test {
     test::CServerProcess m_server{{}};
     CHeadlessMainLoop m_loop;
     CEventSelect m_engine{m_loop};
-    CCommandQueue m_queue{m_engine, nullptr};
     test::FakeMessageBoxes m_boxes;
     test::FakeDialogs m_dialogs;
     test::FakeMainWindow m_window;
     test::FakeTrayIcon m_tray;
+    CClientState m_state{m_tray};
+    CCommandQueue m_queue{m_engine, m_state.m_line};
     test::FakeRemedyPop m_remedyPop;
     test::FakeWebPop m_webPop;
     test::FakePopWindow m_popWindow;
-    test::FakeSoftphoneEvents m_softphone;
+    CLoggedSoftphoneView m_softphone;
+    test::FakeClipboard m_clipboard;
+    CLoggedSimulatorView m_simulator;
+    CLoggedSettingsView m_settings;
+    CLoggedAboutView m_about;
+    test::FakeOpener m_opener;
     std::unique_ptr<CMainDlg> m_dlg;
 };
 

@@ -104,7 +104,7 @@ class FormChoiceTest : public RemedyPopTest, public ::testing::WithParamInterfac
 TEST_P(FormChoiceTest, TheRulesPickTheForm) {
     const ChoiceCase& c = GetParam();
     Configure(c.flags + kStatePrefix[c.state] + "callerid=1,");
-    m_nCalls = c.calls;
+    SetCalls(c.calls);
     std::vector<RemedyWindow> before;
     switch (c.scene) {
         case Scene::None:
@@ -246,7 +246,7 @@ TEST_F(RemedyPopTest, CloseExistingFormsStampsSavesAndClosesThemFirst) {
 TEST_F(RemedyPopTest, CloseExistingFormsOnlyOnAlertingAndWithoutStatusWhenUnset) {
     Configure("closeexistingforms=1,alertcallerid=1,answercallerid=1,");
     const RemedyWindow open = OpenByHand("Case Log");
-    m_nCalls = 2;
+    SetCalls(2);
     EXPECT_EQ(Alert(PopConnected), 0);
     EXPECT_NE(WindowView(open), nullptr);
     EXPECT_EQ(Alert(PopAlerting), 0);
@@ -289,7 +289,7 @@ TEST_F(RemedyPopTest, SaveFormOnPopSavesClosesReopensThenSavesChanges) {
     // The next pop of the call, with another form in front, finds the record and saves changes.
     const RemedyWindow record = windows[0].m_hWindow;
     OpenByHand("Contact");
-    m_nCalls = 2;
+    SetCalls(2);
     EXPECT_EQ(Alert(PopConnected, "556"), 0);
     EXPECT_EQ(WrittenWindows().back(), record);
     EXPECT_EQ(Count("save changes"), 1);
@@ -322,7 +322,7 @@ TEST_F(RemedyPopTest, SavedEntryIsLoadedWhenNoFormIsOpen) {
     for (const auto& window : m_standin->Windows()) {
         m_standin->CloseWindow(window.m_hWindow);
     }
-    m_nCalls = 2;
+    SetCalls(2);
     EXPECT_EQ(Alert(PopConnected), 0);
     EXPECT_EQ(m_standin->Report().back().m_strWhat, "save changes");
     ASSERT_EQ(m_standin->Windows().size(), 1u);
@@ -337,7 +337,7 @@ TEST_F(RemedyPopTest, AfterASaveTheSavedFormsWindowIsClosedNotAnotherCallsForm) 
     const RemedyWindow ours = OpenByHand("Case Log");
     const RemedyWindow othersUnsaved = OpenByHand("Case Log");
     m_standin->ActivateFormWindow(m_standin->FindFormArea(m_standin->FindFrameWindow()), ours);
-    m_nCalls = 2;  // the active configured form receives the pop
+    SetCalls(2);  // the active configured form receives the pop
     EXPECT_EQ(Alert(), 0);
     EXPECT_EQ(WindowView(ours), nullptr);
     EXPECT_NE(WindowView(othersUnsaved), nullptr);
@@ -381,7 +381,7 @@ TEST_F(RemedyPopTest, RestoreActiveSwitchesBackToTheWindowActiveBefore) {
     Configure("restoreactive=1,answercallerid=1,");
     const RemedyWindow caseLog = OpenByHand("Case Log");
     const RemedyWindow contact = OpenByHand("Contact");
-    m_nCalls = 2;
+    SetCalls(2);
     EXPECT_EQ(Alert(PopConnected), 0);
     EXPECT_EQ(WrittenWindows(), std::vector<RemedyWindow>{caseLog});
     EXPECT_EQ(m_standin->ActiveWindow(), contact);
@@ -391,7 +391,7 @@ TEST_F(RemedyPopTest, WithoutRestoreActiveThePoppedFormStaysActive) {
     Configure("answercallerid=1,");
     const RemedyWindow caseLog = OpenByHand("Case Log");
     OpenByHand("Contact");
-    m_nCalls = 2;
+    SetCalls(2);
     EXPECT_EQ(Alert(PopConnected), 0);
     EXPECT_EQ(m_standin->ActiveWindow(), caseLog);
 }

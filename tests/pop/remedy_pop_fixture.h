@@ -15,6 +15,7 @@
 #include "support/fake_main_loop.h"
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
+#include "telephony/call_list.h"
 #include "telephony/line_state.h"
 
 namespace kova::test {
@@ -31,6 +32,18 @@ class RemedyPopTest : public ::testing::Test {
     explicit RemedyPopTest(RemedyStandinStart start = RemedyStandinStart::RunningLoggedIn)
         : m_standin(CRemedyStandin::Create(start)) {
         m_lineState.SetFullLogging(true);
+        SetCalls(1);
+    }
+
+    // The main window's call list holds count calls.
+    void SetCalls(int count) {
+        m_calls.ExpireAllCalls();
+        for (int connId = 1; connId <= count; ++connId) {
+            CCtiMessage alerting;
+            alerting.m_event.m_nType = EventAlerting;
+            alerting.m_event.m_nConnId = connId;
+            m_calls.UpdateFromEvent(alerting);
+        }
     }
 
     // Configures from the field items followed by flags.
@@ -39,8 +52,7 @@ class RemedyPopTest : public ::testing::Test {
     CRemedyPop& Pop() {
         if (!m_pop) {
             m_pop = std::make_unique<CRemedyPop>(m_standin->Ports(), m_notices, m_loop, m_dialogs,
-                                                 m_configuration, m_lineState,
-                                                 [this] { return m_nCalls; });
+                                                 m_configuration, m_lineState, m_calls);
         }
         return *m_pop;
     }
@@ -106,7 +118,7 @@ class RemedyPopTest : public ::testing::Test {
     FakeDialogs m_dialogs;
     CPopConfiguration m_configuration;
     CLineState m_lineState;
-    int m_nCalls = 1;
+    CCallList m_calls;
     std::unique_ptr<CRemedyPop> m_pop;
     mutable std::vector<CStandinWindowView> m_windows;
 };

@@ -5,24 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "foundation/data_folder.h"
-#include "foundation/diagnostic_log.h"
-#include "foundation/ini_file.h"
-#include "foundation/logging_level.h"
-#include "foundation/settings_keys.h"
-#include "foundation/user_values.h"
-#include "support/fake_cti_link.h"
-#include "support/fake_main_loop.h"
-#include "support/fake_minipop_view.h"
-#include "support/fake_pop_targets.h"
-#include "support/fake_ui.h"
-#include "support/temp_environment.h"
+#include "shell/main_dlg_fixture.h"
 
 namespace kova {
 namespace {
@@ -30,131 +16,6 @@ namespace {
 using test::FakeCtiLink;
 using test::RecordedRequest;
 using Texts = std::vector<std::string>;
-
-constexpr const char* kNeedServer =
-    "You need to enter the Kova Server hostname or IP address for computer telephony "
-    "integration features";
-constexpr const char* kStartupFailed =
-    "CMainDlg.OnInitDialog. Failed to connect to Kova Server.  Setting reconnect timer (2 mins)";
-constexpr const char* kServerLost =
-    "Kova Server is no longer available.  No further telephony functionality will be available "
-    "until the link can be resumed";
-constexpr const char* kNotConnected =
-    "You are not currently connected to the Kova Telephony Server.  You may need to enter Kova "
-    "Telephony Server connection settings first";
-
-// The texts of the log's lines, without their time stamps.
-Texts LogTexts() {
-    std::istringstream in(test::ReadFile(GetLogFilePath()));
-    Texts texts;
-    for (std::string line; std::getline(in, line);) {
-        if (line.size() >= 26) {
-            texts.push_back(line.substr(25, line.size() - 26));
-        }
-    }
-    return texts;
-}
-
-bool Logged(const std::string& text) {
-    for (const std::string& line : LogTexts()) {
-        if (line == text) {
-            return true;
-        }
-    }
-    return false;
-}
-
-CCtiMessage Event(int type, const std::string& userData = {}) {
-    CCtiMessage message;
-    message.m_event.m_nType = type;
-    message.m_event.m_strUserData = userData;
-    return message;
-}
-
-CCtiMessage Alerting(std::int32_t connId) {
-    CCtiMessage message = Event(EventAlerting);
-    message.m_event.m_nConnId = connId;
-    message.m_event.m_nCallId = 7;
-    message.m_event.m_nRole = Destination;
-    message.m_event.m_nCallType = CallTypeInbound;
-    message.m_event.m_strDN = "201";
-    message.m_event.m_strCallerId = "5551234";
-    return message;
-}
-
-class FakeCommandQueue : public ICommandQueueTimer {
-  public:
-    int m_nStarts = 0;
-    int m_nStops = 0;
-    void StartCommandQueue() override { ++m_nStarts; }
-    void StopCommandQueue() override { ++m_nStops; }
-};
-
-class MainDlgTest : public ::testing::Test {
-  protected:
-    MainDlgTest() { MakeDlg(nullptr); }
-
-    // The main window, with the small pop window's view when one is given.
-    void MakeDlg(IMinipopView* minipop) {
-        m_dlg.reset();
-        CUserInterfacePorts ui{m_boxes,  m_dialogs, m_dialogs, m_dialogs, m_window,
-                               m_window, m_window,  m_window,  m_tray};
-        ui.m_pMinipopView = minipop;
-        m_dlg = std::make_unique<CMainDlg>(CMainDlgParts{m_link, m_loop, ui, m_remedyPop, m_webPop,
-                                                         m_popWindow, m_softphone, m_commandQueue,
-                                                         false});
-    }
-
-    void StoreServer() {
-        ASSERT_TRUE(WriteSetting(m_ini, kServerSetting, "127.0.0.1"));
-        ASSERT_TRUE(WriteSetting(m_ini, kPortSetting, "6090"));
-    }
-    // Connected at start-up, with the server's device list in the window.
-    void StartConnected(const std::string& devices = "201;202;203;") {
-        StoreServer();
-        m_dlg->OnInitDialog();
-        ASSERT_TRUE(m_dlg->LineState().IsConnected());
-        m_link.Deliver(Event(EventDeviceList, devices));
-    }
-    // Registers the device of [Extn] Device through the extension dialog.
-    void Register(const std::string& device, int row) {
-        ASSERT_TRUE(WriteSetting(m_ini, kDeviceSetting, device));
-        m_dialogs.ScriptExtension(CExtensionChoice{true, row});
-        m_dlg->OnCommand(CmdSelectExtension, NotifyNone);
-        ASSERT_TRUE(m_dlg->LineState().IsRegistered());
-    }
-    // The exit code of a Quit already made, or -99 when none was made.
-    int PendingExitCode() {
-        m_loop.Post([this] { m_loop.Quit(-99); });
-        const int code = m_loop.Run();
-        m_loop.RunPending();  // a probe left behind by a Quit that came first
-        return code;
-    }
-    bool TimerRuns(int id) const { return m_loop.IsTimerRunning(m_dlg.get(), id); }
-    std::vector<int> RequestTypes() const {
-        std::vector<int> types;
-        for (const RecordedRequest& request : m_link.Requests()) {
-            types.push_back(request.m_nType);
-        }
-        return types;
-    }
-
-    test::TempEnvironment m_env;
-    CIniFile m_ini;
-    FakeCtiLink m_link;
-    test::FakeMainLoop m_loop;
-    test::FakeMessageBoxes m_boxes;
-    test::FakeDialogs m_dialogs;
-    test::FakeMainWindow m_window;
-    test::FakeTrayIcon m_tray;
-    test::FakeRemedyPop m_remedyPop;
-    test::FakeWebPop m_webPop;
-    test::FakePopWindow m_popWindow;
-    test::FakeSoftphoneEvents m_softphone;
-    FakeCommandQueue m_commandQueue;
-    test::FakeMinipopView m_minipop;
-    std::unique_ptr<CMainDlg> m_dlg;
-};
 
 TEST_F(MainDlgTest, StartupWithoutServerAsksWarnsShowsTheWindowAndSetsTheReconnectTimer) {
     m_dlg->OnInitDialog();
@@ -363,12 +224,7 @@ struct ReplacedLinkCase {
 };
 
 class MainDlgReplacedLinkTest : public MainDlgTest,
-                                public ::testing::WithParamInterface<ReplacedLinkCase> {
-  protected:
-    std::size_t Count(const Texts& texts, const std::string& text) const {
-        return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
-    }
-};
+                                public ::testing::WithParamInterface<ReplacedLinkCase> {};
 
 // Disconnect, then Connect: the link that was up is lost, and handled so exactly once, before
 // the new connection's messages, however the old link reports it; the new link starts afresh.
@@ -501,7 +357,7 @@ TEST_F(MainDlgTest, ApplyWhileRegisteredKeepsTheRegisteredExtensionForLogOffAndE
 }
 
 TEST_F(MainDlgTest, MinipopClickAfterApplyPopsForTheRegisteredExtension) {
-    MakeDlg(&m_minipop);
+    MakeDlg(true);
     StartConnected();
     Register("201", 0);
     m_window.SetDeviceChecked(0, false);
@@ -588,15 +444,21 @@ TEST_F(MainDlgTest, WindowsOfLaterBuildsAreLoggedAsNotAvailable) {
         {CmdSoftphone,
          "CMainDlg::OnSoftphone. The softphone window is not available in this build"},
         {CmdAbout, "CMainDlg::OnAbout. The About box is not available in this build"},
-        {CmdChangeUser,
-         "CMainDlg::OnChangeUser. The web client's login is not available in this build"},
     };
     for (const auto& c : cases) {
-        m_dlg->OnCommand(c.m_nCommand, NotifyNone);
-        EXPECT_TRUE(Logged(c.m_szLine)) << c.m_szLine;
+        // Each time: the stand-ins close at once, so nothing stays open.
+        for (std::size_t time = 1; time <= 2; ++time) {
+            m_dlg->OnCommand(c.m_nCommand, NotifyNone);
+            EXPECT_EQ(Count(LogTexts(), c.m_szLine), time) << c.m_szLine;
+        }
     }
     EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_FALSE(m_window.IsWindowVisible());
+}
+
+TEST_F(MainDlgTest, ChangeUserEmptiesTheWebClientsLogin) {
+    m_dlg->OnCommand(CmdChangeUser, NotifyNone);
+    EXPECT_EQ(m_webPop.CallsOf("ChangeUser").size(), 1u);
 }
 
 TEST_F(MainDlgTest, TheTrayMenuIsSetOnceBeforeTheIconAndItsItemsAreTheCommands) {
@@ -637,110 +499,6 @@ TEST_F(MainDlgTest, TrayDoubleClickRunsTheDefaultItemSelectExtension) {
     EXPECT_EQ(m_dialogs.ExtensionRuns().size(), 1u);
     EXPECT_EQ(m_link.RequestsOf(RequestRegister),
               (std::vector<RecordedRequest>{{RequestRegister, {"201", "2000"}}}));
-}
-
-TEST_F(MainDlgTest, ExitUnregistersDisconnectsAndQuitsWithOneAfterTheWait) {
-    StartConnected();
-    Register("201", 0);
-    m_link.ClearRequests();
-
-    m_dlg->OnCommand(CmdExit, NotifyNone);
-
-    EXPECT_TRUE(m_dlg->IsExiting());
-    EXPECT_EQ(RequestTypes(), (std::vector<int>{RequestUnregister, FakeCtiLink::kDisconnect}));
-    EXPECT_EQ(m_link.RequestsOf(RequestUnregister)[0].m_args, (Texts{"201", "2000"}));
-    EXPECT_EQ(m_loop.TimerPeriod(m_dlg.get(), IDT_EXIT_WAIT), 1000u);
-    EXPECT_EQ(PendingExitCode(), -99) << "quit before the wait was over";
-
-    // Meanwhile events, commands and a second Exit do nothing.
-    m_link.Deliver(Alerting(1002));
-    m_dlg->OnCommand(CmdExit, NotifyNone);
-    m_dlg->OnCommand(CmdSelectExtension, NotifyNone);
-    EXPECT_EQ(m_dlg->CallList().CountCalls(), 0u);
-    EXPECT_EQ(m_link.Requests().size(), 2u);
-
-    EXPECT_TRUE(m_loop.FireTimer(m_dlg.get(), IDT_EXIT_WAIT));
-    EXPECT_FALSE(TimerRuns(IDT_EXIT_WAIT));
-    EXPECT_EQ(PendingExitCode(), 1);
-
-    // Destroying the main window takes the tray icon away.
-    m_dlg.reset();
-    EXPECT_FALSE(m_tray.IsShown());
-}
-
-// Start-up failed, so the reconnect timer runs; it comes due while Exit waits to end.
-TEST_F(MainDlgTest, ReconnectTimerDueDuringTheExitWaitConnectsNothing) {
-    for (const bool serverSet : {false, true}) {
-        SCOPED_TRACE(serverSet ? "server set" : "no server");
-        MakeDlg(nullptr);
-        m_dlg->OnInitDialog();
-        ASSERT_TRUE(TimerRuns(IDT_RECONNECT));
-        if (serverSet) {
-            StoreServer();
-        }
-        const std::size_t asked = m_dialogs.ServerConnectionPortPresets().size();
-        const std::size_t boxes = m_boxes.Boxes().size();
-
-        m_dlg->OnCommand(CmdExit, NotifyNone);
-        m_loop.FireTimer(m_dlg.get(), IDT_RECONNECT);
-
-        EXPECT_TRUE(m_link.RequestsOf(FakeCtiLink::kConnect).empty());
-        EXPECT_FALSE(m_dlg->LineState().IsConnected());
-        EXPECT_EQ(m_dialogs.ServerConnectionPortPresets().size(), asked);
-        EXPECT_EQ(m_boxes.Boxes().size(), boxes);
-        EXPECT_FALSE(TimerRuns(IDT_RECONNECT));
-        EXPECT_TRUE(m_loop.FireTimer(m_dlg.get(), IDT_EXIT_WAIT));
-        EXPECT_EQ(PendingExitCode(), 1);
-    }
-}
-
-// A modal dialog lets the tray's Exit through; what the dialog was opened for is dropped.
-TEST_F(MainDlgTest, ExitChosenInTheServerDialogConnectsNothing) {
-    m_dialogs.ScriptServerConnection(CServerAddress{"127.0.0.1", "6090"});
-    m_dialogs.SetWhileOpen([this] { m_dlg->OnCommand(CmdExit, NotifyNone); });
-
-    m_dlg->OnInitDialog();
-
-    EXPECT_TRUE(m_dlg->IsExiting());
-    EXPECT_TRUE(m_link.RequestsOf(FakeCtiLink::kConnect).empty());
-    EXPECT_FALSE(TimerRuns(IDT_RECONNECT));
-    EXPECT_FALSE(Logged(kStartupFailed));
-}
-
-TEST_F(MainDlgTest, ExitChosenInTheExtensionDialogRegistersNothing) {
-    StartConnected();
-    ASSERT_TRUE(WriteSetting(m_ini, kDeviceSetting, "201"));
-    m_dialogs.ScriptExtension(CExtensionChoice{true, 0});
-    m_dialogs.SetWhileOpen([this] { m_dlg->OnCommand(CmdExit, NotifyNone); });
-
-    m_dlg->OnCommand(CmdSelectExtension, NotifyNone);
-
-    EXPECT_TRUE(m_dlg->IsExiting());
-    EXPECT_TRUE(m_link.RequestsOf(RequestRegister).empty());
-    EXPECT_FALSE(m_dlg->LineState().IsRegistered());
-    EXPECT_EQ(m_commandQueue.m_nStarts, 0);
-    EXPECT_TRUE(m_boxes.Boxes().empty());
-}
-
-TEST_F(MainDlgTest, ExitWhileNotRegisteredOnlyDisconnects) {
-    StartConnected();
-    m_link.ClearRequests();
-    m_dlg->OnCommand(CmdExit, NotifyNone);
-    EXPECT_EQ(RequestTypes(), std::vector<int>{FakeCtiLink::kDisconnect});
-}
-
-TEST_F(MainDlgTest, SessionEndSendsOnlyTheLeavingNoticeAndEnds) {
-    StartConnected();
-    Register("201", 0);
-    m_link.ClearRequests();
-
-    m_dlg->OnSessionEnd();
-
-    EXPECT_EQ(RequestTypes(), std::vector<int>{FakeCtiLink::kDisconnect});
-    EXPECT_EQ(PendingExitCode(), 0);
-    // The server's closing of the link shows nothing any more.
-    m_link.Deliver(Event(EventServerDisconnected));
-    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 }  // namespace

@@ -46,10 +46,7 @@ struct CallValues {
 
 class PopWndTest : public ::testing::Test {
   protected:
-    PopWndTest() {
-        m_line.SetThisDN("2001");
-        m_popWnd.SetLineState(&m_line);
-    }
+    PopWndTest() { m_line.SetThisDN("2001"); }
 
     // In the order the event handling sets them, then Show.
     void ShowCall(const CallValues& call) {
@@ -86,7 +83,7 @@ class PopWndTest : public ::testing::Test {
     test::FakeMinipopView m_view;
     test::FakeRemedyPop m_remedy;
     CLineState m_line;
-    CPopWnd m_popWnd{m_loop, m_view, m_remedy};
+    CPopWnd m_popWnd{m_loop, m_view, m_remedy, m_line};
 };
 
 TEST_F(PopWndTest, ShowOpensOneWindowWithItsCloseTimerAndHideKeepsIt) {
@@ -269,25 +266,14 @@ TEST_F(PopWndTest, CloseFromAnEarlierWindowLeavesTheNextWindowOpen) {
     EXPECT_TRUE(TimerRunning());
 }
 
-TEST_F(PopWndTest, WithoutLineStateTheClickPopsAnEmptyExtension) {
-    test::FakeMainLoop loop;
-    test::FakeMinipopView view;
-    test::FakeRemedyPop remedy;
-    CPopWnd popWnd(loop, view, remedy);
-    popWnd.SetCallId("5");
-    popWnd.Show();
-    view.LeftClick();
-    ASSERT_EQ(remedy.CallsOf("PostToRemedy").size(), 1u);
-    EXPECT_EQ(remedy.CallsOf("PostToRemedy")[0].m_args[1], "");
-}
-
 TEST(PopWndLifetimeTest, DestroyingThePresenterClosesItsWindowAndDropsPostedCloses) {
     test::FakeMainLoop loop;
     test::FakeMinipopView view;
     test::FakeRemedyPop remedy;
+    const CLineState line;
     const void* owner = nullptr;
     {
-        CPopWnd popWnd(loop, view, remedy);
+        CPopWnd popWnd(loop, view, remedy, line);
         owner = &popWnd;
         popWnd.Show();
         view.RightClick();

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "shell/logged_windows.h"
 #include "shell/main_dlg.h"
 #include "support/fake_cti_link.h"
+#include "support/fake_dialog_views.h"
 #include "support/fake_main_loop.h"
 #include "support/fake_phone_views.h"
 #include "support/fake_pop_targets.h"
@@ -212,14 +214,13 @@ TEST(SimulatorEventHandlingTest, TheSimulatedCallReachesTheEventHandling) {
 class PhoneWiringTest : public ::testing::Test {
   protected:
     std::unique_ptr<CMainDlg> MakeMainWindow(bool simulatorSwitch) {
-        CUserInterfacePorts ui{m_boxes,  m_dialogs, m_dialogs, m_dialogs, m_window,
-                               m_window, m_window,  m_window,  m_tray};
-        ui.m_pSoftphoneView = &m_softphoneView;
-        ui.m_pClipboard = &m_clipboard;
-        ui.m_pSimulatorView = &m_simulatorView;
-        return std::make_unique<CMainDlg>(CMainDlgParts{m_link, m_loop, ui, m_remedyPop, m_webPop,
-                                                        m_popWindow, m_softphoneEvents,
-                                                        m_commandQueue, simulatorSwitch});
+        const CUserInterfacePorts ui{m_boxes,    m_dialogs,       m_dialogs,   m_dialogs,
+                                     m_window,   m_window,        m_window,    m_window,
+                                     m_tray,     m_softphoneView, m_clipboard, m_simulatorView,
+                                     m_settings, m_about,         m_opener};
+        return std::make_unique<CMainDlg>(CMainDlgParts{m_link, m_loop, ui, m_state, m_remedyPop,
+                                                        m_webPop, m_popWindow, m_commandQueue,
+                                                        simulatorSwitch});
     }
 
     struct NoQueue : ICommandQueueTimer {
@@ -237,11 +238,14 @@ class PhoneWiringTest : public ::testing::Test {
     test::FakeRemedyPop m_remedyPop;
     test::FakeWebPop m_webPop;
     test::FakePopWindow m_popWindow;
-    test::FakeSoftphoneEvents m_softphoneEvents;
     NoQueue m_commandQueue;
     test::FakeSoftphoneView m_softphoneView;
     test::FakeClipboard m_clipboard;
     test::FakeSimulatorView m_simulatorView;
+    CLoggedSettingsView m_settings;
+    CLoggedAboutView m_about;
+    test::FakeOpener m_opener;
+    CClientState m_state{m_tray};
 };
 
 TEST_F(PhoneWiringTest, WithTheSwitchASimulatedCallShowsInTheOpenSoftphone) {
@@ -258,7 +262,6 @@ TEST_F(PhoneWiringTest, WithTheSwitchASimulatedCallShowsInTheOpenSoftphone) {
     EXPECT_EQ(dlg->CallList().CountCalls(), 1u);
     EXPECT_EQ(m_softphoneView.Rows(), std::vector<std::string>{"1"});
     EXPECT_EQ(m_softphoneView.Status(), "Alerting");
-    EXPECT_TRUE(m_softphoneEvents.Calls().empty()) << "the softphone takes the events";
 
     m_simulatorView.Press(SimulatorHangup);
     EXPECT_EQ(dlg->CallList().CountCalls(), 0u);

@@ -78,6 +78,10 @@ void FakeWebPop::ResetForUnregistered() {
     Record("ResetForUnregistered", {});
 }
 
+void FakeWebPop::ChangeUser() {
+    Record("ChangeUser", {});
+}
+
 void FakePopWindow::SetState(int minipopState) {
     Record("SetState", {Num(minipopState)});
 }

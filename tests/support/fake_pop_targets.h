@@ -67,6 +67,7 @@ class FakeWebPop : public IWebPop, public FakeCallRecorder {
     void SetThinClientStaging() override;
     void ResetForNextEvent() override;
     void ResetForUnregistered() override;
+    void ChangeUser() override;
 };
 
 class FakePopWindow : public IPopWindow, public FakeCallRecorder {

@@ -82,7 +82,7 @@ class CommandQueueTest : public ::testing::Test {
     std::string m_strFolder;
     FakeCtiLink link;
     CLineState line;
-    CCommandQueue queue{link, &line, 20};
+    CCommandQueue queue{link, line, 20};
 };
 
 TEST_F(CommandQueueTest, TakesOneFilePerPollOldestFirstAndNameOrderOnEqualTimes) {
@@ -151,7 +151,7 @@ TEST_F(CommandQueueTest, LogsEachOutcomeAndDeletesTheFileWhateverItHeld) {
         SCOPED_TRACE(c.content);
         FakeCtiLink fresh;
         fresh.SetResult(RequestMakeCall, c.result);
-        CCommandQueue once{fresh, &line};
+        CCommandQueue once{fresh, line};
         std::filesystem::remove(GetLogFilePath());
         Drop("command.kov", c.content);
         once.CheckCommandQueue();
@@ -305,7 +305,7 @@ TEST_F(CommandQueueTest, FileThatCannotBeDeletedIsNeverCarriedOut) {
 TEST_F(CommandQueueTest, FileThatCannotBeReadIsLoggedOnceAndHoldsUpNoLaterFile) {
     // Mode 000 stops no root, so the read fails the way the real one does when open is refused.
     bool refused = true;
-    CCommandQueue reading{link, &line, 20, [&](const std::string& path) {
+    CCommandQueue reading{link, line, 20, [&](const std::string& path) {
                               if (refused && path == Path("locked.kov")) {
                                   errno = EACCES;
                                   ThrowLastError(SystemCallFailed, "CBasicFile::Open",
@@ -370,10 +370,6 @@ TEST_F(CommandQueueTest, NothingIsReadWhileUnregistered) {
     Drop("a.kov", "DIAL 1");
     line.SetRegistered(false);
     queue.CheckCommandQueue();
-    EXPECT_TRUE(Exists("a.kov"));
-
-    CCommandQueue unbound{link, nullptr};
-    unbound.CheckCommandQueue();
     EXPECT_TRUE(Exists("a.kov"));
 
     // Running but unregistered: ticks pass the file by. A probe on the same timer thread
