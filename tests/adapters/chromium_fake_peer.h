@@ -26,6 +26,16 @@
 
 namespace kova::test {
 
+// An event as the browser writes it; the session id only for a tab's events.
+inline nlohmann::json EventMessage(const std::string& method, const nlohmann::json& params,
+                                   const std::string& sessionId = {}) {
+    nlohmann::json event = {{"method", method}, {"params", params}};
+    if (!sessionId.empty()) {
+        event["sessionId"] = sessionId;
+    }
+    return event;
+}
+
 class CFakeDevToolsPeer {
   public:
     // The result object for a command, or nullopt to leave it unanswered.
@@ -74,11 +84,7 @@ class CFakeDevToolsPeer {
     void Emit(const nlohmann::json& message) { WriteRaw(message.dump() + std::string(1, '\0')); }
     void Event(const std::string& method, const nlohmann::json& params,
                const std::string& sessionId = {}) {
-        nlohmann::json event = {{"method", method}, {"params", params}};
-        if (!sessionId.empty()) {
-            event["sessionId"] = sessionId;
-        }
-        Emit(event);
+        Emit(EventMessage(method, params, sessionId));
     }
     // End of file for the client.
     void CloseMessages() {
