@@ -101,6 +101,9 @@ class ChromiumBrowserTest : public ::testing::Test {
         if (method == "Target.attachToTarget") {
             return nlohmann::json{{"sessionId", "S-" + command["params"].value("targetId", "")}};
         }
+        if (method == "Runtime.evaluate") {
+            return nlohmann::json{{"result", {{"type", "undefined"}}}};
+        }
         if (method == "Target.createTarget") {
             return nlohmann::json{{"targetId", "T3"}};
         }
