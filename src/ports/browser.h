@@ -78,6 +78,7 @@ class IBrowser {
     // The open tabs of the browser this client started; empty when none runs.
     virtual CBrowserResult<std::vector<CBrowserTab>> ListTabs() = 0;
     // Controls this tab instead of the current one (latch-on); its events arrive from now on.
+    // When it fails, the current tab stays controlled.
     virtual CBrowserStatus Adopt(const std::string& tabId) = 0;
     // Lets go of the controlled tab: no more of its events, the tab stays open. The browser
     // closes when the client ends.

@@ -164,13 +164,27 @@ TEST_F(ChromiumBrowserTest, ListsOnlyPagesAndAdoptedTabsEventsArrive) {
     EXPECT_THAT(*tabs.m_value, ElementsAre(CBrowserTab{"T1", "about:blank"},
                                            CBrowserTab{"T2", "http://web/arsys/"}));
     ASSERT_TRUE(m_browser->Adopt("T2").Ok());
+    // The new tab is ready before the old one is let go.
+    const std::vector<std::string> methods = Methods();
+    EXPECT_THAT(std::vector(methods.end() - 4, methods.end()),
+                ElementsAre("Target.attachToTarget", "Page.enable@S-T2", "Runtime.enable@S-T2",
+                            "Target.detachFromTarget"));
     EXPECT_EQ(m_peer.CommandsOf("Target.detachFromTarget").at(0)["params"]["sessionId"], "S-T1");
-    EXPECT_EQ(Methods().back(), "Runtime.enable@S-T2");
     Deliver({EventMessage("Page.frameNavigated",
                           {{"frame", {{"id", "T2"}, {"url", "http://web/f"}}}}, "S-T2"),
              EventMessage("Page.frameStoppedLoading", {{"frameId", "T2"}}, "S-T2"),
              Navigated("T1", "x"), Stopped("T1")});
     EXPECT_THAT(m_events.m_heard, ElementsAre("load http://web/f top"));
+}
+
+TEST_F(ChromiumBrowserTest, FailedAdoptionKeepsTheCurrentTab) {
+    LaunchAndSettle();
+    Answer("Target.attachToTarget",
+           json{{"error", {{"code", -32602}, {"message", "No target with given id found"}}}});
+    EXPECT_EQ(m_browser->Adopt("T9").m_strError, "No target with given id found (-32602)");
+    EXPECT_TRUE(m_peer.CommandsOf("Target.detachFromTarget").empty());
+    Deliver({Navigated("T1", "http://web/form"), Stopped("T1")});
+    EXPECT_THAT(m_events.m_heard, ElementsAre("load http://web/form top"));
 }
 
 TEST_F(ChromiumBrowserTest, StartThatFailsGivesItsText) {

@@ -137,7 +137,7 @@ CBrowserProcess::CBrowserProcess(const std::vector<std::string>& argv,
     const CUniqueFd input = OpenOrThrow("/dev/null", O_RDONLY);
     const CUniqueFd output = outputPath.empty()
                                  ? OpenOrThrow("/dev/null", O_WRONLY)
-                                 : OpenOrThrow(outputPath, O_WRONLY | O_CREAT | O_APPEND);
+                                 : OpenOrThrow(outputPath, O_WRONLY | O_CREAT | O_TRUNC);
 
     std::vector<char*> pointers;
     for (const std::string& argument : argv) {

@@ -26,7 +26,7 @@ std::vector<std::string> BrowserArguments(const CBrowserLaunch& launch, bool bRu
 class CBrowserProcess {
   public:
     // Starts argv (argv[0] a path) with the two pipes in place; its standard input is
-    // /dev/null and its output goes to outputPath (appended; /dev/null when empty). Throws
+    // /dev/null and its output replaces outputPath (/dev/null when empty). Throws
     // std::runtime_error with the reason when it cannot be started.
     CBrowserProcess(const std::vector<std::string>& argv, const std::string& outputPath);
     // Ends the child if it still runs (SIGKILL) and reaps it.

@@ -67,19 +67,18 @@ CBrowserStatus CChromiumBrowser::Launch(const CBrowserLaunch& launch) {
         }
         targetId = TextMember(created.m_result, "targetId");
     }
-    return Attach(targetId);
+    CBrowserResult<std::string> attached = AttachTo(targetId);
+    if (!attached.Ok()) {
+        return CBrowserStatus::Failure(attached.m_strError);
+    }
+    Control(targetId, *attached.m_value);
+    return BrowserSuccess();
 }
 
 CBrowserStatus CChromiumBrowser::StartBrowser(const CBrowserLaunch& launch) {
     m_client.reset();
     m_process.reset();
     ForgetTab();
-    CBrowserConnection connection;
-    try {
-        connection = m_options.m_start(launch);
-    } catch (const std::exception& error) {
-        return CBrowserStatus::Failure(error.what());
-    }
     const std::uint64_t generation = ++m_nGeneration;
     const std::weak_ptr<int> alive = m_alive;
     auto onMain = [this, alive, generation](auto action) {
@@ -89,13 +88,21 @@ CBrowserStatus CChromiumBrowser::StartBrowser(const CBrowserLaunch& launch) {
             }
         });
     };
-    m_process = std::move(connection.m_process);
-    m_client = std::make_unique<CDevToolsClient>(
-        std::move(connection.m_fromBrowser), std::move(connection.m_toBrowser),
-        CDevToolsClient::Callbacks{[onMain, this](CDevToolsEvent event) {
-                                       onMain([this, event = std::move(event)] { OnEvent(event); });
-                                   },
-                                   [onMain, this] { onMain([this] { OnClosed(); }); }});
+    try {
+        CBrowserConnection connection = m_options.m_start(launch);
+        m_process = std::move(connection.m_process);
+        m_client = std::make_unique<CDevToolsClient>(
+            std::move(connection.m_fromBrowser), std::move(connection.m_toBrowser),
+            CDevToolsClient::Callbacks{[onMain, this](CDevToolsEvent event) {
+                                           onMain([this, event = std::move(event)] {
+                                               OnEvent(event);
+                                           });
+                                       },
+                                       [onMain, this] { onMain([this] { OnClosed(); }); }});
+    } catch (const std::exception& error) {
+        m_process.reset();
+        return CBrowserStatus::Failure(error.what());
+    }
     // The first answer also says that the browser is ready.
     CDevToolsResult discover =
         BrowserCall("Target.setDiscoverTargets", {{"discover", true}}, m_options.m_launchBound);
@@ -114,25 +121,34 @@ CBrowserStatus CChromiumBrowser::StartBrowser(const CBrowserLaunch& launch) {
     return CBrowserStatus::Failure(text);
 }
 
-CBrowserStatus CChromiumBrowser::Attach(const std::string& targetId) {
+CBrowserResult<std::string> CChromiumBrowser::AttachTo(const std::string& targetId) {
     CDevToolsResult attached =
         BrowserCall("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}},
                     m_options.m_commandBound);
     const std::string sessionId = TextMember(attached.m_result, "sessionId");
     if (!attached.Ok() || sessionId.empty()) {
-        return CBrowserStatus::Failure(attached.Ok() ? "no session for the tab"
-                                                     : attached.m_strError);
+        return CBrowserResult<std::string>::Failure(attached.Ok() ? "no session for the tab"
+                                                                  : attached.m_strError);
     }
+    for (const char* domain : {"Page.enable", "Runtime.enable"}) {
+        CDevToolsResult enabled =
+            m_client->Call(domain, nlohmann::json::object(), sessionId, m_options.m_commandBound);
+        if (!enabled.Ok()) {
+            Detach(sessionId);
+            return CBrowserResult<std::string>::Failure(enabled.m_strError);
+        }
+    }
+    return CBrowserResult<std::string>::Success(sessionId);
+}
+
+void CChromiumBrowser::Detach(const std::string& sessionId) {
+    BrowserCall("Target.detachFromTarget", {{"sessionId", sessionId}}, m_options.m_commandBound);
+}
+
+void CChromiumBrowser::Control(const std::string& targetId, const std::string& sessionId) {
     m_strTargetId = targetId;
     m_strSessionId = sessionId;
     m_frameUrls.clear();
-    for (const char* domain : {"Page.enable", "Runtime.enable"}) {
-        if (CDevToolsResult enabled = TabCall(domain, nlohmann::json::object()); !enabled.Ok()) {
-            Release();
-            return CBrowserStatus::Failure(enabled.m_strError);
-        }
-    }
-    return BrowserSuccess();
 }
 
 CBrowserResult<std::vector<CBrowserTab>> CChromiumBrowser::ListTabs() {
@@ -164,14 +180,21 @@ CBrowserStatus CChromiumBrowser::Adopt(const std::string& tabId) {
     if (tabId == m_strTargetId && !m_strSessionId.empty()) {
         return BrowserSuccess();
     }
-    Release();
-    return Attach(tabId);
+    // The current tab stays controlled until the new one is.
+    CBrowserResult<std::string> attached = AttachTo(tabId);
+    if (!attached.Ok()) {
+        return CBrowserStatus::Failure(attached.m_strError);
+    }
+    if (!m_strSessionId.empty()) {
+        Detach(m_strSessionId);
+    }
+    Control(tabId, *attached.m_value);
+    return BrowserSuccess();
 }
 
 void CChromiumBrowser::Release() {
     if (!m_strSessionId.empty() && BrowserRuns()) {
-        BrowserCall("Target.detachFromTarget", {{"sessionId", m_strSessionId}},
-                    m_options.m_commandBound);
+        Detach(m_strSessionId);
     }
     ForgetTab();
 }
@@ -245,9 +268,7 @@ void CChromiumBrowser::OnClosed() {
 }
 
 void CChromiumBrowser::ForgetTab() {
-    m_strTargetId.clear();
-    m_strSessionId.clear();
-    m_frameUrls.clear();
+    Control({}, {});
 }
 
 void CChromiumBrowser::TabGone() {

@@ -60,7 +60,11 @@ class CChromiumBrowser : public IBrowser, public IBrowserPage {
 
   private:
     CBrowserStatus StartBrowser(const CBrowserLaunch& launch);
-    CBrowserStatus Attach(const std::string& targetId);
+    // Attaches to the tab with a flat session and enables what the port needs of it; the
+    // session's id. The controlled tab stays as it was.
+    CBrowserResult<std::string> AttachTo(const std::string& targetId);
+    void Detach(const std::string& sessionId);
+    void Control(const std::string& targetId, const std::string& sessionId);
     // A command to the browser itself, or to the controlled tab.
     CDevToolsResult BrowserCall(const std::string& method, const nlohmann::json& params,
                                 std::chrono::milliseconds bound);
