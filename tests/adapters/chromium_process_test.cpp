@@ -17,7 +17,9 @@
 #include <sstream>
 
 #include "adapters/chromium/browser_process.h"
+#include "adapters/chromium/chromium_browser.h"
 #include "adapters/chromium/pipe_transport.h"
+#include "support/fake_main_loop.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
 
@@ -178,6 +180,46 @@ const ProgramCase kProgramCases[] = {
     {"Empty", "", false},
 };
 INSTANTIATE_TEST_SUITE_P(Program, FindProgramTest, ::testing::ValuesIn(kProgramCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+struct StartCase {
+    const char* name;
+    const char* program;
+    const char* error;
+    unsigned profileMode;  // the profile folder was made 0755; a start makes it private
+};
+
+const StartCase kStartCases[] = {
+    {"MissingProgram", "no-such-browser",
+     "the browser program \"no-such-browser\" was not found (install chromium or name the "
+     "browser)",
+     0755},
+    // Like a browser that hands its page to one already running on the same profile.
+    {"EndsAtOnce", "/bin/true",
+     "the browser did not start: the browser is gone (it ended with status 0; is its profile "
+     "folder in use by another browser?)",
+     0700},
+};
+
+class StartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartTest, FailedStartSaysWhy) {
+    test::TempEnvironment environment;
+    const std::string profile = environment.Root() + "/browser";
+    ::mkdir(profile.c_str(), 0755);
+    test::FakeMainLoop loop;
+    CChromiumBrowser browser(loop);
+    CBrowserLaunch launch;
+    launch.m_strProgram = GetParam().program;
+    launch.m_strProfileFolder = profile;
+    EXPECT_EQ(browser.Launch(launch).m_strError, GetParam().error);
+    struct stat folder {};
+    ASSERT_EQ(::stat(profile.c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, GetParam().profileMode);
+    EXPECT_EQ(browser.Evaluate("1").m_strError, "no browser tab is controlled");
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, StartTest, ::testing::ValuesIn(kStartCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(BrowserArguments, NoSandboxOnlyAsRootAndHeadlessOnlyWhenAsked) {
