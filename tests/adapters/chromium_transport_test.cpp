@@ -41,6 +41,20 @@ const SplitCase kSplitCases[] = {
 
 class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 
+// Messages over the limit are dropped whole, however they arrive; the next one still counts.
+TEST(NulSplitter, MessageOverTheLimitIsDroppedUpToItsNul) {
+    CNulSplitter splitter(4);
+    std::vector<std::string> messages;
+    for (const std::string& chunk :
+         {Z("abcd"), std::string("abc"), Z("de") + Z("x"), std::string("toolong"), Z("") + "ok"}) {
+        for (std::string& message : splitter.Feed(chunk.data(), chunk.size())) {
+            messages.push_back(std::move(message));
+        }
+    }
+    EXPECT_THAT(messages, ElementsAreArray({"abcd", "x"}));
+    EXPECT_EQ(splitter.Pending(), 2u);
+}
+
 TEST_P(SplitTest, SplitterCutsAtEveryNul) {
     CNulSplitter splitter;
     std::vector<std::string> messages;

@@ -1,5 +1,5 @@
 // CChromiumBrowser: the browser port over Chromium's DevTools protocol on a pipe. It starts the
-// browser (or opens a new tab in the one it started), attaches to one tab with a flat session,
+// browser (or opens a new window of the one it started), attaches to one tab with a flat session,
 // and turns the tab's frame events into completed loads and its end into "gone".
 #pragma once
 
