@@ -3,21 +3,17 @@
 // pieces never hold what the parser removes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "harness/fuzz_check.h"
 #include "support/fake_cti_link.h"
 #include "telephony/command_parser.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using kova::fuzz::Check;
 
 const std::set<int> kTableRequests = {
     kova::RequestMakeCall,           kova::RequestAnswerCall,

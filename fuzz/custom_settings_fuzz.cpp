@@ -62,9 +62,12 @@ void Check(const kova::CPopSettings& before, const kova::CPopSettings& after,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    static const kova::CPopSettings configured = [] {
+        kova::CPopSettings settings;
+        settings.ParseCustomSettings(kConfigured, kova::ClientThick);
+        return settings;
+    }();
     for (const int clientType : {kova::ClientThick, kova::ClientThin}) {
-        kova::CPopSettings configured;
-        configured.ParseCustomSettings(kConfigured, kova::ClientThick);
         for (const kova::CPopSettings& start : {kova::CPopSettings{}, configured}) {
             kova::CPopSettings settings = start;
             settings.ParseCustomSettings(text, clientType);

@@ -1,16 +1,16 @@
 // Fuzzes the event handling: the input is a run of messages with any types, ids, roles, call
 // types, time stamps and texts (device lists and private data included), handled in order
-// with boxes that let further messages through while open.
+// with boxes that let further messages through while open. The pops are quiet fakes that
+// check the states they are handed, and the log's lines are dropped.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "harness/fuzz_check.h"
+#include "harness/quiet_pop_targets.h"
 #include "support/fake_cti_link.h"
-#include "support/fake_pop_targets.h"
 #include "telephony/event_handler.h"
 
 namespace {
@@ -60,7 +60,7 @@ class Tray : public kova::ITrayIcon {
   public:
     bool AddIcon(int, const std::string&) override { return true; }
     void RemoveIcon() override {}
-    int TrackMenu(const std::vector<kova::CMenuItem>&, int) override { return 0; }
+    void SetMenu(const std::vector<kova::CMenuItem>&, int) override {}
 };
 
 class Queue : public kova::ICommandQueueTimer {
@@ -106,19 +106,10 @@ kova::CCtiMessage ReadMessage(Reader& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Keep the log lines out of the user's data folder.
-    static char folder[] = "/tmp/kova-event-handler-fuzz-XXXXXX";
-    if (::mkdtemp(folder) != nullptr) {
-        ::setenv("XDG_DATA_HOME", folder, 1);
-        std::atexit([] { std::filesystem::remove_all(folder); });
-    }
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reader in(data, size);
     const std::uint8_t flags = in.Byte();
+    const std::uint8_t moreFlags = in.Byte();
     kova::CPopGates gates;
     gates.m_bPopOnAlerting = gates.m_bPopOnAnswer = (flags & 0x01) != 0;
     gates.m_bPopOnDrop = gates.m_bPopOnDivert = gates.m_bPopOnInitiate = (flags & 0x02) != 0;
@@ -138,14 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Tray trayIcon;
     kova::CTrayState tray(trayIcon);
     Queue queue;
-    kova::test::FakePopConfiguration config;
-    config.SetGates(gates);
-    config.SetClientType((flags & 0x80) != 0 ? kova::ClientThin : kova::ClientThick);
-    kova::test::FakeRemedyPop remedy;
-    kova::test::FakeWebPop web;
-    kova::test::FakePopWindow popWindow;
-    kova::test::FakeSoftphoneEvents softphone;
-    softphone.SetOpen(true);
+    kova::fuzz::QuietPopConfiguration config(
+        gates, (flags & 0x80) != 0 ? kova::ClientThin : kova::ClientThick,
+        (moreFlags & 0x01) != 0 ? kova::Minipop : kova::FullPop);
+    kova::fuzz::QuietRemedyPop remedy;
+    kova::fuzz::QuietWebPop web;
+    kova::fuzz::QuietPopWindow popWindow;
+    kova::fuzz::QuietSoftphoneEvents softphone;
     kova::CEventHandler handler{kova::CEventHandlerPorts{
         link, calls, line, boxes, devices, tray, queue, config, remedy, web, popWindow, softphone}};
     boxes.m_whileOpen = [&] {
@@ -159,8 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kova::CCtiMessage linkUp;
     linkUp.m_event.m_nType = kova::EventCTILinkConnected;
     handler.HandleEvents(linkUp);
-    if (calls.CountCalls() != 0) {
-        std::abort();  // every record is gone once the link is up again
-    }
+    kova::fuzz::Check(calls.CountCalls() == 0);  // every record is gone once the link is up again
     return 0;
 }

@@ -3,19 +3,15 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "harness/fuzz_check.h"
 #include "link/framer.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using kova::fuzz::Check;
 
 void Drain(kova::CMessageBuffer& framer, std::vector<kova::CByteArray>& frames) {
     while (framer.GetFrameCount() > 0) {

@@ -3,18 +3,14 @@
 // them, always parse back to themselves.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "adapters/remedy_standin/remedy_qualification.h"
+#include "harness/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using kova::fuzz::Check;
 
 std::string Quote(const std::string& field, const std::string& value) {
     std::string text = "'" + field + "'=\"";

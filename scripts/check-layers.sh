@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # No file under src/ but the Qt adapter may include a Qt header, no core layer may reach into
-# an adapter, and a layer may include only the layers below it.
+# an adapter, a layer may include only the layers below it, an adapter only the ports, the
+# foundation and its own folder, and every layer links each layer it includes from.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,4 +22,31 @@ for index in "${!order[@]}"; do
         status=1
     fi
 done
+
+for folder in src/adapters/*/; do
+    adapter="$(basename "$folder")"
+    for other in src/*/ src/adapters/*/; do
+        other="${other#src/}"
+        other="${other%/}"
+        case "$other" in ports | foundation | adapters | "adapters/$adapter") continue ;; esac
+        if grep -rnE "#include [<\"]$other/" "$folder"; then
+            echo "layer check: src/adapters/$adapter includes from src/$other" >&2
+            status=1
+        fi
+    done
+    if [ "$adapter" != qt ] && grep -rnE '#include <Q[A-Za-z]+' "$folder"; then
+        echo "layer check: src/adapters/$adapter includes a Qt header" >&2
+        status=1
+    fi
+done
+
+# The link graph is CMake's own: configuring runs the check (cmake/layer_links.cmake).
+configured="$(mktemp -d)"
+trap 'rm -rf "$configured"' EXIT
+if ! output="$(cmake -S . -B "$configured" -DKOVA_BUILD_TESTS=OFF -DKOVA_BUILD_BENCH=OFF \
+    2>&1)"; then
+    echo "$output" >&2
+    echo "layer check: the CMake link graph does not match the include graph" >&2
+    status=1
+fi
 exit $status

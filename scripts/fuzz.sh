@@ -1,22 +1,63 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for the given number of seconds.
+# Builds the libFuzzer targets with clang and runs each for the given number of seconds
+# (default 20), starting from its seeds in fuzz/seeds/<target>/ and the corpus of earlier runs
+# in build/fuzz/corpus/<target>/. Target names after the seconds run only those targets.
+#   scripts/fuzz.sh [seconds] [target...]
+#   scripts/fuzz.sh --merge [target...]   minimise seeds and corpus back into fuzz/seeds/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-30}"
-if [ "$seconds" = 0 ]; then
+merge=false
+seconds=20
+if [ "${1:-}" = --merge ]; then
+    merge=true
+    shift
+elif [ $# -gt 0 ]; then
+    seconds="$1"
+    shift
+fi
+if [ "$merge" = false ] && [ "$seconds" = 0 ]; then
     exit 0
 fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-for target in build/fuzz/fuzz/*_fuzz; do
-    [ -x "$target" ] || continue
+# Configuring leaves the targets out when the compiler has no libFuzzer; here that is a failure.
+if ! compgen -G 'build/fuzz/fuzz/*_fuzz' >/dev/null; then
+    echo "fuzz: no fuzz targets were built (does clang have libFuzzer? scripts/setup.sh)" >&2
+    exit 1
+fi
+
+targets=()
+if [ $# -gt 0 ]; then
+    for name in "$@"; do targets+=("build/fuzz/fuzz/$name"); done
+else
+    targets=(build/fuzz/fuzz/*_fuzz)
+fi
+
+for target in "${targets[@]}"; do
+    [ -x "$target" ] || { echo "no fuzz target $target" >&2; exit 1; }
     name="$(basename "$target")"
     corpus="build/fuzz/corpus/$name"
-    mkdir -p "$corpus"
+    seeds="fuzz/seeds/$name"
+    mkdir -p "$corpus" "$seeds"
+    log="build/fuzz/$name.log"
+    if [ "$merge" = true ]; then
+        # Keep the smallest set of inputs that reaches everything seeds and corpus reach.
+        merged="$(mktemp -d "build/fuzz/merge-$name.XXXXXX")"
+        echo "== fuzz: merging $name into $seeds"
+        "$target" -merge=1 "$merged" "$seeds" "$corpus" 2>"$log" ||
+            { tail -50 "$log"; rm -rf "$merged"; exit 1; }
+        find "$seeds" -type f -delete
+        cp "$merged"/* "$seeds"/ 2>/dev/null || true
+        rm -rf "$merged"
+        echo "   $(find "$seeds" -type f | wc -l) seeds"
+        continue
+    fi
     echo "== fuzz: $name for ${seconds}s"
-    seeds=(); [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
-    "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" "${seeds[@]}" \
-        2>"build/fuzz/$name.log" || { tail -50 "build/fuzz/$name.log"; exit 1; }
+    "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" "$seeds" 2>"$log" ||
+        { tail -50 "$log"; exit 1; }
+    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
+    rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")"
+    echo "   ${runs:-?} inputs, ${rate:-?} inputs/s"
 done

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config git libgtest-dev libgmock-dev libbenchmark-dev clang-format
-          clang libclang-rt-14-dev nlohmann-json3-dev chromium)
+          clang libclang-rt-14-dev libcpp-httplib-dev nlohmann-json3-dev chromium)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -53,15 +53,18 @@ CHeadlessSession::~CHeadlessSession() {
 CUserInterfacePorts CHeadlessSession::UserInterface() {
     return CUserInterfacePorts{m_boxes,      m_dialogs,    m_dialogs,  m_dialogs,  m_window,
                                m_window,     m_window,     m_window,   m_tray,     &m_softphone,
-                               &m_clipboard, &m_simulator, &m_minipop, &m_notices, &m_dialogs};
+                               &m_clipboard, &m_simulator, &m_minipop, &m_notices, &m_dialogs,
+                               &m_settings,  &m_about,     &m_opener};
 }
 
-bool CHeadlessSession::Start(CMainDlg& mainWindow) {
-    m_signals = std::make_unique<CHeadlessSignals>(m_loop, mainWindow);
+bool CHeadlessSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
+    m_signals = std::make_unique<CHeadlessSignals>(m_loop, mainWindow, &ending);
     m_console = std::make_unique<CHeadlessConsole>(
-        m_loop, mainWindow, m_window,
+        m_loop, mainWindow, m_window, m_tray,
         CHeadlessPhoneWindows{m_softphone, m_simulator, mainWindow.IsSimulatorEnabled(), &m_minipop,
-                              [this] { return DescribeFormWindows(*m_standin); }});
+                              [this] { return DescribeFormWindows(*m_standin); }, &m_settings,
+                              &m_about});
+    m_console->SetSessionEnding(&ending);
     const bool signalsStarted = m_signals->Start();
     const bool consoleStarted = m_console->Start();
     return signalsStarted && consoleStarted;
@@ -79,7 +82,7 @@ void CHeadlessSession::Stop() {
 }
 
 CClientFrontEnd HeadlessFrontEnd(RemedyStandinStart standinStart, const std::string& seedFile) {
-    return CClientFrontEnd{CHeadlessConsole::HelpText(), [standinStart, seedFile] {
+    return CClientFrontEnd{CHeadlessConsole::HelpText(TrayMenuItems()), [standinStart, seedFile] {
                                return std::make_unique<CHeadlessSession>(standinStart, seedFile);
                            }};
 }

@@ -32,7 +32,7 @@ class CHeadlessSession : public IClientSession {
     IMainLoop& MainLoop() override { return m_loop; }
     CUserInterfacePorts UserInterface() override;
     const CRemedyUserPorts* RemedyUser() override { return &m_remedyUser; }
-    bool Start(CMainDlg& mainWindow) override;
+    bool Start(CMainDlg& mainWindow, ISessionEnding& ending) override;
     void Stop() override;
 
   private:
@@ -48,6 +48,9 @@ class CHeadlessSession : public IClientSession {
     // Writes what it shows on standard output each time it is shown.
     CHeadlessMinipop m_minipop{&std::cout};
     CHeadlessNoticeWindow m_notices;
+    CHeadlessSettings m_settings{&std::cout};
+    CHeadlessAbout m_about{&std::cout};
+    CHeadlessOpener m_opener{std::cerr};
     std::shared_ptr<CRemedyStandin> m_standin;
     CRemedyUserPorts m_remedyUser;
     std::unique_ptr<CHeadlessSignals> m_signals;

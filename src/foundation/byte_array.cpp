@@ -32,12 +32,14 @@ CByteArray& CByteArray::operator=(const CByteArray& other) {
     if (this != &other) {
         m_bytes.assign(other.Data(), other.Data() + other.GetSize());
         m_front = 0;
+        DropBuffer();
     }
     return *this;
 }
 
 CByteArray& CByteArray::operator=(CByteArray&& other) noexcept {
     if (this != &other) {
+        DropBuffer();
         m_bytes = std::move(other.m_bytes);
         m_front = other.m_front;
         other.m_bytes.clear();
@@ -59,9 +61,16 @@ std::uint8_t CByteArray::GetAt(std::uint32_t index) const {
     return index < size ? Data()[index] : 0;
 }
 
+std::uint8_t CByteArray::GetAtOffset(std::uint32_t index, std::uint32_t offset) const {
+    // index + offset may lie past the last 32-bit index; it is past the end all the same
+    // and must not wrap round to the first bytes.
+    const std::uint64_t at = std::uint64_t{index} + offset;
+    return at > UINT32_MAX ? GetAt(UINT32_MAX) : GetAt(static_cast<std::uint32_t>(at));
+}
+
 std::uint16_t CByteArray::GetWordAt(std::uint32_t index, int littleEndian) const {
-    const std::uint16_t first = GetAt(index);
-    const std::uint16_t second = GetAt(index + 1);
+    const std::uint16_t first = GetAtOffset(index, 0);
+    const std::uint16_t second = GetAtOffset(index, 1);
     return littleEndian ? static_cast<std::uint16_t>(second << 8 | first)
                         : static_cast<std::uint16_t>(first << 8 | second);
 }
@@ -69,7 +78,7 @@ std::uint16_t CByteArray::GetWordAt(std::uint32_t index, int littleEndian) const
 std::uint32_t CByteArray::GetDWordAt(std::uint32_t index, int littleEndian) const {
     std::uint32_t value = 0;
     for (std::uint32_t i = 0; i < 4; ++i) {
-        const std::uint32_t byte = GetAt(index + (littleEndian ? 3 - i : i));
+        const std::uint32_t byte = GetAtOffset(index, littleEndian ? 3 - i : i);
         value = value << 8 | byte;
     }
     return value;
@@ -215,6 +224,10 @@ void CByteArray::ReleaseBuffer() {
     if (count > 0) {
         std::memcpy(m_bytes.data() + m_front, m_block.get(), count);
     }
+    DropBuffer();
+}
+
+void CByteArray::DropBuffer() noexcept {
     m_block.reset();
     m_blockSize = 0;
 }

@@ -50,7 +50,8 @@ class CByteArray {
     void RemoveAll();
     void SetSize(std::uint32_t count);
 
-    // A separate copy of the contents, writable, folded back by ReleaseBuffer.
+    // A separate copy of the contents, writable, folded back by ReleaseBuffer. Assigning to
+    // the array frees a block that is out unreleased: it belonged to the old contents.
     std::uint8_t* GetBuffer();
     void ReleaseBuffer();
 
@@ -63,6 +64,9 @@ class CByteArray {
     friend bool operator==(const CByteArray& a, const CByteArray& b);
 
   private:
+    // GetAt(index + offset), where an index beyond the 32-bit range reads past the end.
+    std::uint8_t GetAtOffset(std::uint32_t index, std::uint32_t offset) const;
+    void DropBuffer() noexcept;
     void Compact();
 
     // Contents are m_bytes[m_front..]: removing from the front only moves m_front, so cutting

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -51,6 +52,17 @@ LogTime LocalLogTime() {
 }
 
 void AppendLog(const std::string& text) noexcept {
+    try {
+        std::string line = text;
+        std::replace_if(
+            line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        AppendLogKeepingBreaks(line);
+    } catch (...) {
+        // Out of memory: the line is lost, as any other failure.
+    }
+}
+
+void AppendLogKeepingBreaks(const std::string& text) noexcept {
     try {
         const std::string path = GetLogFilePath();
         std::lock_guard<std::mutex> guard(LogWriterLock());

@@ -178,9 +178,14 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     return true;
 }
 
+// The settings file is neither read nor written in a data folder another user controls.
+bool Usable(const std::string& path, bool inDataFolder) {
+    return !inDataFolder || IsTrustedFolder(FolderOf(path));
+}
+
 }  // namespace
 
-CIniFile::CIniFile() {
+CIniFile::CIniFile() : m_bInDataFolder(true) {
     GetSettingsFilePath(m_strPath);
     std::string common;
     if (GetCommonDataFolder(common)) {
@@ -192,7 +197,9 @@ CIniFile::CIniFile(std::string path) : m_strPath(std::move(path)) {}
 
 std::string CIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultText, std::size_t bufferSize) const {
-    std::string value = ReadValue(m_strPath, false, section, key, bufferSize);
+    std::string value = Usable(m_strPath, m_bInDataFolder)
+                            ? ReadValue(m_strPath, false, section, key, bufferSize)
+                            : std::string();
     if (value.empty() && !m_strCommonPath.empty() && FallsBackToCommon(section, key)) {
         value = ReadValue(m_strCommonPath, true, section, key, bufferSize);
     }
@@ -211,6 +218,9 @@ bool CIniFile::WriteString(const std::string& section, const std::string& key,
     if (Contains(text, kLineBreakers) || Contains(section, kLineBreakers) ||
         Contains(key, kLineBreakers) || section.find(']') != std::string::npos ||
         key.find('=') != std::string::npos) {
+        return false;
+    }
+    if (!Usable(m_strPath, m_bInDataFolder)) {
         return false;
     }
     const std::lock_guard<std::mutex> guard(WriterLock());

@@ -14,7 +14,9 @@ class CIniFile {
     static constexpr std::size_t kStringBuffer = 2048;
 
     // The settings file (GetSettingsFilePath), falling back to kova.ini of the common data
-    // folder for [Connection] Server and Port.
+    // folder for [Connection] Server and Port. In a data folder that is not trusted
+    // (IsTrustedFolder) it is neither read nor written: every value is its default or the
+    // all-users one, and writes fail.
     CIniFile();
     // Any profile file, without fallback.
     explicit CIniFile(std::string path);
@@ -39,7 +41,8 @@ class CIniFile {
 
   private:
     std::string m_strPath;
-    std::string m_strCommonPath;  // empty: no all-users fallback
+    std::string m_strCommonPath;   // empty: no all-users fallback
+    bool m_bInDataFolder = false;  // the settings file: used only while the folder is trusted
 };
 
 // Leading white space, an optional sign and decimal digits; 0 when there are no digits.

@@ -150,8 +150,10 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
     std::string result;
     result.reserve(text.size() + section.size() + key.size() + value.size() + 8);
     if (where.key) {
-        result.append(text.substr(0, where.key->valueBegin));
-        result.append(value);
+        // The whole line is written anew, as the profile writer does: the key's name as the
+        // file spells it, without the blanks around it, "=" and the value.
+        result.append(text.substr(0, where.key->begin));
+        result.append(Trim(where.key->name)).append("=").append(value);
         result.append(text.substr(where.key->end));
         return result;
     }

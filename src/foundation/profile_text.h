@@ -15,8 +15,9 @@ namespace kova {
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key);
 
-// text with the value found as above replaced by value; a missing key is added after the
-// section's last line, a missing section at the end. Line endings follow the file's first.
+// text with the line of the key found as above replaced by "key=value" (the key's name as
+// the file spells it, trimmed); a missing key is added after the section's last line, a
+// missing section at the end. Line endings follow the file's first; other lines are kept.
 std::string SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
                             std::string_view value);
 

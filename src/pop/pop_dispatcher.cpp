@@ -58,10 +58,10 @@ const CRemedyPop::CChoiceTexts CRemedyPop::kCallInfoTexts = {
     "this event type",
 };
 
-CRemedyPop::CRemedyPop(CRemedyUserPorts ports, INoticeWindow& notices, ILoginDialog& loginDialog,
-                       const CPopConfiguration& configuration, const CLineState& lineState,
-                       std::function<int()> countCalls)
-    : m_automation(ports, notices, loginDialog, configuration, lineState),
+CRemedyPop::CRemedyPop(CRemedyUserPorts ports, INoticeWindow& notices, IMainLoop& mainLoop,
+                       ILoginDialog& loginDialog, const CPopConfiguration& configuration,
+                       const CLineState& lineState, std::function<int()> countCalls)
+    : m_automation(ports, notices, mainLoop, loginDialog, configuration, lineState),
       m_countCalls(std::move(countCalls)) {}
 
 RemedyWindow CRemedyPop::FormArea() {

@@ -19,9 +19,9 @@ class CRemedyPop : public IRemedyPop {
     static constexpr int kCloseRounds = 20;
 
     // countCalls gives the number of calls in the main window's call list.
-    CRemedyPop(CRemedyUserPorts ports, INoticeWindow& notices, ILoginDialog& loginDialog,
-               const CPopConfiguration& configuration, const CLineState& lineState,
-               std::function<int()> countCalls);
+    CRemedyPop(CRemedyUserPorts ports, INoticeWindow& notices, IMainLoop& mainLoop,
+               ILoginDialog& loginDialog, const CPopConfiguration& configuration,
+               const CLineState& lineState, std::function<int()> countCalls);
 
     int PostToRemedy(int state, const std::string& dn, const std::string& callId,
                      const std::string& callerId, const std::string& calledId,

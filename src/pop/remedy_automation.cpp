@@ -36,18 +36,19 @@ class CPasswordWipe {
 }  // namespace
 
 CRemedyAutomation::CRemedyAutomation(CRemedyUserPorts ports, INoticeWindow& notices,
-                                     ILoginDialog& loginDialog,
+                                     IMainLoop& mainLoop, ILoginDialog& loginDialog,
                                      const CPopConfiguration& configuration,
                                      const CLineState& lineState)
     : m_ports(ports),
       m_notices(notices),
+      m_mainLoop(mainLoop),
       m_loginDialog(loginDialog),
       m_configuration(configuration),
       m_lineState(lineState) {}
 
 void CRemedyAutomation::ShowNotice(const std::string& caption, const std::string& text,
                                    std::uint32_t timeLimit) {
-    CTimedNotice notice(m_notices);
+    CTimedNotice notice(m_notices, m_mainLoop);
     notice.m_strCaption = caption;
     notice.m_strText = text;
     notice.m_nTimeLimit = timeLimit;

@@ -10,6 +10,7 @@
 
 #include "pop/pop_configuration.h"
 #include "ports/dialogs.h"
+#include "ports/main_loop.h"
 #include "ports/notice_window.h"
 #include "ports/remedy_user.h"
 #include "telephony/line_state.h"
@@ -29,8 +30,10 @@ class CRemedyAutomation {
     // How often the form searches try before they give up.
     static constexpr int kSearchAttempts = 20;
 
-    CRemedyAutomation(CRemedyUserPorts ports, INoticeWindow& notices, ILoginDialog& loginDialog,
-                      const CPopConfiguration& configuration, const CLineState& lineState);
+    // The notices count down on mainLoop's timers.
+    CRemedyAutomation(CRemedyUserPorts ports, INoticeWindow& notices, IMainLoop& mainLoop,
+                      ILoginDialog& loginDialog, const CPopConfiguration& configuration,
+                      const CLineState& lineState);
 
     // S_OK with the session, or E_FAIL / E_NOINTERFACE after the notices and log lines.
     ComResult AttachRemedyUser(CRemedySession& session);
@@ -76,6 +79,7 @@ class CRemedyAutomation {
 
     CRemedyUserPorts m_ports;
     INoticeWindow& m_notices;
+    IMainLoop& m_mainLoop;
     ILoginDialog& m_loginDialog;
     const CPopConfiguration& m_configuration;
     const CLineState& m_lineState;

@@ -1,99 +1,92 @@
-// The timed notice: the box on the main thread, a watcher thread that wakes once a tick or
-// when the box closes, and touches the box only through its handle while it is open.
+// The timed notice: the box on the main thread and its countdown on a window timer of the main
+// loop, which runs only while the box is up, so that no other thread ever touches the box.
 #include "pop/timed_notice.h"
 
-#include <system_error>
-#include <thread>
+#include <algorithm>
 
 #include "foundation/catcher.h"
-#include "foundation/diagnostic_log.h"
 
 namespace kova {
 
-CTimedNotice::CTimedNotice(INoticeWindow& window, std::chrono::milliseconds tick)
-    : m_window(window), m_tick(tick.count() > 0 ? tick : std::chrono::milliseconds(1)) {}
+CTimedNotice::CTimedNotice(INoticeWindow& window, IMainLoop& mainLoop,
+                           std::chrono::milliseconds tick)
+    : m_window(window),
+      m_mainLoop(mainLoop),
+      m_nTickMs(static_cast<std::uint32_t>(std::clamp<std::chrono::milliseconds::rep>(
+          tick.count(), 1, static_cast<std::chrono::milliseconds::rep>(UINT32_MAX)))) {}
+
+CTimedNotice::~CTimedNotice() {
+    StopCountdown();
+}
 
 int CTimedNotice::ShowTimed() {
     if (m_nTimeLimit == 0) {
         return m_window.ShowNotice(m_strCaption, m_strCaption, m_strText, {});
     }
-    // Formatted before the watcher starts, so that both threads agree on it from the start.
-    const std::string title =
+    m_strTitle = CutTitle(
         m_bCountdown ? m_strCaption + ", time remaining: " + std::to_string(m_nTimeLimit / 1000)
-                     : m_strCaption;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_bClosed = false;
-        m_pHandle = nullptr;
-    }
+                     : m_strCaption);
+    m_nTicks = 0;
     m_bTimedOut = false;
 
-    std::thread watcher;
-    try {
-        watcher = std::thread(
-            [this, title] { RunLoggingFailures("CTimedNotice::Watch", [&] { Watch(title); }); });
-    } catch (const std::system_error& error) {
-        AppendLog(std::string("CTimedNotice::ShowTimed failed to start the watcher. ") +
-                  error.what());
+    int answer = -1;
+    const bool shown = RunLoggingFailures("CTimedNotice::ShowTimed", [&] {
+        answer = m_window.ShowNotice(
+            m_strCaption, m_strTitle, m_strText, [this](INoticeWindow::IHandle& handle) {
+                m_pHandle = &handle;
+                m_mainLoop.StartTimer(this, kCountdownTimer, m_nTickMs, [this] { OnTick(); });
+            });
+    });
+    // Also when the box threw: its handle is gone either way.
+    StopCountdown();
+    if (!shown) {
         return -1;
     }
-
-    const int answer =
-        m_window.ShowNotice(m_strCaption, title, m_strText, [this](INoticeWindow::IHandle& handle) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_bTimedOut) {
-                // The limit passed before the box came up.
-                handle.Close();
-            } else {
-                m_pHandle = &handle;
-            }
-        });
-    {
-        // From here on the handle is gone: the watcher must not reach it any more.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pHandle = nullptr;
-        m_bClosed = true;
-    }
-    m_closed.notify_all();
-    watcher.join();
     return m_bTimedOut ? 0 : answer;
 }
 
-void CTimedNotice::Watch(std::string title) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    // Ticks fall on whole multiples of the tick from the start, so that a late wake-up does
-    // not push every later tick back.
-    std::uint64_t ticks = 0;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        const Clock::time_point due = start + m_tick * (ticks + 1);
-        if (m_closed.wait_until(lock, due, [this] { return m_bClosed; })) {
-            return;
+void CTimedNotice::OnTick() {
+    // Each tick stands for one second of the countdown, as the ticks are at least that apart.
+    ++m_nTicks;
+    const std::uint64_t elapsedMs = m_nTicks * 1000;
+    if (elapsedMs >= m_nTimeLimit) {
+        m_bTimedOut = true;
+        INoticeWindow::IHandle* const handle = m_pHandle;
+        StopCountdown();
+        if (handle != nullptr) {
+            handle->Close();
         }
-        // The latest tick that has fallen due, counted in countdown milliseconds.
-        ticks = static_cast<std::uint64_t>((Clock::now() - start) / m_tick);
-        const std::uint64_t elapsedMs = ticks * 1000;
-        if (elapsedMs >= m_nTimeLimit) {
-            m_bTimedOut = true;
-            if (m_pHandle != nullptr) {
-                m_pHandle->Close();
-            }
-            return;
-        }
-        if (m_bCountdown && m_pHandle != nullptr) {
-            const std::uint64_t remainingMs = m_nTimeLimit - elapsedMs;
-            title = Retitled(title, static_cast<std::uint32_t>((remainingMs + 999) / 1000));
-            m_pHandle->SetTitle(title);
-        }
+        return;
     }
+    if (m_bCountdown && m_pHandle != nullptr) {
+        const std::uint64_t remainingMs = m_nTimeLimit - elapsedMs;
+        m_strTitle = Retitled(m_strTitle, static_cast<std::uint32_t>((remainingMs + 999) / 1000));
+        m_pHandle->SetTitle(m_strTitle);
+    }
+}
+
+void CTimedNotice::StopCountdown() {
+    m_mainLoop.KillTimer(this, kCountdownTimer);
+    m_pHandle = nullptr;
 }
 
 std::string CTimedNotice::Retitled(const std::string& title, std::uint32_t remainingSeconds) {
     const std::string::size_type blank = title.rfind(' ');
     const std::string kept =
         blank == std::string::npos ? std::string() : title.substr(0, blank + 1);
-    return kept + std::to_string(remainingSeconds);
+    return CutTitle(kept + std::to_string(remainingSeconds));
+}
+
+std::string CTimedNotice::CutTitle(std::string title) {
+    if (title.size() > kTitleLength) {
+        std::size_t length = kTitleLength;
+        // Never half a UTF-8 character: back off to the start of the one that is cut.
+        while (length > 0 && (static_cast<unsigned char>(title[length]) & 0xC0) == 0x80) {
+            --length;
+        }
+        title.resize(length);
+    }
+    return title;
 }
 
 }  // namespace kova

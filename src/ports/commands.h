@@ -28,6 +28,8 @@ class ICommandTarget {
   public:
     virtual ~ICommandTarget() = default;
     virtual void OnCommand(int commandId, int notification) = 0;
+    // The tray icon was double-clicked: the menu's default item is run.
+    virtual void OnTrayDoubleClick() = 0;
     // The desktop session is ending (SIGTERM, SIGINT, log-off): the client tells the server it
     // is leaving; the program then ends.
     virtual void OnSessionEnd() = 0;

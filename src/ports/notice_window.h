@@ -9,8 +9,9 @@ namespace kova {
 
 class INoticeWindow {
   public:
-    // Lets the watcher retitle or close exactly the box it was handed for, from any thread.
-    // Valid until ShowNotice returns; once the box has closed, calls do nothing.
+    // Lets the program retitle or close exactly the box it was handed for, on the main thread
+    // (from a main-loop timer while the box runs its loop). Valid until ShowNotice returns
+    // or throws; once the box has closed, calls do nothing.
     class IHandle {
       public:
         virtual ~IHandle() = default;

@@ -1,4 +1,6 @@
-// The tray icon: its two looks with their tips, and its menu. Main thread only.
+// The tray icon: its two looks with their tips, and its menu. What the agent does with it comes
+// back through the command target: a chosen item as its command, a double click on the icon as
+// OnTrayDoubleClick. Main thread only.
 #pragma once
 
 #include <string>
@@ -19,9 +21,9 @@ class ITrayIcon {
     // Shows the icon with that look and tip, replacing the one shown; false when it failed.
     virtual bool AddIcon(int iconResource, const std::string& tip) = 0;
     virtual void RemoveIcon() = 0;
-    // Shows the menu at the pointer with the default item in bold; the chosen command id, or
-    // 0 when the menu was dismissed.
-    virtual int TrackMenu(const std::vector<CMenuItem>& items, int defaultIndex) = 0;
+    // The menu the icon opens, its items in this order and the one at defaultIndex in bold.
+    // Set once, before the icon is first added.
+    virtual void SetMenu(const std::vector<CMenuItem>& items, int defaultIndex) = 0;
 };
 
 }  // namespace kova

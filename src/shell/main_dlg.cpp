@@ -2,7 +2,9 @@
 // tray notifications and the ends of the program (Exit and the end of the session).
 #include "shell/main_dlg.h"
 
+#include "foundation/data_folder.h"
 #include "foundation/diagnostic_log.h"
+#include "shell/help_file.h"
 
 namespace kova {
 
@@ -26,7 +28,7 @@ CMainDlg::CMainDlg(const CMainDlgParts& parts)
                           parts.m_ui.m_pLoginDialog == nullptr
                       ? nullptr
                       : std::make_unique<CRemedyPop>(
-                            *parts.m_pRemedyUser, *parts.m_ui.m_pNotices,
+                            *parts.m_pRemedyUser, *parts.m_ui.m_pNotices, parts.m_mainLoop,
                             *parts.m_ui.m_pLoginDialog, m_popConfiguration, m_line,
                             [this] { return static_cast<int>(m_callList.CountCalls()); })),
       m_popWnd(parts.m_ui.m_pMinipopView == nullptr
@@ -49,13 +51,25 @@ CMainDlg::CMainDlg(const CMainDlgParts& parts)
           parts.m_ui.m_serverDialog, parts.m_ui.m_extensionDialog, parts.m_ui.m_agentDialog,
           m_trayState, parts.m_commandQueue, parts.m_mainLoop,
           [this] { return m_popConfiguration.Settings().m_bAgentLogin; },
-          m_eventHandler.ConnectCallback(), this}),
+          m_eventHandler.ConnectCallback(), this, [this] { m_eventHandler.OnLinkReplaced(); }}),
       m_clientTypeSelection(parts.m_link, parts.m_ui.m_preferences, m_popConfiguration, m_ini),
       m_simulator(parts.m_ui.m_pSimulatorView == nullptr
                       ? nullptr
                       : std::make_unique<CSimulator>(*parts.m_ui.m_pSimulatorView,
                                                      parts.m_ui.m_boxes,
                                                      m_eventHandler.ConnectCallback(), this)) {
+    if (IOpener* opener = parts.m_ui.m_pOpener; opener != nullptr) {
+        const std::string program = ProgramPath();
+        if (parts.m_ui.m_pSettingsView != nullptr) {
+            m_settingsDlg = std::make_unique<CSettingsDlg>(*parts.m_ui.m_pSettingsView, *opener,
+                                                           *this, m_ini, m_popConfiguration,
+                                                           m_bSimulator, HelpFilePath(program));
+        }
+        if (parts.m_ui.m_pAboutView != nullptr) {
+            m_aboutDlg = std::make_unique<CAboutDlg>(*parts.m_ui.m_pAboutView, *opener,
+                                                     AboutLinkAddress(program), GetLogFilePath());
+        }
+    }
     if (m_popWnd) {
         // Its click pops for the extension the main window registered.
         m_popWnd->SetLineState(&m_line);
@@ -78,6 +92,7 @@ CMainDlg::~CMainDlg() {
 }
 
 void CMainDlg::OnInitDialog() {
+    m_parts.m_ui.m_tray.SetMenu(TrayMenuItems(), kTrayMenuDefault);
     m_trayState.SetTrayIcon(IconUnregistered, "Register Extension");
     LoadControls();
     m_parts.m_commandQueue.DeleteStaleCommandFiles();
@@ -99,23 +114,8 @@ void CMainDlg::OnShowMainTimer() {
     }
 }
 
-void CMainDlg::OnTrayNotification(int iconId, int mouseMessage) {
-    if (iconId != kTrayIconId || m_line.IsExiting()) {
-        return;
-    }
-    const std::vector<CMenuItem>& items = TrayMenuItems();
-    switch (mouseMessage) {
-        case TrayRightButtonUp:
-            if (const int chosen = m_parts.m_ui.m_tray.TrackMenu(items, 0); chosen != 0) {
-                OnCommand(chosen, NotifyNone);
-            }
-            break;
-        case TrayLeftButtonDoubleClick:
-            OnCommand(items.front().m_nCommandId, NotifyNone);
-            break;
-        default:
-            break;
-    }
+void CMainDlg::OnTrayDoubleClick() {
+    OnCommand(TrayMenuItems()[kTrayMenuDefault].m_nCommandId, NotifyNone);
 }
 
 void CMainDlg::OnExit() {

@@ -14,8 +14,10 @@
 #include "pop/pop_dispatcher.h"
 #include "ports/commands.h"
 #include "ports/tray_icon.h"
+#include "shell/about_dlg.h"
 #include "shell/main_dlg_parts.h"
 #include "shell/pop_wnd.h"
+#include "shell/settings_dlg.h"
 #include "shell/simulator.h"
 #include "telephony/call_list.h"
 #include "telephony/connection_manager.h"
@@ -34,12 +36,9 @@ inline constexpr std::uint32_t kShowMainDelayMs = 1000;
 inline constexpr int IDT_EXIT_WAIT = 124;
 inline constexpr std::uint32_t kExitWaitMs = 1000;
 
-// The tray icon's id and the mouse messages of its notifications.
-inline constexpr int kTrayIconId = 201;
-enum TrayMouseMessage : int { TrayLeftButtonDoubleClick = 0x0203, TrayRightButtonUp = 0x0205 };
-
-// The tray menu (menu resource 201) in its order; the first item is the default.
+// The tray menu (menu resource 201) in its order, and its default item.
 const std::vector<CMenuItem>& TrayMenuItems();
+inline constexpr int kTrayMenuDefault = 0;
 
 class CMainDlg : public ICommandTarget {
   public:
@@ -56,8 +55,7 @@ class CMainDlg : public ICommandTarget {
     void OnCommand(int commandId, int notification) override;
     // The desktop session ends: the leaving notice, then the program ends (exit code 0).
     void OnSessionEnd() override;
-    // A notification of the tray icon: iconId, then the mouse message.
-    void OnTrayNotification(int iconId, int mouseMessage);
+    void OnTrayDoubleClick() override;
 
     const CLineState& LineState() const { return m_line; }
     const CCallList& CallList() const { return m_callList; }
@@ -82,6 +80,8 @@ class CMainDlg : public ICommandTarget {
     void OnNotInThisBuild(const std::string& place, const std::string& window);
     void OnSoftphone();
     void OnSimulator();
+    void OnSettings();
+    void OnAbout();
 
     // main_dlg.cpp
     IRemedyPop& RemedyPopTarget();
@@ -107,6 +107,9 @@ class CMainDlg : public ICommandTarget {
     CConnectionManager m_connection;
     CClientTypeSelection m_clientTypeSelection;
     std::unique_ptr<CSimulator> m_simulator;
+    // Absent where the front end has no such dialog or no opener.
+    std::unique_ptr<CSettingsDlg> m_settingsDlg;
+    std::unique_ptr<CAboutDlg> m_aboutDlg;
     // A connection attempt failed: the agent is to see the main window.
     bool m_bShowMainWindow = false;
 };

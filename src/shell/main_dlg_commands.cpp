@@ -21,7 +21,7 @@ void CMainDlg::OnCommand(int commandId, int notification) {
             Apply();
             break;
         case CmdSettings:
-            OnNotInThisBuild("CMainDlg::OnSettings", "The settings dialog");
+            OnSettings();
             break;
         case CmdConnect:
             m_connection.OnConnectButton();
@@ -54,7 +54,7 @@ void CMainDlg::OnCommand(int commandId, int notification) {
             OnExit();
             break;
         case CmdAbout:
-            OnNotInThisBuild("CMainDlg::OnAbout", "The About box");
+            OnAbout();
             break;
         default:
             break;
@@ -97,6 +97,22 @@ void CMainDlg::OnSimulator() {
         return;
     }
     m_simulator->Open();
+}
+
+void CMainDlg::OnSettings() {
+    if (!m_settingsDlg) {
+        OnNotInThisBuild("CMainDlg::OnSettings", "The settings dialog");
+        return;
+    }
+    m_settingsDlg->Open();
+}
+
+void CMainDlg::OnAbout() {
+    if (!m_aboutDlg) {
+        OnNotInThisBuild("CMainDlg::OnAbout", "The About box");
+        return;
+    }
+    m_aboutDlg->Open();
 }
 
 void CMainDlg::OnNotInThisBuild(const std::string& place, const std::string& window) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "link/cti_link.h"
+#include "ports/about_view.h"
 #include "ports/clipboard.h"
 #include "ports/dialogs.h"
 #include "ports/main_loop.h"
@@ -10,7 +11,9 @@
 #include "ports/message_boxes.h"
 #include "ports/minipop_view.h"
 #include "ports/notice_window.h"
+#include "ports/opener.h"
 #include "ports/remedy_user.h"
+#include "ports/settings_view.h"
 #include "ports/simulator_view.h"
 #include "ports/softphone_view.h"
 #include "ports/tray_icon.h"
@@ -40,6 +43,11 @@ struct CUserInterfacePorts {
     // The self-closing notices and the A R System login of the pops into the desktop client.
     INoticeWindow* m_pNotices = nullptr;
     ILoginDialog* m_pLoginDialog = nullptr;
+    // "Kova for Remedy Settings", the About box and the desktop's opener that their help page,
+    // log and link are opened with; without the opener neither dialog is offered.
+    ISettingsView* m_pSettingsView = nullptr;
+    IAboutView* m_pAboutView = nullptr;
+    IOpener* m_pOpener = nullptr;
 };
 
 struct CMainDlgParts {

@@ -55,8 +55,14 @@ void CPopWnd::OnMinipopLeftClick() {
     }
     m_bClosing = true;
     const std::uint64_t window = m_nWindow;
-    // Copies: the pop may run other messages that set this window's values meanwhile.
-    const std::string dn = m_pLine != nullptr ? m_pLine->GetThisDN() : std::string();
+    // Once the client is leaving the server nothing is popped; the click only closes.
+    if (m_pLine != nullptr && m_pLine->IsExiting()) {
+        PostClose(window);
+        return;
+    }
+    // Copies: the pop may run other messages that set this window's values meanwhile. The
+    // extension is the registered one, whatever Apply ticked since.
+    const std::string dn = m_pLine != nullptr ? m_pLine->GetRequestDN() : std::string();
     const std::string callId = m_strCallId;
     const std::string callerId = m_strCallerId;
     const std::string calledId = m_strCalledId;

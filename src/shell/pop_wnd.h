@@ -26,7 +26,8 @@ class CPopWnd : public IPopWindow, private IMinipopClicks {
     // Destroys a window that is still open.
     ~CPopWnd() override;
 
-    // Where a click reads the registered extension from; without one it pops an empty DN.
+    // Where a click reads the registered extension and the exiting flag from; without one it
+    // pops an empty DN.
     void SetLineState(const CLineState* line) { m_pLine = line; }
 
     void SetState(int minipopState) override { m_nState = minipopState; }

@@ -45,8 +45,8 @@ void WriteStartupBanner() {
     if (::uname(&names) == 0) {
         os = ParseOsRelease(names.release);
     }
-    AppendLog(FormatStartupBanner(GetVersionString(std::string(), "ProductName"),
-                                  GetVersionString(std::string(), "FileVersion"), os));
+    AppendLogKeepingBreaks(FormatStartupBanner(GetVersionString(std::string(), "ProductName"),
+                                               GetVersionString(std::string(), "FileVersion"), os));
 }
 
 }  // namespace kova

@@ -12,6 +12,7 @@
 
 #include "foundation/basic_file.h"
 #include "foundation/byte_array.h"
+#include "foundation/data_folder.h"
 
 namespace kova {
 namespace {
@@ -48,6 +49,10 @@ bool IsCommandFileName(std::string_view name) {
 
 std::vector<CCommandFile> ListCommandFiles(const std::string& folder) {
     std::vector<CCommandFile> found;
+    if (!IsTrustedFolder(folder)) {
+        // Anyone who may write there could give commands in the agent's name.
+        return found;
+    }
     const std::unique_ptr<DIR, CDirCloser> dir(::opendir(folder.c_str()));
     if (!dir) {
         return found;

@@ -31,8 +31,8 @@ struct CCommandFile {
 bool IsCommandFileName(std::string_view name);
 
 // The folder's command files, oldest first and in name order on equal times; links are not
-// followed. A missing or unreadable folder gives nothing; entries vanishing meanwhile are left
-// out.
+// followed. A missing or unreadable folder gives nothing, and so does one that is not trusted
+// (IsTrustedFolder); entries vanishing meanwhile are left out.
 std::vector<CCommandFile> ListCommandFiles(const std::string& folder);
 
 // The command text: at most kCommandFileReadLimit bytes from the start, up to the first NUL.

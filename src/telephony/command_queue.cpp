@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "foundation/catcher.h"
 #include "foundation/data_folder.h"
@@ -20,8 +21,9 @@ constexpr const char* kStartUpPlace = "CMainDlg::DeleteStaleCommandFiles. ";
 
 }  // namespace
 
-CCommandQueue::CCommandQueue(ICtiLink& link, const CLineState* line, std::uint32_t periodMs)
-    : m_link(link), m_pLine(line), m_nPeriodMs(periodMs) {}
+CCommandQueue::CCommandQueue(ICtiLink& link, const CLineState* line, std::uint32_t periodMs,
+                             CommandFileReader reader)
+    : m_link(link), m_reader(std::move(reader)), m_pLine(line), m_nPeriodMs(periodMs) {}
 
 CCommandQueue::~CCommandQueue() {
     m_commandTimer.Stop();
@@ -54,7 +56,7 @@ std::vector<CCommandFile> CCommandQueue::ListCommandFiles() const {
 }
 
 std::string CCommandQueue::ReadCommandFile(const std::string& path) const {
-    return kova::ReadCommandFile(path);
+    return m_reader(path);
 }
 
 void CCommandQueue::CheckCommandQueue() {
@@ -104,7 +106,7 @@ bool CCommandQueue::ReadNextCommand(std::string& code, std::string& first, std::
         }
         {
             const std::lock_guard<std::mutex> guard(m_lock);
-            if (m_undeletable.count({file.m_strName, file.m_nWriteTimeNs}) != 0) {
+            if (m_passedBy.count({file.m_strName, file.m_nWriteTimeNs}) != 0) {
                 continue;
             }
         }
@@ -113,7 +115,14 @@ bool CCommandQueue::ReadNextCommand(std::string& code, std::string& first, std::
         if (age < kCommandFileSettleNs && age > -kCommandFileSettleNs) {
             continue;
         }
-        const std::string text = ReadCommandFile(folder + "/" + file.m_strName);
+        std::string text;
+        try {
+            text = ReadCommandFile(folder + "/" + file.m_strName);
+        } catch (...) {
+            // Retried, the oldest file would fail every poll and hold up every later one.
+            PassBy(file);
+            throw;
+        }
         if (!DeleteOrRemember(kPollPlace, folder, file)) {
             return false;
         }
@@ -146,13 +155,15 @@ bool CCommandQueue::DeleteOrRemember(const char* place, const std::string& folde
         return true;
     }
     const std::string reason = std::strerror(errno);
-    {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        m_undeletable.insert({file.m_strName, file.m_nWriteTimeNs});
-    }
+    PassBy(file);
     AppendLog(std::string(place) + "Command file could not be deleted and is not carried out: " +
               LoggableFileName(file.m_strName) + " (" + reason + ")");
     return false;
+}
+
+void CCommandQueue::PassBy(const CCommandFile& file) {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    m_passedBy.insert({file.m_strName, file.m_nWriteTimeNs});
 }
 
 void CCommandQueue::SkipOnce(const char* place, const CCommandFile& file) {
@@ -175,7 +186,7 @@ void CCommandQueue::Prune(const std::vector<CCommandFile>& files) {
         listed.insert({file.m_strName, file.m_nWriteTimeNs});
     }
     const std::lock_guard<std::mutex> guard(m_lock);
-    std::erase_if(m_undeletable, [&](const FileKey& key) { return listed.count(key) == 0; });
+    std::erase_if(m_passedBy, [&](const FileKey& key) { return listed.count(key) == 0; });
     std::erase_if(m_reported, [&](const auto& key) {
         return listed.count({std::get<0>(key), std::get<1>(key)}) == 0;
     });

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -18,12 +19,16 @@
 
 namespace kova {
 
+// Reads a command file's text; throws when the file cannot be read.
+using CommandFileReader = std::function<std::string(const std::string& path)>;
+
 class CCommandQueue : public ICommandQueueTimer {
   public:
     static constexpr std::uint32_t kPeriodMs = 2000;
 
     // line may be given later (SetLineState); until then no poll reads anything.
-    CCommandQueue(ICtiLink& link, const CLineState* line, std::uint32_t periodMs = kPeriodMs);
+    CCommandQueue(ICtiLink& link, const CLineState* line, std::uint32_t periodMs = kPeriodMs,
+                  CommandFileReader reader = &kova::ReadCommandFile);
     ~CCommandQueue() override;
     CCommandQueue(const CCommandQueue&) = delete;
     CCommandQueue& operator=(const CCommandQueue&) = delete;
@@ -43,8 +48,8 @@ class CCommandQueue : public ICommandQueueTimer {
 
     // Takes the oldest file that is ready, deletes it and splits its text. True when a file
     // was consumed, whatever its content; false when none was ready or it could not be
-    // deleted (then it is never carried out). Throws when the file cannot be read; the file
-    // stays for the next poll.
+    // deleted. Throws when the file cannot be read. A file that could not be deleted or read
+    // stays and is passed by until it is written again.
     bool ReadNextCommand(std::string& code, std::string& first, std::string& second);
 
     std::vector<CCommandFile> ListCommandFiles() const;
@@ -57,15 +62,18 @@ class CCommandQueue : public ICommandQueueTimer {
     // One log line per file that is not carried out, not one every poll.
     void SkipOnce(const char* place, const CCommandFile& file);
     bool DeleteOrRemember(const char* place, const std::string& folder, const CCommandFile& file);
+    // Later polls pass the file by until it is written again.
+    void PassBy(const CCommandFile& file);
     // Forgets files that are no longer listed.
     void Prune(const std::vector<CCommandFile>& files);
 
     ICtiLink& m_link;
+    const CommandFileReader m_reader;
     std::atomic<const CLineState*> m_pLine;
     std::atomic<std::uint32_t> m_nPeriodMs;
     // Written by polls (timer thread) and by the start-up deletion (main thread).
     std::mutex m_lock;
-    std::set<FileKey> m_undeletable;
+    std::set<FileKey> m_passedBy;  // undeletable or unreadable, at their write times
     std::set<std::tuple<std::string, std::int64_t, int>> m_reported;
     CMemberTimer<CCommandQueue> m_commandTimer{this, &CCommandQueue::CheckCommandQueue};
 };

@@ -62,7 +62,7 @@ void CConnectionManager::SetServerAddress(const std::string& host, const std::st
 }
 
 bool CConnectionManager::ConnectToServer() {
-    if (m_bConnecting) {
+    if (m_bConnecting || m_parts.m_line.IsExiting()) {
         return false;
     }
     CFlagScope connecting(m_bConnecting);
@@ -87,6 +87,13 @@ bool CConnectionManager::ConnectToServer() {
         }
     }
 
+    // Exit may have been chosen while the dialog was open.
+    if (m_parts.m_line.IsExiting()) {
+        return false;
+    }
+    if (m_parts.m_linkReplaced) {
+        m_parts.m_linkReplaced();
+    }
     const int result = m_parts.m_link.Connect(m_strServerHost, m_strServerPort, m_parts.m_callback,
                                               m_parts.m_pMainWindow, kConnectTimeoutMs);
     if (result != 0) {
@@ -111,6 +118,10 @@ bool CConnectionManager::ConnectAtStartup() {
         return true;
     }
     m_parts.m_line.SetConnected(false);
+    // Exit was chosen while the attempt's dialog was open: no retry.
+    if (m_parts.m_line.IsExiting()) {
+        return false;
+    }
     AppendLog(
         "CMainDlg.OnInitDialog. Failed to connect to Kova Server.  Setting reconnect timer (2 "
         "mins)");
@@ -123,7 +134,7 @@ void CConnectionManager::OnReconnectTimer() {
     if (m_bConnecting) {
         return;
     }
-    if (m_parts.m_line.IsConnected()) {
+    if (m_parts.m_line.IsConnected() || m_parts.m_line.IsExiting()) {
         KillReconnectTimer();
         return;
     }

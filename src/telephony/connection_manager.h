@@ -47,6 +47,9 @@ struct CConnectionParts {
     ICtiLink::Callback m_callback;
     // The main window: the user value of the callback and the owner of IDT_RECONNECT.
     void* m_pMainWindow = nullptr;
+    // Runs before each Connect, which ends the link there is without a word: a link still up
+    // is to be handled as lost first.
+    std::function<void()> m_linkReplaced;
 };
 
 class CConnectionManager {
@@ -83,7 +86,7 @@ class CConnectionManager {
     void SaveDevice(const std::string& device);
 
     // Exit: marks the client as exiting, releases the registered extension and tells the
-    // server the client is leaving.
+    // server the client is leaving. From then on nothing connects or registers.
     void OnExit();
     // The desktop session ends: only the leaving notice.
     void OnSessionEnd();

@@ -80,6 +80,10 @@ void CConnectionManager::Register() {
         }
         m_parts.m_line.SetThisDN(*device);
     }
+    // Exit may have been chosen while the dialog was open.
+    if (m_parts.m_line.IsExiting()) {
+        return;
+    }
     const std::string device = m_parts.m_line.GetThisDN();
     if (device.empty()) {
         m_parts.m_boxes.ShowBox("", "No device selected", BoxIcon::None, BoxButtons::Ok);
@@ -114,6 +118,8 @@ void CConnectionManager::SaveDevice(const std::string& device) {
 
 void CConnectionManager::OnExit() {
     m_parts.m_line.SetExiting();
+    // No reconnect after the client has left the server.
+    KillReconnectTimer();
     if (m_parts.m_line.IsRegistered()) {
         m_parts.m_link.RequestUnregister(m_parts.m_line.GetRequestDN(), kRegisterTimeoutMs);
     }

@@ -2,6 +2,7 @@
 // and call end, the device list, and the unregistered state.
 #include "telephony/event_handler.h"
 
+#include <ctime>
 #include <optional>
 
 #include "foundation/diagnostic_log.h"
@@ -46,7 +47,7 @@ ICtiLink::Callback CEventHandler::ConnectCallback() {
 }
 
 void CEventHandler::HandleEvents(const CCtiMessage& received) {
-    if (m_ports.m_line.IsExiting()) {
+    if (m_ports.m_line.IsExiting() || IsLossHandledAlready(received)) {
         return;
     }
     // Boxes and pops let other messages through before they return; whoever handed us this
@@ -64,6 +65,7 @@ void CEventHandler::HandleEvents(const CCtiMessage& received) {
     }
     switch (message.m_nKind) {
         case MessageConnect:
+            m_linkPhase = LinkPhase::Up;
             AppendLog("Client connected to Kova Server");
             break;
         case MessageEvent:
@@ -111,6 +113,8 @@ void CEventHandler::HandleEvent(const CCtiEvent& event) {
             m_ports.m_link.RequestListDevices(kRequestTimeoutMs);
             break;
         case EventServerDisconnected:
+            // Before the box: a report of the same loss may come in while it is open.
+            m_linkPhase = LinkPhase::Lost;
             AppendLog("Kova Server Disconnected");
             SetUnregisteredState();
             ExpireAllCalls();
@@ -130,6 +134,23 @@ void CEventHandler::HandleEvent(const CCtiEvent& event) {
         default:
             break;
     }
+}
+
+bool CEventHandler::IsLossHandledAlready(const CCtiMessage& message) const {
+    return m_linkPhase == LinkPhase::Lost && message.m_nKind == MessageEvent &&
+           message.m_event.m_nType == EventServerDisconnected;
+}
+
+void CEventHandler::OnLinkReplaced() {
+    if (m_linkPhase != LinkPhase::Up) {
+        return;  // never made, or its loss was handled
+    }
+    // The link's loss, as the link reports it, through every step a reported loss takes.
+    CCtiMessage lost;
+    lost.m_nKind = MessageEvent;
+    lost.m_event.m_nType = EventServerDisconnected;
+    lost.m_event.m_tTimestamp = static_cast<std::int32_t>(std::time(nullptr));
+    HandleEvents(lost);
 }
 
 void CEventHandler::HandleCallEvent(const CCtiEvent& event) {
@@ -203,12 +224,12 @@ void CEventHandler::EndCall(const CCtiEvent& event, const CPopGates& gates) {
     }
     std::string line;
     call->FormatCallInfo(line);
-    // Taken out of the list before the post: a handler entered from inside the post then
-    // finds no record, so one call's end is posted once.
-    m_ports.m_calls.DeleteCall(connId);
     if (event.m_nType == EventDiverted) {
         AppendLog(OneLine(line));
     }
+    // Taken out of the list before the post: a handler entered from inside the post then
+    // finds no record, so one call's end is posted once.
+    m_ports.m_calls.DeleteCall(connId);
     if (!gates.m_strCallInfoField.empty()) {
         m_ports.m_remedyPop.PostCallInfoThick(line);
     }

@@ -54,6 +54,10 @@ class CEventHandler {
     // registered device's row unticked, the web pop reset.
     void SetUnregisteredState();
 
+    // A new connection is about to replace the link. A link still up is handled as lost, now,
+    // before the new connection's messages; the loss it may still report is not handled again.
+    void OnLinkReplaced();
+
   private:
     void HandleEvent(const CCtiEvent& event);
     void HandleCallEvent(const CCtiEvent& event);
@@ -66,8 +70,15 @@ class CEventHandler {
     void ExpireAllCalls();
     void UntickDevice(const std::string& device);
     void Warn(const std::string& text);
+    // The replaced link's own report of the loss already handled for it.
+    bool IsLossHandledAlready(const CCtiMessage& message) const;
+
+    // Where the current link stands, as its messages told: made (MessageConnect), and then
+    // lost (EventServerDisconnected) once; a new connection starts again.
+    enum class LinkPhase { NotMade, Up, Lost };
 
     CEventHandlerPorts m_ports;
+    LinkPhase m_linkPhase = LinkPhase::NotMade;
 };
 
 }  // namespace kova

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "adapters/headless/headless_main_window.h"
+#include "adapters/tray_with_menu.h"
 #include "support/fake_main_loop.h"
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
@@ -79,8 +80,9 @@ class HeadlessConsoleTest : public ::testing::Test {
     std::ostringstream m_out;
     std::ostringstream m_err;
     CHeadlessMainWindow m_window{m_out};
+    test::TrayWithMenu m_tray;
     Pipe m_input;
-    CHeadlessConsole m_console{m_loop, m_target, m_window, m_input.ReadEnd(), m_out, m_err};
+    CHeadlessConsole m_console{m_loop, m_target, m_window, m_tray, m_input.ReadEnd(), m_out, m_err};
 };
 
 TEST_F(HeadlessConsoleTest, TrayAndButtonCommandsReachTheTargetByTheirIds) {
@@ -116,6 +118,18 @@ TEST_F(HeadlessConsoleTest, TrayAndButtonCommandsReachTheTargetByTheirIds) {
         EXPECT_EQ(TakeErr(), "") << c.m_strLine;
     }
     EXPECT_EQ(m_target.Commands().size(), std::size(cases)) << "one command a line";
+}
+
+TEST_F(HeadlessConsoleTest, TheTrayIsTypedByTheMenuTheClientSetAndDoubleClicked) {
+    m_tray.SetMenu({{CmdExit, "&Leave"}}, 0);
+    Type("Leave");
+    Type("Exit");
+    EXPECT_EQ(m_target.Commands(), (std::vector<Command>{{CmdExit, NotifyNone}}));
+    EXPECT_EQ(TakeErr(), "Unknown command \"Exit\"; \"help\" lists the commands\n");
+
+    Type("double  Click");
+    EXPECT_EQ(m_target.TrayDoubleClicks(), 1);
+    EXPECT_EQ(m_target.Commands().size(), 1u) << "the client picks the default item";
 }
 
 TEST_F(HeadlessConsoleTest, CommandsRunOnTheThreadThatRunsTheLoop) {
@@ -202,8 +216,8 @@ TEST_F(HeadlessConsoleTest, ADisabledClientTypeCannotBeChosen) {
 
 TEST_F(HeadlessConsoleTest, HelpWritesTheCommandListOnStandardOutput) {
     Type("HELP");
-    EXPECT_EQ(m_out.str(), CHeadlessConsole::HelpText());
-    const std::string help = CHeadlessConsole::HelpText();
+    EXPECT_EQ(m_out.str(), CHeadlessConsole::HelpText(m_tray.Menu()));
+    const std::string help = CHeadlessConsole::HelpText(m_tray.Menu());
     for (const char* command :
          {"Select Extension", "Softphone", "Open", "Change User", "Exit", "About", "host <text>",
           "port <text>", "tick <device>", "untick <device>", "placement <0-4>",
@@ -228,6 +242,7 @@ struct WindowTarget : ICommandTarget {
         }
     }
     void OnSessionEnd() override {}
+    void OnTrayDoubleClick() override {}
 
     CHeadlessMainWindow& m_window;
     std::vector<int> m_seen;  // the selections the combo commands found
@@ -237,7 +252,7 @@ TEST_F(HeadlessConsoleTest, TheWindowIsChangedBeforeTheTargetHearsOfIt) {
     m_console.Stop();
     WindowTarget target(m_window);
     Pipe input;
-    CHeadlessConsole console(m_loop, target, m_window, input.ReadEnd(), m_out, m_err);
+    CHeadlessConsole console(m_loop, target, m_window, m_tray, input.ReadEnd(), m_out, m_err);
     ASSERT_TRUE(console.Start());
     input.Write("logging full\nclient thin\nlogging minimal\ntick 100\nopen\n");
     ASSERT_TRUE(WaitFor([&] { return m_loop.PendingCount() == 5; }));
@@ -293,9 +308,10 @@ TEST(HeadlessConsoleLifetimeTest, ALineLeftInTheLoopAfterTheConsoleIsGoneDoesNot
     FakeCommandTarget target;
     std::ostringstream out;
     CHeadlessMainWindow window(out);
+    test::TrayWithMenu tray;
     Pipe input;
     {
-        CHeadlessConsole console(loop, target, window, input.ReadEnd(), out, out);
+        CHeadlessConsole console(loop, target, window, tray, input.ReadEnd(), out, out);
         ASSERT_TRUE(console.Start());
         input.Write("exit\n");
         ASSERT_TRUE(WaitFor([&] { return loop.PendingCount() > 0; }));

@@ -29,6 +29,7 @@ class Clicks : public IMinipopClicks, public ICommandTarget {
     void OnMinipopRightClick() override { m_clicks.push_back("right"); }
     void OnCommand(int, int) override {}
     void OnSessionEnd() override {}
+    void OnTrayDoubleClick() override {}
 
     std::vector<std::string> m_clicks;
 
@@ -41,7 +42,7 @@ enum class Window { Closed, Hidden, Shown };
 class HeadlessMinipopTest : public ::testing::Test {
   protected:
     HeadlessMinipopTest()
-        : m_console(m_loop, m_clicks, m_window,
+        : m_console(m_loop, m_clicks, m_window, m_tray,
                     CHeadlessPhoneWindows{m_softphone, m_simulator, false, &m_minipop}, -1, m_out,
                     m_err) {}
 
@@ -62,6 +63,7 @@ class HeadlessMinipopTest : public ::testing::Test {
     std::ostringstream m_err;
     std::ostringstream m_announced;
     CHeadlessMainWindow m_window{m_out};
+    CHeadlessTrayIcon m_tray;
     CHeadlessSoftphone m_softphone;
     CHeadlessSimulator m_simulator;
     CHeadlessMinipop m_minipop{&m_announced};
@@ -160,13 +162,15 @@ TEST(HeadlessMinipopConsoleTest, WithoutAMinipopItsCommandsAreRefusedAndHelpList
     struct : ICommandTarget {
         void OnCommand(int, int) override {}
         void OnSessionEnd() override {}
+        void OnTrayDoubleClick() override {}
     } target;
-    CHeadlessConsole console(loop, target, window, -1, out, err);
+    CHeadlessTrayIcon tray;
+    CHeadlessConsole console(loop, target, window, tray, -1, out, err);
     console.Execute("minipop show");
     EXPECT_EQ(err.str(), "minipop: there is no minipop in this front end\n");
     EXPECT_EQ(out.str(), "");
 
-    const std::string help = CHeadlessConsole::HelpText();
+    const std::string help = CHeadlessConsole::HelpText({});
     for (const char* command : {"minipop show", "minipop click", "minipop rightclick"}) {
         EXPECT_NE(help.find("\n  " + std::string(command) + " "), std::string::npos) << command;
     }

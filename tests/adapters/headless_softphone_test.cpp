@@ -11,6 +11,7 @@
 #include "adapters/headless/headless_console.h"
 #include "adapters/headless/headless_main_window.h"
 #include "adapters/headless/headless_simulator.h"
+#include "adapters/tray_with_menu.h"
 #include "support/fake_main_loop.h"
 #include "support/temp_environment.h"
 
@@ -33,6 +34,7 @@ class Presenters : public ICommandTarget, public ISoftphoneButtons, public ISimu
         }
     }
     void OnSessionEnd() override {}
+    void OnTrayDoubleClick() override {}
     void OnSoftphoneButton(int buttonId) override {
         m_presses.push_back(buttonId);
         if (buttonId == SoftphoneClose) {
@@ -57,7 +59,7 @@ class Presenters : public ICommandTarget, public ISoftphoneButtons, public ISimu
 class HeadlessPhoneTest : public ::testing::Test {
   protected:
     explicit HeadlessPhoneTest(bool simulatorSwitch = true)
-        : m_console(m_loop, m_presenters, m_window,
+        : m_console(m_loop, m_presenters, m_window, m_tray,
                     CHeadlessPhoneWindows{m_softphone, m_simulator, simulatorSwitch}, -1, m_out,
                     m_err) {}
 
@@ -72,6 +74,7 @@ class HeadlessPhoneTest : public ::testing::Test {
     std::ostringstream m_out;
     std::ostringstream m_err;
     CHeadlessMainWindow m_window{m_out};
+    test::TrayWithMenu m_tray;
     CHeadlessSoftphone m_softphone;
     CHeadlessSimulator m_simulator;
     Presenters m_presenters{m_softphone, m_simulator};
@@ -267,7 +270,8 @@ TEST(HeadlessPhoneAbsentTest, AConsoleWithoutThePhoneWindowsRefusesTheirCommands
     CHeadlessSoftphone softphone;
     CHeadlessSimulator simulator;
     Presenters presenters(softphone, simulator);
-    CHeadlessConsole console(loop, presenters, window, -1, out, err);
+    CHeadlessTrayIcon tray;
+    CHeadlessConsole console(loop, presenters, window, tray, -1, out, err);
     console.Execute("phone dest 201");
     console.Execute("sim open");
     EXPECT_EQ(err.str(),
@@ -276,7 +280,7 @@ TEST(HeadlessPhoneAbsentTest, AConsoleWithoutThePhoneWindowsRefusesTheirCommands
 }
 
 TEST(HeadlessPhoneHelpTest, HelpListsThePhoneAndSimCommands) {
-    const std::string help = CHeadlessConsole::HelpText();
+    const std::string help = CHeadlessConsole::HelpText({});
     for (const char* command :
          {"phone dest <text>", "phone data <text>", "phone select <id>|none",
           "phone press <button>", "phone close", "phone show", "sim open", "sim <field> <text>",

@@ -302,8 +302,8 @@ TYPED_TEST(TrayIconTest, ShowsTheLastLookAddedUntilRemoved) {
     EXPECT_TRUE(tray.IsShown());
     EXPECT_EQ(tray.ShownIcon(), IconRegistered);
     EXPECT_EQ(tray.ShownTip(), "Extn Registered");
-    EXPECT_EQ(tray.TrackMenu({{CmdSelectExtension, "Select &Extension"}, {CmdExit, "E&xit"}}, 0), 0)
-        << "an unattended menu is dismissed";
+    tray.SetMenu({{CmdSelectExtension, "Select &Extension"}, {CmdExit, "E&xit"}}, 0);
+    EXPECT_TRUE(tray.IsShown()) << "setting the menu leaves the icon as it is";
 }
 
 template <class Boxes>

@@ -46,6 +46,29 @@ TEST(ByteArrayTest, ReadsWordsAndDoubleWordsInEitherOrder) {
     EXPECT_EQ(Bytes({0xFF, 0xFF, 0xFF, 0xFF}).GetDWordAt(0, 1), 0xFFFFFFFFu);
 }
 
+TEST(ByteArrayTest, WordsAtTheTopIndexesReadZeroInsteadOfWrappingToTheStart) {
+    const CByteArray data = Bytes({0x11, 0x22, 0x33, 0x44});
+    const struct {
+        std::uint32_t index;
+        int littleEndian;
+        std::uint32_t word;
+        std::uint32_t dword;
+    } cases[] = {
+        {0xFFFFFFFFu, 1, 0, 0},
+        {0xFFFFFFFFu, 0, 0, 0},
+        {0xFFFFFFFEu, 1, 0, 0},
+        {0xFFFFFFFDu, 0, 0, 0},
+        {0xFFFFFFFCu, 1, 0, 0},
+        // Still the ordinary tail: the last byte and zeros.
+        {3, 1, 0x44, 0x44},
+        {3, 0, 0x4400, 0x44000000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(data.GetWordAt(c.index, c.littleEndian), c.word) << c.index;
+        EXPECT_EQ(data.GetDWordAt(c.index, c.littleEndian), c.dword) << c.index;
+    }
+}
+
 TEST(ByteArrayTest, BuildsWordsAndStrings) {
     struct Case {
         std::function<void(CByteArray&)> build;
@@ -218,6 +241,41 @@ TEST(ByteArrayTest, RawBlockIsFoldedBackOnReleaseOrDestruction) {
     empty.GetBuffer();
     empty.ReleaseBuffer();
     EXPECT_EQ(empty.GetSize(), 0u);
+}
+
+TEST(ByteArrayTest, AssignmentDropsABlockThatIsOut) {
+    // The block belongs to the contents it was taken from: neither its release nor the next
+    // request may bring those bytes back over what was assigned.
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> assigned;
+        bool move;
+    } cases[] = {
+        {"copy, longer", {5, 6, 7, 8, 9}, false},
+        {"copy, shorter", {5, 6}, false},
+        {"copy, empty", {}, false},
+        {"move, longer", {5, 6, 7, 8, 9}, true},
+        {"move, shorter", {5, 6}, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool askAgain : {false, true}) {
+            CByteArray data = Bytes({1, 2, 3});
+            data.GetBuffer()[0] = 0xAA;
+            CByteArray source = Bytes(c.assigned);
+            if (c.move) {
+                data = std::move(source);
+            } else {
+                data = source;
+            }
+            if (askAgain) {
+                const std::uint8_t* block = data.GetBuffer();
+                EXPECT_EQ(std::vector<std::uint8_t>(block, block + c.assigned.size()), c.assigned)
+                    << c.what;
+            }
+            data.ReleaseBuffer();
+            EXPECT_EQ(Hex(data), Hex(Bytes(c.assigned))) << c.what << (askAgain ? ", asked" : "");
+        }
+    }
 }
 
 TEST(ByteArrayTest, CopiesShareNothing) {

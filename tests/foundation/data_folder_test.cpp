@@ -2,6 +2,7 @@
 // working directory never moves.
 #include "foundation/data_folder.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +78,70 @@ TEST(DataFolderTest, BaseFolderFollowsTheEnvironment) {
         EXPECT_EQ(folder, c.folder);
         EXPECT_TRUE(std::filesystem::is_directory(folder));
     }
+}
+
+TEST(DataFolderTest, WithoutHomeOrDataHomeTheAccountsHomeIsUsed) {
+    test::TempEnvironment env;
+    env.Set("HOME", std::nullopt);
+    env.Set("XDG_DATA_HOME", std::nullopt);
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const std::string home = account->pw_dir;
+    // Only the path: the test must not make folders in the account's real home.
+    EXPECT_EQ(GetUserDataBase(), home + (home == "/" ? "" : "/") + ".local/share");
+    EXPECT_NE(GetUserDataBase().rfind("/tmp", 0), 0u);
+}
+
+// A data folder with a settings file and a command file in it, and what the client reads.
+class UntrustedFolderTest : public ::testing::Test {
+  protected:
+    UntrustedFolderTest() {
+        std::string folder;
+        GetDataFolder(folder);
+        test::WriteFile(m_env.DataFolder() + "/kova.ini", "[Connection]\nServer=pbx\n");
+        test::WriteFile(m_env.DataFolder() + "/call.kov", "1,201");
+    }
+    bool ReadsSettings() const {
+        return CIniFile().ReadString("Connection", "Server", "") == "pbx";
+    }
+    int RefusalLines() const {
+        const std::string log = test::ReadFile(GetLogFilePath());
+        int lines = 0;
+        for (std::size_t at = 0;
+             (at = log.find("settings and command files are not read", at)) != std::string::npos;
+             ++at) {
+            ++lines;
+        }
+        return lines;
+    }
+
+    test::TempEnvironment m_env;
+};
+
+TEST_F(UntrustedFolderTest, TheUsersOwnFolderThatOthersMayWriteIsMadePrivate) {
+    for (const unsigned mode : {0770u, 0707u, 0777u, 0755u}) {
+        ASSERT_EQ(::chmod(m_env.DataFolder().c_str(), mode), 0);
+        EXPECT_TRUE(IsTrustedFolder(m_env.DataFolder())) << std::oct << mode;
+        EXPECT_EQ(ModeOf(m_env.DataFolder()), mode == 0755u ? 0755u : 0700u) << std::oct << mode;
+        EXPECT_TRUE(ReadsSettings());
+    }
+    EXPECT_EQ(RefusalLines(), 0);
+}
+
+TEST_F(UntrustedFolderTest, AFolderOfAnotherOwnerIsNotReadAndIsLoggedOnce) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    }
+    ASSERT_TRUE(ReadsSettings());
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(m_env.DataFolder().c_str(), kNobody, kNobody), 0);
+
+    EXPECT_FALSE(IsTrustedFolder(m_env.DataFolder()));
+    EXPECT_FALSE(ReadsSettings());
+    EXPECT_EQ(CIniFile().ReadString("Connection", "Server", "dflt"), "dflt");
+    EXPECT_FALSE(CIniFile().WriteString("Connection", "Server", "mine"));
+    EXPECT_EQ(test::ReadFile(m_env.DataFolder() + "/kova.ini"), "[Connection]\nServer=pbx\n");
+    EXPECT_EQ(RefusalLines(), 1);
 }
 
 TEST(DataFolderTest, FallsBackToTheBaseWhenTarnCannotBeMade) {

@@ -52,6 +52,33 @@ TEST(DiagnosticLogTest, FormatsTheTimeThenTheTextThenCrLf) {
     }
 }
 
+TEST(DiagnosticLogTest, LineBreaksInsideALineBecomeBlanks) {
+    test::TempEnvironment env;
+    const struct {
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {"caller 555\r\n01/01/2012 09:03:07:0005 forged",
+         "caller 555  01/01/2012 09:03:07:0005 forged"},
+        {"\nlead and trail\r", " lead and trail "},
+        {"a\rb\nc", "a b c"},
+        {"nothing to change", "nothing to change"},
+    };
+    for (const auto& c : cases) {
+        AppendLog(c.text);
+    }
+    const std::vector<std::string> lines = Lines(test::ReadFile(GetLogFilePath()));
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].substr(25), cases[i].written);
+    }
+
+    // Only the writer that keeps breaks lets them through.
+    DeleteLogFile();
+    AppendLogKeepingBreaks("first\r\nsecond");
+    EXPECT_EQ(test::ReadFile(GetLogFilePath()).substr(25), "first\r\nsecond\r\n");
+}
+
 TEST(DiagnosticLogTest, AppendWritesOneTimeStampedLine) {
     test::TempEnvironment env;
     AppendLog("CEventSelect::Connect. connected");

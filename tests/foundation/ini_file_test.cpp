@@ -126,7 +126,9 @@ TEST_F(IniFileTest, WritesReplaceOneValueAndKeepEveryOtherByte) {
     } cases[] = {
         {"replace", "; top\r\n[Connection]\r\nServer = old  \r\nPort=6090\r\n\r\n[Extn]\r\n",
          "connection", "SERVER", "pbx",
-         "; top\r\n[Connection]\r\nServer =pbx\r\nPort=6090\r\n\r\n[Extn]\r\n"},
+         "; top\r\n[Connection]\r\nServer=pbx\r\nPort=6090\r\n\r\n[Extn]\r\n"},
+        {"the whole line is written anew", "[Connection]\n  Server\t= 1.2.3.4 ; x\nPort = 1\n",
+         "Connection", "Server", "localhost", "[Connection]\nServer=localhost\nPort = 1\n"},
         {"add key before the blank line", "[Connection]\nServer=a\n\n[Extn]\nDevice=1\n",
          "Connection", "Port", "7000", "[Connection]\nServer=a\nPort=7000\n\n[Extn]\nDevice=1\n"},
         {"add key at the end", "[Extn]\nDevice=1", "Extn", "poptype", "1",

@@ -275,8 +275,7 @@ TEST(RequestCodecTest, CutsTextsAtTheirFirstNul) {
          },
          std::nullopt},
         {"the cut comes before the length check",
-         [] { return RegisterRequest("ab\0"s + std::string(300, 'x')); },
-         std::vector<std::string>{"ab"}},
+         [] { return RegisterRequest("ab\0"s.append(300, 'x')); }, std::vector<std::string>{"ab"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

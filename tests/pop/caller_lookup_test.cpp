@@ -34,8 +34,8 @@ TEST(QualificationTest, QuotesTheFieldAndTheNumber) {
 class CallerLookupTest : public RemedyPopTest {
   protected:
     void Lookup(const std::string& caller, const std::string& called) {
-        CRemedyAutomation automation(m_standin->Ports(), m_notices, m_dialogs, m_configuration,
-                                     m_lineState);
+        CRemedyAutomation automation(m_standin->Ports(), m_notices, m_loop, m_dialogs,
+                                     m_configuration, m_lineState);
         CRemedySession session;
         ASSERT_EQ(automation.AttachRemedyUser(session), S_OK);
         std::unique_ptr<IRemedyForm> form;

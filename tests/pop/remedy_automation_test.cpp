@@ -47,7 +47,7 @@ class AutomationTest : public RemedyPopTest {
     CRemedyAutomation& Automation() {
         if (!m_automation) {
             m_automation = std::make_unique<CRemedyAutomation>(
-                m_standin->Ports(), m_notices, m_dialogs, m_configuration, m_lineState);
+                m_standin->Ports(), m_notices, m_loop, m_dialogs, m_configuration, m_lineState);
         }
         return *m_automation;
     }

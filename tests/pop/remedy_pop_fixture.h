@@ -12,6 +12,7 @@
 #include "foundation/data_folder.h"
 #include "pop/pop_configuration.h"
 #include "pop/pop_dispatcher.h"
+#include "support/fake_main_loop.h"
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
 #include "telephony/line_state.h"
@@ -37,7 +38,7 @@ class RemedyPopTest : public ::testing::Test {
 
     CRemedyPop& Pop() {
         if (!m_pop) {
-            m_pop = std::make_unique<CRemedyPop>(m_standin->Ports(), m_notices, m_dialogs,
+            m_pop = std::make_unique<CRemedyPop>(m_standin->Ports(), m_notices, m_loop, m_dialogs,
                                                  m_configuration, m_lineState,
                                                  [this] { return m_nCalls; });
         }
@@ -101,6 +102,7 @@ class RemedyPopTest : public ::testing::Test {
     TempEnvironment m_env;
     std::shared_ptr<CRemedyStandin> m_standin;
     FakeNoticeWindow m_notices;
+    FakeMainLoop m_loop;
     FakeDialogs m_dialogs;
     CPopConfiguration m_configuration;
     CLineState m_lineState;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "foundation/user_values.h"
 #include "support/fake_cti_link.h"
 #include "support/fake_main_loop.h"
+#include "support/fake_minipop_view.h"
 #include "support/fake_pop_targets.h"
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
@@ -90,12 +92,17 @@ class FakeCommandQueue : public ICommandQueueTimer {
 
 class MainDlgTest : public ::testing::Test {
   protected:
-    MainDlgTest() {
-        m_dlg = std::make_unique<CMainDlg>(
-            CMainDlgParts{m_link, m_loop,
-                          CUserInterfacePorts{m_boxes, m_dialogs, m_dialogs, m_dialogs, m_window,
-                                              m_window, m_window, m_window, m_tray},
-                          m_remedyPop, m_webPop, m_popWindow, m_softphone, m_commandQueue, false});
+    MainDlgTest() { MakeDlg(nullptr); }
+
+    // The main window, with the small pop window's view when one is given.
+    void MakeDlg(IMinipopView* minipop) {
+        m_dlg.reset();
+        CUserInterfacePorts ui{m_boxes,  m_dialogs, m_dialogs, m_dialogs, m_window,
+                               m_window, m_window,  m_window,  m_tray};
+        ui.m_pMinipopView = minipop;
+        m_dlg = std::make_unique<CMainDlg>(CMainDlgParts{m_link, m_loop, ui, m_remedyPop, m_webPop,
+                                                         m_popWindow, m_softphone, m_commandQueue,
+                                                         false});
     }
 
     void StoreServer() {
@@ -145,6 +152,7 @@ class MainDlgTest : public ::testing::Test {
     test::FakePopWindow m_popWindow;
     test::FakeSoftphoneEvents m_softphone;
     FakeCommandQueue m_commandQueue;
+    test::FakeMinipopView m_minipop;
     std::unique_ptr<CMainDlg> m_dlg;
 };
 
@@ -344,6 +352,74 @@ TEST_F(MainDlgTest, ServerLostWhileRegisteredWarnsAndUnregistersTheLine) {
     EXPECT_EQ(m_window.ConnectText(), "Disconnect");
 }
 
+// When the replaced link reports its own loss, if at all.
+enum class OldLinkLoss { Never, BeforeConnect, AfterConnect, WhileTheBoxIsOpen };
+
+struct ReplacedLinkCase {
+    const char* m_szName;
+    OldLinkLoss m_loss;
+
+    friend void PrintTo(const ReplacedLinkCase& c, std::ostream* out) { *out << c.m_szName; }
+};
+
+class MainDlgReplacedLinkTest : public MainDlgTest,
+                                public ::testing::WithParamInterface<ReplacedLinkCase> {
+  protected:
+    std::size_t Count(const Texts& texts, const std::string& text) const {
+        return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
+    }
+};
+
+// Disconnect, then Connect: the link that was up is lost, and handled so exactly once, before
+// the new connection's messages, however the old link reports it; the new link starts afresh.
+TEST_P(MainDlgReplacedLinkTest, ReplacedLinkIsLostOnceAndTheNewOneRegisters) {
+    StartConnected();
+    m_link.Deliver(CCtiMessage{MessageConnect, {}});
+    Register("201", 0);
+    m_link.Deliver(Alerting(1001));
+    const CCtiMessage lost = Event(EventServerDisconnected);
+    const OldLinkLoss loss = GetParam().m_loss;
+    if (loss == OldLinkLoss::WhileTheBoxIsOpen) {
+        m_boxes.Script(AnswerOk, [&] { m_link.Deliver(lost); });
+    }
+
+    m_dlg->OnCommand(CmdConnect, NotifyNone);  // "Disconnect"
+    if (loss == OldLinkLoss::BeforeConnect) {
+        m_link.Deliver(lost);
+    }
+    m_dlg->OnCommand(CmdConnect, NotifyNone);  // "Connect"
+    if (loss == OldLinkLoss::AfterConnect) {
+        m_link.Deliver(lost);
+    }
+
+    EXPECT_EQ(m_link.RequestsOf(FakeCtiLink::kConnect).size(), 2u);
+    EXPECT_FALSE(m_dlg->LineState().IsRegistered());
+    EXPECT_EQ(m_tray.ShownIcon(), IconUnregistered);
+    EXPECT_EQ(m_tray.ShownTip(), "Register Extension");
+    EXPECT_EQ(m_commandQueue.m_nStops, 1);
+    EXPECT_EQ(m_dlg->CallList().CountCalls(), 0u);
+    EXPECT_EQ(Count(LogTexts(), "Client unregistered"), 1u);
+    EXPECT_EQ(Count(m_boxes.Texts(), kServerLost), 1u);
+    EXPECT_EQ(m_window.ConnectText(), "Disconnect");
+
+    m_link.Deliver(CCtiMessage{MessageConnect, {}});
+    m_link.Deliver(Event(EventDeviceList, "201;202;"));
+    Register("201", 0);
+    EXPECT_EQ(m_tray.ShownIcon(), IconRegistered);
+    EXPECT_EQ(m_commandQueue.m_nStarts, 2);
+    m_link.Deliver(lost);
+    EXPECT_FALSE(m_dlg->LineState().IsRegistered());
+    EXPECT_EQ(Count(LogTexts(), "Client unregistered"), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OldLinkLosses, MainDlgReplacedLinkTest,
+    ::testing::Values(ReplacedLinkCase{"Never", OldLinkLoss::Never},
+                      ReplacedLinkCase{"BeforeConnect", OldLinkLoss::BeforeConnect},
+                      ReplacedLinkCase{"AfterConnect", OldLinkLoss::AfterConnect},
+                      ReplacedLinkCase{"WhileTheBoxIsOpen", OldLinkLoss::WhileTheBoxIsOpen}),
+    [](const auto& param) { return std::string(param.param.m_szName); });
+
 struct TickCase {
     const char* m_szName;
     std::vector<int> m_ticked;  // rows of 201, 202, 203
@@ -422,6 +498,25 @@ TEST_F(MainDlgTest, ApplyWhileRegisteredKeepsTheRegisteredExtensionForLogOffAndE
     m_dlg->OnCommand(CmdExit, NotifyNone);
     EXPECT_EQ(m_link.RequestsOf(RequestUnregister),
               (std::vector<RecordedRequest>{{RequestUnregister, {"201", "2000"}}}));
+}
+
+TEST_F(MainDlgTest, MinipopClickAfterApplyPopsForTheRegisteredExtension) {
+    MakeDlg(&m_minipop);
+    StartConnected();
+    Register("201", 0);
+    m_window.SetDeviceChecked(0, false);
+    m_window.SetDeviceChecked(2, true);
+    m_dlg->OnCommand(CmdApply, NotifyNone);
+    ASSERT_EQ(m_dlg->LineState().GetThisDN(), "203");
+    m_link.Deliver(Event(EventPrivateData, "Entries1alertminipop=1,"));
+    m_link.Deliver(Alerting(1001));
+    ASSERT_TRUE(m_minipop.IsVisible());
+
+    m_minipop.LeftClick();
+
+    const std::vector<test::RecordedCall> pops = m_remedyPop.CallsOf("PostToRemedy");
+    ASSERT_EQ(pops.size(), 1u);
+    EXPECT_EQ(pops[0].m_args[1], "201");
 }
 
 TEST_F(MainDlgTest, CloseHidesThenAppliesAndCancelOnlyHides) {
@@ -504,13 +599,11 @@ TEST_F(MainDlgTest, WindowsOfLaterBuildsAreLoggedAsNotAvailable) {
     EXPECT_FALSE(m_window.IsWindowVisible());
 }
 
-TEST_F(MainDlgTest, TrayRightButtonShowsTheMenuAndDispatchesTheChoice) {
+TEST_F(MainDlgTest, TheTrayMenuIsSetOnceBeforeTheIconAndItsItemsAreTheCommands) {
     StartConnected();
-    m_tray.ScriptMenuChoice(CmdOpen);
-
-    m_dlg->OnTrayNotification(kTrayIconId, TrayRightButtonUp);
 
     ASSERT_EQ(m_tray.Menus().size(), 1u);
+    EXPECT_FALSE(m_tray.WasAddedBeforeTheMenu());
     const auto& menu = m_tray.Menus()[0];
     EXPECT_EQ(menu.m_nDefault, 0);
     const std::vector<std::pair<int, std::string>> expected = {
@@ -525,27 +618,23 @@ TEST_F(MainDlgTest, TrayRightButtonShowsTheMenuAndDispatchesTheChoice) {
         EXPECT_EQ(menu.m_items[i].m_nCommandId, expected[i].first);
         EXPECT_EQ(menu.m_items[i].m_strText, expected[i].second);
     }
-    EXPECT_TRUE(m_window.IsWindowVisible());
 
-    // A dismissed menu, another icon's and other mouse messages do nothing.
-    m_window.HideWindow();
-    m_dlg->OnTrayNotification(kTrayIconId, TrayRightButtonUp);
-    m_dlg->OnTrayNotification(kTrayIconId + 1, TrayLeftButtonDoubleClick);
-    m_dlg->OnTrayNotification(kTrayIconId, 0x0201);
-    EXPECT_EQ(m_tray.Menus().size(), 2u);
-    EXPECT_FALSE(m_window.IsWindowVisible());
-    EXPECT_TRUE(m_dialogs.ExtensionRuns().empty());
-    EXPECT_TRUE(m_boxes.Boxes().empty());
+    // The item the agent chooses arrives as its command.
+    m_dlg->OnCommand(menu.m_items[2].m_nCommandId, NotifyNone);
+    EXPECT_TRUE(m_window.IsWindowVisible());
+    // Registering changes the icon's look, not its menu.
+    Register("201", 0);
+    EXPECT_EQ(m_tray.Menus().size(), 1u);
 }
 
-TEST_F(MainDlgTest, TrayDoubleClickSelectsTheExtension) {
+TEST_F(MainDlgTest, TrayDoubleClickRunsTheDefaultItemSelectExtension) {
     StartConnected();
     ASSERT_TRUE(WriteSetting(m_ini, kDeviceSetting, "201"));
     m_dialogs.ScriptExtension(CExtensionChoice{true, 0});
 
-    m_dlg->OnTrayNotification(kTrayIconId, TrayLeftButtonDoubleClick);
+    m_dlg->OnTrayDoubleClick();
 
-    EXPECT_TRUE(m_tray.Menus().empty());
+    EXPECT_EQ(m_dialogs.ExtensionRuns().size(), 1u);
     EXPECT_EQ(m_link.RequestsOf(RequestRegister),
               (std::vector<RecordedRequest>{{RequestRegister, {"201", "2000"}}}));
 }
@@ -577,6 +666,60 @@ TEST_F(MainDlgTest, ExitUnregistersDisconnectsAndQuitsWithOneAfterTheWait) {
     // Destroying the main window takes the tray icon away.
     m_dlg.reset();
     EXPECT_FALSE(m_tray.IsShown());
+}
+
+// Start-up failed, so the reconnect timer runs; it comes due while Exit waits to end.
+TEST_F(MainDlgTest, ReconnectTimerDueDuringTheExitWaitConnectsNothing) {
+    for (const bool serverSet : {false, true}) {
+        SCOPED_TRACE(serverSet ? "server set" : "no server");
+        MakeDlg(nullptr);
+        m_dlg->OnInitDialog();
+        ASSERT_TRUE(TimerRuns(IDT_RECONNECT));
+        if (serverSet) {
+            StoreServer();
+        }
+        const std::size_t asked = m_dialogs.ServerConnectionPortPresets().size();
+        const std::size_t boxes = m_boxes.Boxes().size();
+
+        m_dlg->OnCommand(CmdExit, NotifyNone);
+        m_loop.FireTimer(m_dlg.get(), IDT_RECONNECT);
+
+        EXPECT_TRUE(m_link.RequestsOf(FakeCtiLink::kConnect).empty());
+        EXPECT_FALSE(m_dlg->LineState().IsConnected());
+        EXPECT_EQ(m_dialogs.ServerConnectionPortPresets().size(), asked);
+        EXPECT_EQ(m_boxes.Boxes().size(), boxes);
+        EXPECT_FALSE(TimerRuns(IDT_RECONNECT));
+        EXPECT_TRUE(m_loop.FireTimer(m_dlg.get(), IDT_EXIT_WAIT));
+        EXPECT_EQ(PendingExitCode(), 1);
+    }
+}
+
+// A modal dialog lets the tray's Exit through; what the dialog was opened for is dropped.
+TEST_F(MainDlgTest, ExitChosenInTheServerDialogConnectsNothing) {
+    m_dialogs.ScriptServerConnection(CServerAddress{"127.0.0.1", "6090"});
+    m_dialogs.SetWhileOpen([this] { m_dlg->OnCommand(CmdExit, NotifyNone); });
+
+    m_dlg->OnInitDialog();
+
+    EXPECT_TRUE(m_dlg->IsExiting());
+    EXPECT_TRUE(m_link.RequestsOf(FakeCtiLink::kConnect).empty());
+    EXPECT_FALSE(TimerRuns(IDT_RECONNECT));
+    EXPECT_FALSE(Logged(kStartupFailed));
+}
+
+TEST_F(MainDlgTest, ExitChosenInTheExtensionDialogRegistersNothing) {
+    StartConnected();
+    ASSERT_TRUE(WriteSetting(m_ini, kDeviceSetting, "201"));
+    m_dialogs.ScriptExtension(CExtensionChoice{true, 0});
+    m_dialogs.SetWhileOpen([this] { m_dlg->OnCommand(CmdExit, NotifyNone); });
+
+    m_dlg->OnCommand(CmdSelectExtension, NotifyNone);
+
+    EXPECT_TRUE(m_dlg->IsExiting());
+    EXPECT_TRUE(m_link.RequestsOf(RequestRegister).empty());
+    EXPECT_FALSE(m_dlg->LineState().IsRegistered());
+    EXPECT_EQ(m_commandQueue.m_nStarts, 0);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(MainDlgTest, ExitWhileNotRegisteredOnlyDisconnects) {

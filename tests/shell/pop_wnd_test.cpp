@@ -185,6 +185,16 @@ TEST_F(PopWndTest, RightClickClosesWithoutAPop) {
     EXPECT_TRUE(Pops().empty());
 }
 
+TEST_F(PopWndTest, ClickDuringExitClosesWithoutAPop) {
+    ShowCall(m_first);
+    m_line.SetExiting();
+    ASSERT_TRUE(m_view.LeftClick());
+    m_loop.RunPending();
+    EXPECT_FALSE(m_view.IsOpen());
+    EXPECT_FALSE(TimerRunning());
+    EXPECT_TRUE(Pops().empty());
+}
+
 // A later call's Show: the values it sets replace the first call's; the values it does not
 // set are kept only while the call id stays the same.
 struct LaterCallCase {

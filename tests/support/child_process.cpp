@@ -93,6 +93,20 @@ void CChildProcess::Signal(int signal) const {
     }
 }
 
+bool CChildProcess::Pause(std::chrono::milliseconds bound) {
+    if (m_pid <= 0 || ::kill(m_pid, SIGSTOP) != 0) {
+        return false;
+    }
+    int status = 0;
+    return WaitFor([&] { return ::waitpid(m_pid, &status, WNOHANG | WUNTRACED) == m_pid; },
+                   bound) &&
+           WIFSTOPPED(status);
+}
+
+void CChildProcess::Resume() const {
+    Signal(SIGCONT);
+}
+
 std::optional<int> CChildProcess::WaitExit(std::chrono::milliseconds bound) {
     if (m_pid <= 0) {
         return std::nullopt;

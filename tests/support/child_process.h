@@ -26,6 +26,10 @@ class CChildProcess {
     // Writes line + "\n" to its standard input; false when that failed.
     bool WriteLine(const std::string& line);
     void Signal(int signal) const;
+    // Stops it (SIGSTOP) and returns once it has stopped; false when it did not within the
+    // bound. Resume lets it go on.
+    bool Pause(std::chrono::milliseconds bound);
+    void Resume() const;
 
     // Its exit status once it ended within the bound (-1 when a signal ended it); nullopt
     // when it still runs.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace kova::test {
 namespace {
@@ -66,22 +67,26 @@ void FakeDialogs::ScriptAgentLogin(std::optional<std::string> result) {
 
 std::optional<CServerAddress> FakeDialogs::RunServerConnection(const std::string& portPreset) {
     m_portPresets.push_back(portPreset);
+    WhileOpen();
     return TakeFront(m_serverScript).value_or(std::nullopt);
 }
 
 CExtensionChoice FakeDialogs::RunExtensionSelection(const std::vector<std::string>& devices,
                                                     int preselected) {
     m_extensionRuns.push_back(ExtensionRun{devices, preselected});
+    WhileOpen();
     return TakeFront(m_extensionScript).value_or(CExtensionChoice{});
 }
 
 std::optional<CUserLogin> FakeDialogs::RunUserLogin(const std::string& presetUser) {
     m_presetUsers.push_back(presetUser);
+    WhileOpen();
     return TakeFront(m_userScript).value_or(std::nullopt);
 }
 
 std::optional<std::string> FakeDialogs::RunAgentLogin() {
     ++m_nAgentLoginRuns;
+    WhileOpen();
     return TakeFront(m_agentScript).value_or(std::nullopt);
 }
 
@@ -168,9 +173,11 @@ void FakeTrayIcon::RemoveIcon() {
     m_bShown = false;
 }
 
-int FakeTrayIcon::TrackMenu(const std::vector<CMenuItem>& items, int defaultIndex) {
-    m_menus.push_back(MenuShown{items, defaultIndex});
-    return TakeFront(m_menuScript).value_or(0);
+void FakeTrayIcon::SetMenu(const std::vector<CMenuItem>& items, int defaultIndex) {
+    if (m_menus.empty()) {
+        m_bAddedBeforeMenu = !m_changes.empty();
+    }
+    m_menus.push_back(MenuSet{items, defaultIndex});
 }
 
 void FakeNoticeWindow::AnswerAtOnce(int answer) {
@@ -191,6 +198,17 @@ void FakeNoticeWindow::AnswerAfterTitleChanges(int changes, int answer) {
     m_nAnswer = answer;
 }
 
+void FakeNoticeWindow::ThrowWhenUp(const std::string& what) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ending = Ending::Throws;
+    m_strThrown = what;
+}
+
+void FakeNoticeWindow::WhileOpen(std::function<void()> step) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_whileOpen = std::move(step);
+}
+
 std::vector<FakeNoticeWindow::Notice> FakeNoticeWindow::Notices() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_notices;
@@ -204,19 +222,23 @@ int FakeNoticeWindow::LateCalls() const {
 int FakeNoticeWindow::ShowNotice(const std::string& caption, const std::string& title,
                                  const std::string& text,
                                  const std::function<void(IHandle&)>& onOpen) {
+    std::function<void()> step;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_notices.push_back(Notice{caption, text, static_cast<bool>(onOpen), {title}, false});
         m_bOpen = true;
+        step = m_whileOpen;
     }
     if (onOpen) {
         onOpen(m_handle);
     }
     std::unique_lock<std::mutex> lock(m_mutex);
-    Notice& notice = m_notices.back();
+    const std::size_t index = m_notices.size() - 1;
     const auto ended = [&] {
+        const Notice& notice = m_notices[index];
         switch (m_ending) {
             case Ending::AtOnce:
+            case Ending::Throws:
                 return true;
             case Ending::OnClose:
                 return notice.m_bClosedByHandle;
@@ -226,11 +248,35 @@ int FakeNoticeWindow::ShowNotice(const std::string& caption, const std::string& 
         }
         return true;
     };
-    if (!m_changed.wait_for(lock, kNoticeBound, ended)) {
+    if (m_ending == Ending::Throws && step) {
+        lock.unlock();
+        step();
+        lock.lock();
+    }
+    bool reached = true;
+    if (step) {
+        // A box that never ends would spin here for ever; a countdown needs a few steps.
+        constexpr int kMaxSteps = 100000;
+        for (int steps = 0; !ended(); ++steps) {
+            if (steps == kMaxSteps) {
+                reached = false;
+                break;
+            }
+            lock.unlock();
+            step();
+            lock.lock();
+        }
+    } else {
+        reached = m_changed.wait_for(lock, kNoticeBound, ended);
+    }
+    if (!reached) {
         ADD_FAILURE() << "notice \"" << text << "\" never reached its scripted ending";
     }
     m_bOpen = false;
-    if (notice.m_bClosedByHandle) {
+    if (m_ending == Ending::Throws) {
+        throw std::runtime_error(m_strThrown);
+    }
+    if (m_notices[index].m_bClosedByHandle) {
         return 0;
     }
     return m_ending == Ending::OnClose ? -1 : m_nAnswer;
@@ -266,6 +312,17 @@ void FakeCommandTarget::OnSessionEnd() {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nSessionEnds;
     m_threads.push_back(std::this_thread::get_id());
+}
+
+void FakeCommandTarget::OnTrayDoubleClick() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nTrayDoubleClicks;
+    m_threads.push_back(std::this_thread::get_id());
+}
+
+int FakeCommandTarget::TrayDoubleClicks() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nTrayDoubleClicks;
 }
 
 std::vector<FakeCommandTarget::Command> FakeCommandTarget::Commands() const {

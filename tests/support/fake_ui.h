@@ -66,6 +66,8 @@ class FakeDialogs : public IServerConnectionDialog,
     void ScriptExtension(CExtensionChoice choice);
     void ScriptUserLogin(std::optional<CUserLogin> result);
     void ScriptAgentLogin(std::optional<std::string> result);
+    // Runs inside every dialog, as the messages a modal dialog lets through.
+    void SetWhileOpen(std::function<void()> whileOpen) { m_whileOpen = std::move(whileOpen); }
 
     // What each dialog was shown with, one entry a run.
     const std::vector<std::string>& ServerConnectionPortPresets() const { return m_portPresets; }
@@ -80,6 +82,13 @@ class FakeDialogs : public IServerConnectionDialog,
     std::optional<std::string> RunAgentLogin() override;
 
   private:
+    void WhileOpen() const {
+        if (m_whileOpen) {
+            m_whileOpen();
+        }
+    }
+
+    std::function<void()> m_whileOpen;
     std::deque<std::optional<CServerAddress>> m_serverScript;
     std::deque<CExtensionChoice> m_extensionScript;
     std::deque<std::optional<CUserLogin>> m_userScript;
@@ -159,39 +168,40 @@ class FakeTrayIcon : public ITrayIcon {
 
         friend bool operator==(const Change&, const Change&) = default;
     };
-    struct MenuShown {
+    struct MenuSet {
         std::vector<CMenuItem> m_items;
         int m_nDefault;
     };
 
     // While set, AddIcon fails (and shows nothing).
     void FailAddIcon(bool fail) { m_bFailAdd = fail; }
-    // The next TrackMenu returns commandId; unscripted menus are dismissed (0).
-    void ScriptMenuChoice(int commandId) { m_menuScript.push_back(commandId); }
 
     const std::vector<Change>& Changes() const { return m_changes; }
-    const std::vector<MenuShown>& Menus() const { return m_menus; }
+    // Every SetMenu, in order; and whether the icon was added before the first.
+    const std::vector<MenuSet>& Menus() const { return m_menus; }
+    bool WasAddedBeforeTheMenu() const { return m_bAddedBeforeMenu; }
     bool IsShown() const { return m_bShown; }
     int ShownIcon() const { return m_nIcon; }
     const std::string& ShownTip() const { return m_strTip; }
 
     bool AddIcon(int iconResource, const std::string& tip) override;
     void RemoveIcon() override;
-    int TrackMenu(const std::vector<CMenuItem>& items, int defaultIndex) override;
+    void SetMenu(const std::vector<CMenuItem>& items, int defaultIndex) override;
 
   private:
     bool m_bFailAdd = false;
-    std::deque<int> m_menuScript;
+    bool m_bAddedBeforeMenu = false;
     std::vector<Change> m_changes;
-    std::vector<MenuShown> m_menus;
+    std::vector<MenuSet> m_menus;
     bool m_bShown = false;
     int m_nIcon = 0;
     std::string m_strTip;
 };
 
 // Records every notice with its titles. How a notice ends is scripted: at once with an
-// answer (the default, OK), when its handle closes it, or as an agent who answers after
-// watching a number of title changes. The handle may be used from any thread.
+// answer (the default, OK), when its handle closes it, as an agent who answers after
+// watching a number of title changes, or by throwing once it is up. While it waits for its
+// ending it runs the step given to WhileOpen, as a modal box runs the main loop's timers.
 class FakeNoticeWindow : public INoticeWindow {
   public:
     struct Notice {
@@ -205,6 +215,11 @@ class FakeNoticeWindow : public INoticeWindow {
     void AnswerAtOnce(int answer);
     void WaitForClose();
     void AnswerAfterTitleChanges(int changes, int answer);
+    // Throws std::runtime_error(what) after onOpen (and one step) instead of answering.
+    void ThrowWhenUp(const std::string& what);
+    // Called again and again while a notice waits for its ending; without it the notice
+    // waits for its handle to be used from another thread.
+    void WhileOpen(std::function<void()> step);
 
     std::vector<Notice> Notices() const;
     // Handle calls that came after ShowNotice had returned; a correct watcher makes none.
@@ -223,13 +238,15 @@ class FakeNoticeWindow : public INoticeWindow {
       private:
         FakeNoticeWindow& m_owner;
     };
-    enum class Ending { AtOnce, OnClose, AfterTitles };
+    enum class Ending { AtOnce, OnClose, AfterTitles, Throws };
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     Ending m_ending = Ending::AtOnce;
     int m_nAnswer = AnswerOk;
     int m_nTitleChanges = 0;
+    std::string m_strThrown;
+    std::function<void()> m_whileOpen;
     std::vector<Notice> m_notices;
     bool m_bOpen = false;
     int m_nLateCalls = 0;
@@ -248,8 +265,10 @@ class FakeCommandTarget : public ICommandTarget {
 
     void OnCommand(int commandId, int notification) override;
     void OnSessionEnd() override;
+    void OnTrayDoubleClick() override;
 
     std::vector<Command> Commands() const;
+    int TrayDoubleClicks() const;
     int SessionEnds() const;
     // The threads the calls came on, in order.
     std::vector<std::thread::id> Threads() const;
@@ -258,6 +277,7 @@ class FakeCommandTarget : public ICommandTarget {
     mutable std::mutex m_mutex;
     std::vector<Command> m_commands;
     int m_nSessionEnds = 0;
+    int m_nTrayDoubleClicks = 0;
     std::vector<std::thread::id> m_threads;
 };
 

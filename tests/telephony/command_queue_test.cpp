@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -215,6 +216,21 @@ TEST_F(CommandQueueTest, LinksFoldersPipesAndOtherUsersFilesAreLeftAloneWithOneL
     EXPECT_EQ(CountOf(Log(), "Command file skipped, a symbolic link: link.kov"), 1);
 }
 
+TEST_F(CommandQueueTest, ADataFolderOfAnotherUserIsNeitherReadNorCleared) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    }
+    Drop("theirs.kov", "DIAL 668");
+    ASSERT_EQ(::chown(m_strFolder.c_str(), 65534, 65534), 0);
+
+    queue.CheckCommandQueue();
+    queue.DeleteStaleCommandFiles();
+
+    EXPECT_TRUE(Dialled().empty());
+    EXPECT_TRUE(Exists("theirs.kov"));
+    EXPECT_EQ(CountOf(Log(), "settings and command files are not read"), 1);
+}
+
 // Makes one file impossible to delete for as long as it lives: the immutable flag for root
 // (who may delete anything else), a read-only folder for everyone else.
 class CUndeletable {
@@ -284,6 +300,40 @@ TEST_F(CommandQueueTest, FileThatCannotBeDeletedIsNeverCarriedOut) {
     Drop("stuck.kov", "DIAL 3", kOld + 2);
     queue.CheckCommandQueue();
     EXPECT_EQ(Dialled(), (std::vector<std::string>{"2", "3"}));
+}
+
+TEST_F(CommandQueueTest, FileThatCannotBeReadIsLoggedOnceAndHoldsUpNoLaterFile) {
+    // Mode 000 stops no root, so the read fails the way the real one does when open is refused.
+    bool refused = true;
+    CCommandQueue reading{link, &line, 20, [&](const std::string& path) {
+                              if (refused && path == Path("locked.kov")) {
+                                  errno = EACCES;
+                                  ThrowLastError(SystemCallFailed, "CBasicFile::Open",
+                                                 "CreateFile failed-file=" + path);
+                              }
+                              return ReadCommandFile(path);
+                          }};
+    Drop("locked.kov", "DIAL 1", kOld);
+    Drop("next.kov", "DIAL 2", kOld + 1);
+    Drop("last.kov", "DIAL 3", kOld + 2);
+
+    for (int i = 0; i < 5; ++i) {
+        reading.CheckCommandQueue();
+    }
+    EXPECT_EQ(Dialled(), (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(CountOf(Log(), "CMainDlg::CheckCommandQueue() exception. "), 1);
+    EXPECT_NE(Log().find("CreateFile failed-file=" + Path("locked.kov")), std::string::npos);
+    EXPECT_TRUE(Exists("locked.kov"));
+
+    // Readable now, but the same file at the same time is still passed by.
+    refused = false;
+    reading.CheckCommandQueue();
+    EXPECT_EQ(Dialled().size(), 2u);
+
+    // Written again, it is a new command.
+    Drop("locked.kov", "DIAL 4", kOld + 3);
+    reading.CheckCommandQueue();
+    EXPECT_EQ(Dialled(), (std::vector<std::string>{"2", "3", "4"}));
 }
 
 TEST_F(CommandQueueTest, StaleFileThatCannotBeDeletedIsNeverCarriedOutLater) {

@@ -114,7 +114,7 @@ class ConnectionManagerTest : public ::testing::Test {
             m_dialogs, m_dialogs, m_trayState, m_commandQueue, m_loop,
             [this] { return m_bAgentLogin; },
             [this](void* userValue, const CCtiMessage*) { m_delivered.push_back(userValue); },
-            &m_mainWindow});
+            &m_mainWindow, [this] { m_replacedAfterConnects.push_back(Connects().size()); }});
     }
 
     void StoreServer(const std::string& host, const std::string& port) {
@@ -162,6 +162,8 @@ class ConnectionManagerTest : public ::testing::Test {
     test::FakeMainLoop m_loop;
     bool m_bAgentLogin = false;
     std::vector<void*> m_delivered;
+    // How many Connects had been made each time the link-replaced hook ran.
+    std::vector<std::size_t> m_replacedAfterConnects;
     int m_mainWindow = 0;  // stands for the main window's address
     std::size_t m_nBoxMark = 0;
     std::unique_ptr<CConnectionManager> m_manager;
@@ -280,6 +282,20 @@ TEST_F(ConnectionManagerTest, ConnectButtonConnectsAndDisconnects) {
         EXPECT_TRUE(m_line.IsRegistered());
         m_line.SetRegistered(false);
     }
+}
+
+// The old link is handed over as replaced before each attempt, whoever starts it.
+TEST_F(ConnectionManagerTest, EveryConnectIsPrecededByTheLinkReplacedHook) {
+    StoreServer("127.0.0.1", "6090");
+    m_link.SetConnectResult(-1);
+    ASSERT_FALSE(m_manager->ConnectAtStartup());
+    m_link.SetConnectResult(0);
+    ASSERT_TRUE(FireReconnect());
+    m_manager->OnConnectButton();  // "Disconnect": no attempt
+    m_manager->OnConnectButton();
+
+    EXPECT_EQ(Connects().size(), 3u);
+    EXPECT_EQ(m_replacedAfterConnects, (std::vector<std::size_t>{0, 1, 2}));
 }
 
 TEST_F(ConnectionManagerTest, ConnectButtonUsesTheStoredServer) {

@@ -709,6 +709,36 @@ TEST_F(EventHandlerTest, CallEndWithAndWithoutRecord) {
     }
 }
 
+// Support staff read the ended call's line before the record's deletion, and the post, which
+// may run other messages, comes after both.
+TEST_F(EventHandlerTest, CallEndLogsTheLineAndTheDeletionBeforeThePost) {
+    const std::vector<std::string> deletion = {"Deleting call with connid: 7",
+                                               "call dtor, callid: 70, connid: 7"};
+    std::vector<std::string> diverted = {kCallInfo7};
+    diverted.insert(diverted.end(), deletion.begin(), deletion.end());
+    const struct {
+        std::int32_t m_nType;
+        std::vector<std::string> m_log;  // the log's last lines when the line is posted
+    } cases[] = {{EventCleared, deletion}, {EventDiverted, diverted}};
+    CPopGates gates;
+    gates.m_strCallInfoField = "536870913";
+    config.SetGates(gates);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_nType);
+        calls.UpdateFromEvent(Event(EventAlerting, 7));
+        ClearRecordings();
+        std::vector<std::string> atPost;
+        remedy.SetHook("PostCallInfoThick", [&] { atPost = LogTexts(); });
+        Handle(Event(c.m_nType, 7));
+        ASSERT_EQ(remedy.CallsOf("PostCallInfoThick").size(), 1u);
+        ASSERT_GE(atPost.size(), c.m_log.size());
+        EXPECT_EQ(std::vector<std::string>(
+                      atPost.end() - static_cast<std::ptrdiff_t>(c.m_log.size()), atPost.end()),
+                  c.m_log);
+        EXPECT_EQ(LogTexts(), atPost) << "nothing is written after the post";
+    }
+}
+
 TEST_F(EventHandlerTest, DivertedLineWithLineBreaksIsLoggedAsOneLine) {
     CCtiMessage alerting = Event(EventAlerting, 7);
     alerting.m_event.m_strUserData = "a\r\nb";

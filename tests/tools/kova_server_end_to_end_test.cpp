@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame_fields.h"
+#include "link/wire_codec.h"
 #include "server_codec.h"
 #include "server_process.h"
 #include "support/temp_environment.h"
@@ -172,6 +173,26 @@ TEST_F(ServerEndToEndTest, DropClosesTheClientConnections) {
     server.Command("drop");
     EXPECT_EQ(server.WaitForLine("dropped "), "dropped 1 clients");
     EXPECT_TRUE(second.WaitClosed());
+}
+
+// Closing is how the server ends a client's link: after its disconnect notice it closes,
+// acting on nothing sent behind the notice; other clients stay.
+TEST_F(ServerEndToEndTest, DisconnectNoticeClosesTheClientsConnection) {
+    CServerProcess server({});
+    CRawClient leaving(server.Port());
+    CRawClient staying(server.Port());
+    Register(leaving, "201", 1);
+    CByteArray notice = EncodeDisconnect(2);
+    notice.Append(EncodeRequestFrame(3, RequestRegister, {"202"}));
+    leaving.Send(notice);
+
+    server.WaitForLine("client 1 is leaving");
+    EXPECT_EQ(server.WaitForLine("client 1 "), "client 1 closed after leaving");
+    EXPECT_TRUE(leaving.WaitClosed());
+    Register(staying, "203", 1);
+    server.WaitForLine("client 2 registered 203");
+    server.Command("list");  // client 1 is gone
+    EXPECT_EQ(server.WaitForLine("client "), "client 2: 203");
 }
 
 TEST_F(ServerEndToEndTest, SurvivesRubbishTruncatedFramesAndClientsLeavingMidFrame) {

@@ -178,6 +178,35 @@ TEST_F(ServerCoreTest, FaultsAnswerWithAnErrorHoldBackOrSwallowRequests) {
     EXPECT_EQ(Send(1, RequestListDevices, {})[1].at(0).m_nError, 0);
 }
 
+// A call request with nothing to act on is refused, so the client sees it fail.
+TEST_F(ServerCoreTest, CallRequestsThatFindNothingToActOnAreRefused) {
+    Send(1, RequestRegister, {"201"});
+    struct Case {
+        const char* name;
+        int type;
+        std::vector<std::string> params;
+    };
+    const std::vector<Case> cases = {
+        {"hang up with no call", RequestClearCall, {"201", "0"}},
+        {"make a call to an empty destination", RequestMakeCall, {"201", ""}},
+        {"answer with no call", RequestAnswerCall, {"201", "0"}},
+        {"hold an unknown connection", RequestHoldCall, {"201", "4711"}},
+        {"attach data with no call", RequestAttachUserData, {"201", "0", "ticket=1"}},
+        {"transfer with no call", RequestSingleStepTransfer, {"201", "202", "0", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto seen = Send(1, c.type, c.params);
+        ASSERT_EQ(seen[1].size(), 1u);  // the answer alone
+        EXPECT_EQ(seen[1][0].m_nId, m_nId);
+        EXPECT_EQ(seen[1][0].m_nError, kErrorNothingToActOn);
+    }
+    EXPECT_NE(kErrorNothingToActOn, 0);
+    // With a call to act on, the same hang-up succeeds.
+    Send(1, RequestMakeCall, {"201", "0123"});
+    EXPECT_EQ(Send(1, RequestClearCall, {"201", "0"})[1].at(0).m_nError, 0);
+}
+
 TEST_F(ServerCoreTest, IgnoresFramesThatAreNotRequests) {
     const std::vector<std::vector<std::uint8_t>> frames = {
         {0xA5, 0xA5, 0x00, 0x00},                                      // empty body

@@ -319,15 +319,19 @@ class CRunner {
         }
         CFault fault = m_core.FaultFor(type);
         const std::string& what = m_words[2];
-        const auto value = m_words.size() > 3 ? Number(m_words[3]) : std::nullopt;
-        if (what == "error" && value && *value > 0 && *value <= 255 && m_words.size() == 4) {
-            fault.m_nError = *value;
-        } else if (what == "delay" && value && *value >= 0 && m_words.size() == 4) {
-            fault.m_nDelayMs = *value;
-        } else if (what == "silent" && m_words.size() == 3) {
+        if (m_words.size() == 3 && what == "silent") {
             fault.m_bSilent = true;
-        } else if (what == "clear" && m_words.size() == 3) {
+        } else if (m_words.size() == 3 && what == "clear") {
             fault = CFault{};
+        } else if (m_words.size() == 4 && (what == "error" || what == "delay")) {
+            const std::optional<std::int32_t> value = Number(m_words[3]);
+            if (what == "error" && value && *value > 0 && *value <= 255) {
+                fault.m_nError = *value;
+            } else if (what == "delay" && value && *value >= 0) {
+                fault.m_nDelayMs = *value;
+            } else {
+                return Usage(kUsage);
+            }
         } else {
             return Usage(kUsage);
         }

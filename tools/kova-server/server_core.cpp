@@ -78,9 +78,10 @@ void CServerCore::HandleFrame(int client, const CByteArray& frame, std::int64_t 
         case ClassKeepAlive:
             return;
         case ClassDisconnect:
-            // The client is leaving: it gets no more call events.
+            // The client is leaving: it gets no more call events, and its link is closed.
             m_registrations.erase(client);
             out.m_notices.push_back(who + " is leaving");
+            out.m_leaving.push_back(client);
             return;
         default:
             out.m_warnings.push_back(who +
@@ -285,14 +286,15 @@ void CServerCore::Execute(int client, const CServerRequest& request, COutbox& ou
             callRequest = false;
             break;
     }
-    if (callRequest && !result) {
-        // Still answered with success: the client's own error paths are tried with faults.
+    const bool refused = callRequest && !result;
+    if (refused) {
         out.m_warnings.push_back(who + ": " + ServerRequestName(request.m_nType) + " for " +
                                  (device.empty() ? std::string("no device") : device) +
                                  " found no call to act on");
     }
-    out.m_frames.push_back({client, EncodeResponse(id, request.m_nType, 0,
-                                                   static_cast<std::uint32_t>(result.m_nConnId))});
+    out.m_frames.push_back(
+        {client, EncodeResponse(id, request.m_nType, refused ? kErrorNothingToActOn : 0,
+                                static_cast<std::uint32_t>(result.m_nConnId))});
     for (CCtiEvent& event : own) {
         event.m_nRequestId = id;
         SendEvent(client, event, out);

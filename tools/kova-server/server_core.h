@@ -25,7 +25,11 @@ struct COutbox {
     std::vector<COutFrame> m_frames;      // in sending order
     std::vector<std::string> m_notices;   // lines for standard output
     std::vector<std::string> m_warnings;  // lines for standard error
+    std::vector<int> m_leaving;           // clients whose connection ends after their frames
 };
+
+// The error code of a call request that finds nothing to act on (no call, no destination).
+inline constexpr int kErrorNothingToActOn = 4;
 
 // How the server misbehaves for one request type.
 struct CFault {

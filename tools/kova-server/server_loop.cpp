@@ -128,7 +128,16 @@ void CServerLoop::Receive(CClient& client, COutbox& out) {
         return;
     }
     client.m_reader.Add(buffer, static_cast<std::size_t>(got));
-    while (const auto frame = client.m_reader.PopFrame()) {
+    const auto leaving = [&] {
+        return client.m_bLeaving || std::find(out.m_leaving.begin(), out.m_leaving.end(),
+                                              client.m_nId) != out.m_leaving.end();
+    };
+    // Nothing a client sends after its disconnect notice is acted on.
+    while (!leaving()) {
+        const auto frame = client.m_reader.PopFrame();
+        if (!frame) {
+            break;
+        }
         if (m_bVerbose) {
             PrintError("client " + std::to_string(client.m_nId) + " <- " + FrameSummary(*frame));
         }
@@ -158,7 +167,13 @@ void CServerLoop::Deliver(COutbox& out) {
     for (const std::string& line : out.m_warnings) {
         PrintError(line);
     }
+    for (const int id : out.m_leaving) {
+        if (const auto found = m_clients.find(id); found != m_clients.end()) {
+            found->second.m_bLeaving = true;
+        }
+    }
     std::vector<int> failed;
+    std::vector<int> left;
     for (const COutFrame& frame : out.m_frames) {
         const auto found = m_clients.find(frame.m_nClient);
         if (found == m_clients.end()) {
@@ -174,10 +189,16 @@ void CServerLoop::Deliver(COutbox& out) {
     for (auto& [id, client] : m_clients) {
         if (!Flush(client)) {
             failed.push_back(id);
+        } else if (client.m_bLeaving && client.m_pendingOut.empty()) {
+            left.push_back(id);
         }
     }
     for (const int id : failed) {
         CloseClient(id, "lost (send failed)");
+    }
+    // Closing is how the server ends a leaving client's link.
+    for (const int id : left) {
+        CloseClient(id, "closed after leaving");
     }
     out = COutbox{};
 }

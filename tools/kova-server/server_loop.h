@@ -38,6 +38,7 @@ class CServerLoop {
         CFrameReader m_reader;
         std::string m_strPeer;
         std::string m_pendingOut;
+        bool m_bLeaving = false;  // sent the disconnect notice: closed once its output is out
     };
     struct CSource {
         std::unique_ptr<CCommandSource> m_source;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "adapters/headless/headless_dialog_commands.h"
 #include "adapters/headless/headless_minipop_commands.h"
 #include "adapters/headless/headless_phone_commands.h"
 #include "foundation/catcher.h"
@@ -23,19 +24,18 @@
 namespace kova {
 namespace {
 
-// The tray menu as shown; its commands are typed as their text without "&" and "...".
-struct TrayCommand {
-    const char* m_szMenuText;
+// What each tray menu item does, for the help; the items themselves are the core's.
+struct TrayHelp {
     int m_nCommandId;
     const char* m_szHelp;
 };
-constexpr TrayCommand kTrayCommands[] = {
-    {"Select &Extension", CmdSelectExtension, "select or release the extension"},
-    {"&Softphone...", CmdSoftphone, "open the softphone"},
-    {"&Open...", CmdOpen, "show the main window (writes its controls)"},
-    {"Change User", CmdChangeUser, "forget the web client's user name and password"},
-    {"E&xit", CmdExit, "release the extension, leave the server and end"},
-    {"About...", CmdAbout, "the About box"},
+constexpr TrayHelp kTrayHelp[] = {
+    {CmdSelectExtension, "select or release the extension"},
+    {CmdSoftphone, "open the softphone"},
+    {CmdOpen, "show the main window (writes its controls)"},
+    {CmdChangeUser, "forget the web client's user name and password"},
+    {CmdExit, "release the extension, leave the server and end"},
+    {CmdAbout, "the About box"},
 };
 
 struct Button {
@@ -62,6 +62,7 @@ constexpr OwnCommand kOwnCommands[] = {
     {"logging minimal|full", "choose the logging level (takes effect at once)"},
     {"client thick|thin", "choose the Remedy client type (while it is enabled)"},
     {"press <button>", "press connect, apply, close, cancel, delete log or settings"},
+    {"double click", "double-click the tray icon (runs the menu's default item)"},
     {"help", "this list"},
 };
 
@@ -118,20 +119,29 @@ std::string MenuName(const std::string& text) {
     return Words(TypedName(text));
 }
 
+// Seen on the reader thread, before the main thread may be free to run it. The tray's "E&xit"
+// is typed as "Exit".
+bool IsExitLine(const std::string& line) {
+    return MenuName(line) == MenuName("E&xit");
+}
+
 }  // namespace
 
 // The command table, carried out on the main thread; shared with the reader's posted tasks
 // so that a task left in the loop after the console is gone does nothing.
 class CHeadlessConsole::CCommands {
   public:
-    CCommands(ICommandTarget& target, CHeadlessMainWindow& window,
+    CCommands(ICommandTarget& target, CHeadlessMainWindow& window, const CHeadlessTrayIcon& tray,
               const CHeadlessPhoneWindows* phone, std::ostream& out, std::ostream& err)
         : m_target(target),
           m_window(window),
+          m_tray(tray),
           m_phone(target, phone != nullptr ? &phone->m_softphone : nullptr,
                   phone != nullptr ? &phone->m_simulator : nullptr,
                   phone != nullptr && phone->m_bSimulator, out, err),
           m_minipop(phone != nullptr ? phone->m_pMinipop : nullptr, out, err),
+          m_dialogs(phone != nullptr ? phone->m_pSettings : nullptr,
+                    phone != nullptr ? phone->m_pAbout : nullptr, out, err),
           m_describeDesktopClient(phone != nullptr ? phone->m_describeDesktopClient : nullptr),
           m_out(out),
           m_err(err) {}
@@ -142,11 +152,15 @@ class CHeadlessConsole::CCommands {
             return;
         }
         const std::string name = MenuName(trimmed);
-        for (const TrayCommand& command : kTrayCommands) {
-            if (name == MenuName(command.m_szMenuText)) {
-                m_target.OnCommand(command.m_nCommandId, NotifyNone);
+        for (const CMenuItem& item : m_tray.Menu()) {
+            if (name == MenuName(item.m_strText)) {
+                m_target.OnCommand(item.m_nCommandId, NotifyNone);
                 return;
             }
+        }
+        if (name == "double click") {
+            m_target.OnTrayDoubleClick();
+            return;
         }
         const std::string::size_type end =
             std::find_if(trimmed.begin(), trimmed.end(), IsBlank) - trimmed.begin();
@@ -172,6 +186,10 @@ class CHeadlessConsole::CCommands {
             m_phone.Sim(argument);
         } else if (keyword == "minipop") {
             m_minipop.Minipop(argument);
+        } else if (keyword == "settings") {
+            m_dialogs.Settings(argument);
+        } else if (keyword == "about") {
+            m_dialogs.About(argument);
         } else if (keyword == "remedy" && Lower(argument) == "show") {
             if (m_describeDesktopClient) {
                 m_out << m_describeDesktopClient() << std::flush;
@@ -179,7 +197,7 @@ class CHeadlessConsole::CCommands {
                 Mistake("remedy show: there is no desktop client in this front end");
             }
         } else if (keyword == "help" && argument.empty()) {
-            m_out << HelpText() << std::flush;
+            m_out << HelpText(m_tray.Menu()) << std::flush;
         } else {
             Mistake("Unknown command \"" + trimmed + "\"; \"help\" lists the commands");
         }
@@ -239,26 +257,29 @@ class CHeadlessConsole::CCommands {
 
     ICommandTarget& m_target;
     CHeadlessMainWindow& m_window;
+    const CHeadlessTrayIcon& m_tray;
     CHeadlessPhoneCommands m_phone;
     CHeadlessMinipopCommands m_minipop;
+    CHeadlessDialogCommands m_dialogs;
     std::function<std::string()> m_describeDesktopClient;
     std::ostream& m_out;
     std::ostream& m_err;
 };
 
 CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target,
-                                   CHeadlessMainWindow& window, int inputFd, std::ostream& out,
-                                   std::ostream& err)
-    : m_loop(loop),
-      m_nInputFd(inputFd),
-      m_commands(std::make_shared<CCommands>(target, window, nullptr, out, err)) {}
-
-CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target,
-                                   CHeadlessMainWindow& window, const CHeadlessPhoneWindows& phone,
+                                   CHeadlessMainWindow& window, const CHeadlessTrayIcon& tray,
                                    int inputFd, std::ostream& out, std::ostream& err)
     : m_loop(loop),
       m_nInputFd(inputFd),
-      m_commands(std::make_shared<CCommands>(target, window, &phone, out, err)) {}
+      m_commands(std::make_shared<CCommands>(target, window, tray, nullptr, out, err)) {}
+
+CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target,
+                                   CHeadlessMainWindow& window, const CHeadlessTrayIcon& tray,
+                                   const CHeadlessPhoneWindows& phone, int inputFd,
+                                   std::ostream& out, std::ostream& err)
+    : m_loop(loop),
+      m_nInputFd(inputFd),
+      m_commands(std::make_shared<CCommands>(target, window, tray, &phone, out, err)) {}
 
 CHeadlessConsole::~CHeadlessConsole() {
     Stop();
@@ -310,6 +331,9 @@ void CHeadlessConsole::Execute(const std::string& line) {
 
 bool CHeadlessConsole::Read(std::weak_ptr<CCommands> commands) {
     const auto hand = [&](std::string line) {
+        if (m_pEnding != nullptr && IsExitLine(line)) {
+            m_pEnding->OnSessionEnding();
+        }
         m_loop.Post([commands, line = std::move(line)] {
             if (std::shared_ptr<CCommands> alive = commands.lock()) {
                 alive->Execute(line);
@@ -359,10 +383,14 @@ bool CHeadlessConsole::Read(std::weak_ptr<CCommands> commands) {
     }
 }
 
-std::string CHeadlessConsole::HelpText() {
+std::string CHeadlessConsole::HelpText(const std::vector<CMenuItem>& trayMenu) {
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const TrayCommand& command : kTrayCommands) {
-        rows.emplace_back(TypedName(command.m_szMenuText), command.m_szHelp);
+    for (const CMenuItem& item : trayMenu) {
+        const auto help =
+            std::find_if(std::begin(kTrayHelp), std::end(kTrayHelp),
+                         [&](const TrayHelp& h) { return h.m_nCommandId == item.m_nCommandId; });
+        rows.emplace_back(TypedName(item.m_strText),
+                          help != std::end(kTrayHelp) ? help->m_szHelp : "the tray menu's item");
     }
     for (const OwnCommand& command : kOwnCommands) {
         rows.emplace_back(command.m_szUsage, command.m_szHelp);
@@ -371,6 +399,9 @@ std::string CHeadlessConsole::HelpText() {
         rows.push_back(std::move(row));
     }
     for (auto& row : CHeadlessMinipopCommands::HelpRows()) {
+        rows.push_back(std::move(row));
+    }
+    for (auto& row : CHeadlessDialogCommands::HelpRows()) {
         rows.push_back(std::move(row));
     }
     rows.emplace_back("remedy show", "write the desktop client's open form windows and fields");

@@ -1,6 +1,7 @@
 // CHeadlessConsole: the headless client's commands from standard input, one a line, read on a
-// reader thread and carried out on the main thread: the tray menu's commands, the main
-// window's controls, and the softphone's and the simulator's.
+// reader thread and carried out on the main thread: the tray menu's items (as the core set
+// them on the tray) and a double click on the icon, the main window's controls, and the
+// softphone's, the simulator's and the dialogs'.
 #pragma once
 
 #include <unistd.h>
@@ -13,13 +14,18 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "adapters/headless/headless_about.h"
 #include "adapters/headless/headless_main_window.h"
 #include "adapters/headless/headless_minipop.h"
+#include "adapters/headless/headless_settings.h"
 #include "adapters/headless/headless_simulator.h"
 #include "adapters/headless/headless_softphone.h"
+#include "adapters/headless/headless_ui.h"
 #include "ports/commands.h"
 #include "ports/main_loop.h"
+#include "ports/session_ending.h"
 
 namespace kova {
 
@@ -34,18 +40,23 @@ struct CHeadlessPhoneWindows {
     // What "remedy show" writes: the desktop client's open form windows; empty when the front
     // end has no desktop client.
     std::function<std::string()> m_describeDesktopClient = {};
+    // The settings dialog and the About box; without them their commands are refused.
+    CHeadlessSettings* m_pSettings = nullptr;
+    CHeadlessAbout* m_pAbout = nullptr;
 };
 
 class CHeadlessConsole {
   public:
     // Reads inputFd (not closed here); "help" answers on out, mistakes go to err.
+    // The tray's menu items are typed as their text without "&" and a trailing "...".
     CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, CHeadlessMainWindow& window,
-                     int inputFd = STDIN_FILENO, std::ostream& out = std::cout,
-                     std::ostream& err = std::cerr);
+                     const CHeadlessTrayIcon& tray, int inputFd = STDIN_FILENO,
+                     std::ostream& out = std::cout, std::ostream& err = std::cerr);
     // With the softphone and the simulator; without them their commands are refused.
     CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, CHeadlessMainWindow& window,
-                     const CHeadlessPhoneWindows& phone, int inputFd = STDIN_FILENO,
-                     std::ostream& out = std::cout, std::ostream& err = std::cerr);
+                     const CHeadlessTrayIcon& tray, const CHeadlessPhoneWindows& phone,
+                     int inputFd = STDIN_FILENO, std::ostream& out = std::cout,
+                     std::ostream& err = std::cerr);
     CHeadlessConsole(const CHeadlessConsole&) = delete;
     CHeadlessConsole& operator=(const CHeadlessConsole&) = delete;
     ~CHeadlessConsole();
@@ -56,14 +67,17 @@ class CHeadlessConsole {
     // handed to the main loop are still carried out when it runs them, unless the console is
     // gone by then.
     void Stop();
+    // Told on the reader thread when an Exit line arrives, before the main thread is handed
+    // it, so that what holds the main thread up gives way. Set before Start.
+    void SetSessionEnding(ISessionEnding* ending) { m_pEnding = ending; }
     // The input has ended (or failed); the client keeps running.
     bool InputEnded() const { return m_bInputEnded; }
 
     // Carries out one line. Main thread.
     void Execute(const std::string& line);
 
-    // Every command with what it does, for "help" and --help.
-    static std::string HelpText();
+    // Every command with what it does, for "help" and --help, with the tray menu's items.
+    static std::string HelpText(const std::vector<CMenuItem>& trayMenu);
 
   private:
     class CCommands;
@@ -76,6 +90,7 @@ class CHeadlessConsole {
     std::array<int, 2> m_wake = {-1, -1};  // Stop writes to [1] to end the reader's poll
     std::thread m_reader;
     std::atomic<bool> m_bInputEnded{false};
+    ISessionEnding* m_pEnding = nullptr;
 };
 
 }  // namespace kova

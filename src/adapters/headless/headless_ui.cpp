@@ -68,8 +68,9 @@ void CHeadlessTrayIcon::RemoveIcon() {
     m_bShown = false;
 }
 
-int CHeadlessTrayIcon::TrackMenu(const std::vector<CMenuItem>&, int) {
-    return 0;
+void CHeadlessTrayIcon::SetMenu(const std::vector<CMenuItem>& items, int defaultIndex) {
+    m_menu = items;
+    m_nMenuDefault = defaultIndex;
 }
 
 }  // namespace kova

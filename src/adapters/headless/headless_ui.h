@@ -65,7 +65,11 @@ class CHeadlessTrayIcon : public ITrayIcon {
   public:
     bool AddIcon(int iconResource, const std::string& tip) override;
     void RemoveIcon() override;
-    int TrackMenu(const std::vector<CMenuItem>& items, int defaultIndex) override;
+    void SetMenu(const std::vector<CMenuItem>& items, int defaultIndex) override;
+
+    // The menu as the core set it, for the console to choose from.
+    const std::vector<CMenuItem>& Menu() const { return m_menu; }
+    int MenuDefault() const { return m_nMenuDefault; }
 
     bool IsShown() const { return m_bShown; }
     int ShownIcon() const { return m_nIcon; }
@@ -75,6 +79,8 @@ class CHeadlessTrayIcon : public ITrayIcon {
     bool m_bShown = false;
     int m_nIcon = 0;
     std::string m_strTip;
+    std::vector<CMenuItem> m_menu;
+    int m_nMenuDefault = -1;
 };
 
 }  // namespace kova

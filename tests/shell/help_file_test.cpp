@@ -1,0 +1,38 @@
+// Finding the help page: beside the program first, then under the install prefix, else the
+// path beside the program for the opener to report missing.
+#include "shell/help_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_environment.h"
+
+namespace kova {
+namespace {
+
+TEST(HelpFilePathTest, BesideTheProgramThenUnderThePrefixElseBeside) {
+    test::TempEnvironment env;
+    const std::string prefix = env.Root() + "/usr";
+    const std::string program = prefix + "/bin/kova4remedy";
+    const std::string beside = prefix + "/bin/" + kHelpFileName;
+    const std::string installed = prefix + "/share/doc/kova4remedy/" + kHelpFileName;
+    std::filesystem::create_directories(prefix + "/bin");
+    std::filesystem::create_directories(prefix + "/share/doc/kova4remedy");
+
+    EXPECT_EQ(HelpFilePath(program), beside);
+    test::WriteFile(installed, "<html></html>");
+    EXPECT_EQ(HelpFilePath(program), installed);
+    test::WriteFile(beside, "<html></html>");
+    EXPECT_EQ(HelpFilePath(program), beside);
+}
+
+TEST(HelpFilePathTest, TheRunningProgramIsFound) {
+    const std::string program = ProgramPath();
+    ASSERT_FALSE(program.empty());
+    EXPECT_NE(program.find("help_file_test"), std::string::npos) << program;
+}
+
+}  // namespace
+}  // namespace kova
