@@ -1,0 +1,94 @@
+// CChromiumBrowser: the browser port over Chromium's DevTools protocol on a pipe. It starts the
+// browser (or opens a new window of the one it started), attaches to one tab with a flat session,
+// and turns the tab's frame events into completed loads and its end into "gone".
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "adapters/chromium/browser_process.h"
+#include "adapters/chromium/devtools_client.h"
+#include "adapters/chromium/unique_fd.h"
+#include "ports/browser.h"
+#include "ports/main_loop.h"
+
+namespace kova {
+
+// A started browser: our ends of its pipes, and the child when there is one.
+struct CBrowserConnection {
+    CUniqueFd m_fromBrowser;
+    CUniqueFd m_toBrowser;
+    std::unique_ptr<CBrowserProcess> m_process;
+};
+
+// Starts Chromium as asked: finds the program, makes the profile folder (0700) with the
+// browser's output log in it, and runs it. Throws std::runtime_error saying what is missing.
+CBrowserConnection StartChromium(const CBrowserLaunch& launch);
+
+struct CChromiumOptions {
+    // How long a command may take; starting the browser may take longer.
+    std::chrono::milliseconds m_commandBound{2000};
+    std::chrono::milliseconds m_launchBound{20000};
+    // How a browser is started; tests hand in a fake peer's pipes instead.
+    std::function<CBrowserConnection(const CBrowserLaunch&)> m_start = StartChromium;
+};
+
+class CChromiumBrowser : public IBrowser, public IBrowserPage {
+  public:
+    explicit CChromiumBrowser(IMainLoop& mainLoop, CChromiumOptions options = {});
+    // Closes the browser's command pipe, so the browser closes itself, and reaps it.
+    ~CChromiumBrowser() override;
+    CChromiumBrowser(const CChromiumBrowser&) = delete;
+    CChromiumBrowser& operator=(const CChromiumBrowser&) = delete;
+
+    void Subscribe(IBrowserEvents* events) override;
+    CBrowserStatus Launch(const CBrowserLaunch& launch) override;
+    CBrowserResult<std::vector<CBrowserTab>> ListTabs() override;
+    CBrowserStatus Adopt(const std::string& tabId) override;
+    void Release() override;
+
+    CBrowserStatus Navigate(const std::string& url) override;
+    CBrowserResult<CScriptValue> Evaluate(const std::string& script) override;
+    CBrowserResult<std::optional<std::string>> InnerHtmlById(const std::string& id) override;
+    CBrowserResult<std::size_t> CountElementsByName(const std::string& name) override;
+    CBrowserStatus PressSpaceOn(const std::string& name, std::size_t index) override;
+    CBrowserStatus BringToFront() override;
+
+  private:
+    CBrowserStatus StartBrowser(const CBrowserLaunch& launch);
+    // Attaches to the tab with a flat session and enables what the port needs of it; the
+    // session's id. The controlled tab stays as it was.
+    CBrowserResult<std::string> AttachTo(const std::string& targetId);
+    void Detach(const std::string& sessionId);
+    void Control(const std::string& targetId, const std::string& sessionId);
+    // A command to the browser itself, or to the controlled tab.
+    CDevToolsResult BrowserCall(const std::string& method, const nlohmann::json& params,
+                                std::chrono::milliseconds bound);
+    CDevToolsResult TabCall(const std::string& method, const nlohmann::json& params);
+    bool BrowserRuns() const;
+
+    // On the main thread, for the browser of this generation only.
+    void OnEvent(const CDevToolsEvent& event);
+    void OnClosed();
+    void ForgetTab();
+    void TabGone();
+
+    IMainLoop& m_mainLoop;
+    CChromiumOptions m_options;
+    IBrowserEvents* m_pEvents = nullptr;
+    // Tasks posted from the reader thread run only while this lives, and only for the browser
+    // that posted them.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::uint64_t m_nGeneration = 0;
+    std::string m_strTargetId;   // the controlled tab; its top frame has the same id
+    std::string m_strSessionId;  // empty when no tab is controlled
+    std::map<std::string, std::string> m_frameUrls;  // frame id -> URL it navigated to
+    std::unique_ptr<CBrowserProcess> m_process;
+    std::unique_ptr<CDevToolsClient> m_client;  // after m_process: its reader stops first
+};
+
+}  // namespace kova

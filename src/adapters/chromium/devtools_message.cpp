@@ -1,0 +1,100 @@
+// Writing DevTools commands and reading replies and events, checking every member's type.
+#include "adapters/chromium/devtools_message.h"
+
+namespace kova {
+namespace {
+
+// "message (code)", or a fixed text when the error object says nothing usable.
+std::string ErrorText(const nlohmann::json& error) {
+    std::string text = "protocol error";
+    if (error.is_object()) {
+        const auto message = error.find("message");
+        if (message != error.end() && message->is_string()) {
+            text = message->get<std::string>();
+        }
+        const auto code = error.find("code");
+        if (code != error.end() && code->is_number_integer()) {
+            text += " (" + std::to_string(code->get<std::int64_t>()) + ")";
+        }
+    }
+    return text;
+}
+
+// The object member, or an empty object when it is missing; nullopt when it is not an object.
+std::optional<nlohmann::json> ObjectMember(const nlohmann::json& message, const char* name) {
+    const auto member = message.find(name);
+    if (member == message.end()) {
+        return nlohmann::json::object();
+    }
+    if (!member->is_object()) {
+        return std::nullopt;
+    }
+    return *member;
+}
+
+}  // namespace
+
+std::string TextMember(const nlohmann::json& object, const char* name) {
+    if (!object.is_object()) {
+        return {};
+    }
+    const auto member = object.find(name);
+    return member != object.end() && member->is_string() ? member->get<std::string>()
+                                                         : std::string();
+}
+
+std::string CommandText(std::int64_t id, const std::string& method, const nlohmann::json& params,
+                        const std::string& sessionId) {
+    nlohmann::json command = {{"id", id}, {"method", method}, {"params", params}};
+    if (!sessionId.empty()) {
+        command["sessionId"] = sessionId;
+    }
+    // Invalid UTF-8 in a text goes out replaced rather than failing the command.
+    return command.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<CDevToolsMessage> ParseDevToolsMessage(const std::string& text) {
+    const nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+    if (!message.is_object()) {
+        return std::nullopt;
+    }
+    std::string sessionId;
+    if (const auto session = message.find("sessionId"); session != message.end()) {
+        if (!session->is_string()) {
+            return std::nullopt;
+        }
+        sessionId = session->get<std::string>();
+    }
+    CDevToolsMessage parsed;
+    if (const auto id = message.find("id"); id != message.end()) {
+        if (!id->is_number_integer()) {
+            return std::nullopt;
+        }
+        CDevToolsReply reply;
+        reply.m_nId = id->get<std::int64_t>();
+        if (const auto error = message.find("error"); error != message.end()) {
+            reply.m_strError = ErrorText(*error);
+        } else {
+            std::optional<nlohmann::json> result = ObjectMember(message, "result");
+            if (!result) {
+                return std::nullopt;
+            }
+            reply.m_result = std::move(*result);
+        }
+        parsed.m_reply = std::move(reply);
+        return parsed;
+    }
+    const auto method = message.find("method");
+    if (method == message.end() || !method->is_string()) {
+        return std::nullopt;
+    }
+    std::optional<nlohmann::json> params = ObjectMember(message, "params");
+    if (!params) {
+        return std::nullopt;
+    }
+    parsed.m_event =
+        CDevToolsEvent{method->get<std::string>(), std::move(sessionId), std::move(*params)};
+    return parsed;
+}
+
+}  // namespace kova

@@ -1,0 +1,41 @@
+// The DevTools protocol's messages: commands we send, and the replies and events we read. A
+// message with an id is a reply, one without is an event; a session id says which attached tab
+// it belongs to (none: the browser itself).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace kova {
+
+struct CDevToolsReply {
+    std::int64_t m_nId = 0;
+    nlohmann::json m_result;                // an object; empty when the command failed
+    std::optional<std::string> m_strError;  // the protocol's error text, when it failed
+};
+
+struct CDevToolsEvent {
+    std::string m_strMethod;
+    std::string m_strSessionId;  // empty for the browser's own events
+    nlohmann::json m_params;     // an object
+};
+
+struct CDevToolsMessage {
+    std::optional<CDevToolsReply> m_reply;
+    std::optional<CDevToolsEvent> m_event;
+};
+
+// A command's text: {"id", "method", "params", "sessionId" when not empty}.
+std::string CommandText(std::int64_t id, const std::string& method, const nlohmann::json& params,
+                        const std::string& sessionId);
+
+// The text member of an object; empty when it is missing or not a text.
+std::string TextMember(const nlohmann::json& object, const char* name);
+
+// Reads one message; nullopt when the text is not a well-formed reply or event. Never throws.
+std::optional<CDevToolsMessage> ParseDevToolsMessage(const std::string& text);
+
+}  // namespace kova
