@@ -45,9 +45,25 @@ class RemedyPopTest : public ::testing::Test {
         return *m_pop;
     }
 
+    // The call the pop tests pop: every value given, the caller as asked.
+    static CPopCall TestCall(int state = PopAlerting, const std::string& caller = "5551234") {
+        CPopCall call;
+        call.m_nState = state;
+        call.m_strDN = "4001";
+        call.m_strCallId = "17";
+        call.m_strCallerId = caller;
+        call.m_strCalledId = "4001";
+        call.m_strTimeStamp = "18/12/2026 10:00:00";
+        call.m_strUserData = "ud";
+        call.m_strAgentId = "agent7";
+        call.m_nRole = 2;
+        call.m_strDigits = "99";
+        call.m_strNWCallId = "nw-1";
+        return call;
+    }
+
     int Alert(int state = PopAlerting, const std::string& caller = "5551234") {
-        return Pop().PostToRemedy(state, "4001", "17", caller, "4001", "18/12/2026 10:00:00", "ud",
-                                  "agent7", 2, "99", "nw-1");
+        return Pop().PostToRemedy(TestCall(state, caller));
     }
 
     // A form window opened by the agent (not by a pop).

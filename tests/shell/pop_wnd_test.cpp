@@ -39,9 +39,9 @@ struct CallValues {
     std::string m_strTimeStamp;
     std::string m_strUserData;
     std::string m_strAgentId;
-    std::string m_strDigits;  // set only when not empty, as for cleared calls
+    std::string m_strDigits;  // written only when not empty, as not for cleared calls
     int m_nRole = 0;
-    std::string m_strNWCallId;  // set only when not empty, as for calls not alerting
+    std::string m_strNWCallId;  // written only when not empty, as only for alerting calls
 };
 
 class PopWndTest : public ::testing::Test {
@@ -51,24 +51,33 @@ class PopWndTest : public ::testing::Test {
         m_popWnd.SetLineState(&m_line);
     }
 
-    // In the order the event handling sets them, then Show.
-    void ShowCall(const CallValues& call) {
-        m_popWnd.SetState(call.m_nState);
-        m_popWnd.SetCallId(call.m_strCallId);
-        m_popWnd.SetCallerId(call.m_strCallerId);
-        m_popWnd.SetCalledId(call.m_strCalledId);
-        m_popWnd.SetTimeStamp(call.m_strTimeStamp);
-        m_popWnd.SetUserData(call.m_strUserData);
-        m_popWnd.SetAgentId(call.m_strAgentId);
-        if (!call.m_strDigits.empty()) {
-            m_popWnd.SetDigits(call.m_strDigits);
+    // As the event handling shows a call: its record, its text, then Show.
+    void ShowCall(const CallValues& values) {
+        CPopCall call;
+        call.m_nState = values.m_nState;
+        call.m_strDN = "4999";  // the event's; a click pops the registered extension
+        call.m_strCallId = values.m_strCallId;
+        call.m_strCallerId = values.m_strCallerId;
+        call.m_strCalledId = values.m_strCalledId;
+        call.m_strTimeStamp = values.m_strTimeStamp;
+        call.m_strUserData = values.m_strUserData;
+        call.m_strAgentId = values.m_strAgentId;
+        call.m_nRole = values.m_nRole;
+        if (!values.m_strDigits.empty()) {
+            call.m_strDigits = values.m_strDigits;
         }
-        m_popWnd.SetRole(call.m_nRole);
-        if (!call.m_strNWCallId.empty()) {
-            m_popWnd.SetNWCallId(call.m_strNWCallId);
+        if (!values.m_strNWCallId.empty()) {
+            call.m_strNWCallId = values.m_strNWCallId;
         }
-        m_popWnd.SetText(call.m_strCallerId);
+        m_popWnd.SetCall(call);
+        m_popWnd.SetText(values.m_strCallerId);
         m_popWnd.Show();
+    }
+
+    static CPopCall CallWithId(const std::string& callId) {
+        CPopCall call;
+        call.m_strCallId = callId;
+        return call;
     }
 
     bool TimerRunning() const { return m_loop.IsTimerRunning(&m_popWnd, CPopWnd::kCloseTimerId); }
@@ -246,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PopWndTest, AnotherCallsShowDoesNotShowTheFirstCallsText) {
     ShowCall(m_first);
-    m_popWnd.SetCallId("18");
+    m_popWnd.SetCall(CallWithId("18"));
     m_popWnd.Show();
     EXPECT_EQ(m_view.Text(), "");
 }
@@ -274,7 +283,7 @@ TEST_F(PopWndTest, WithoutLineStateTheClickPopsAnEmptyExtension) {
     test::FakeMinipopView view;
     test::FakeRemedyPop remedy;
     CPopWnd popWnd(loop, view, remedy);
-    popWnd.SetCallId("5");
+    popWnd.SetCall(CallWithId("5"));
     popWnd.Show();
     view.LeftClick();
     ASSERT_EQ(remedy.CallsOf("PostToRemedy").size(), 1u);
