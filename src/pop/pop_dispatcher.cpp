@@ -265,6 +265,7 @@ int CRemedyPop::PostToRemedy(const CPopCall& received) {
     // The notices and the login dialog let other messages through before this returns; the
     // caller's record may change meanwhile, so the pop works on its own copy.
     const CPopCall call = received;
+    const CRemedyAutomation::CSettingsSnapshot snapshot(m_automation);
     const int state = call.m_nState;
     const std::string digits = call.m_strDigits.value_or("");
     const std::string nwCallId = call.m_strNWCallId.value_or("");
@@ -379,6 +380,7 @@ int CRemedyPop::PostToRemedy(const CPopCall& received) {
 }
 
 int CRemedyPop::PostCallInfoThick(const std::string& line) {
+    const CRemedyAutomation::CSettingsSnapshot snapshot(m_automation);
     m_automation.LogFull("CMainDlg::PostCallinfoThick " + line);
     RemedyWindow remembered = kNoRemedyWindow;
     try {

@@ -1,5 +1,6 @@
 // Shared scene of the pop tests: the desktop-client stand-in, notice and dialog fakes, a pop
-// configuration from an "Entries1" text, and reading the diagnostic log back.
+// configuration from an "Entries1" text, reading the diagnostic log back, and an idle command
+// queue for the event handling in front of the pop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "support/fake_main_loop.h"
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
+#include "telephony/command_queue_timer.h"
 #include "telephony/line_state.h"
 
 namespace kova::test {
@@ -25,6 +27,13 @@ inline const std::string kFieldItems =
     "callerid=f_caller,calledid=f_called,alertts=f_alertts,answerts=f_answerts,dropts=f_dropts,"
     "divertts=f_divertts,initts=f_initts,setfocus=f_focus,userdata=f_userdata,agentid=f_agent,"
     "digits=f_digits,direction=f_direction,loginfo=f_info,popformopenmode=1,";
+
+// For the event handling in front of a real pop: the command queue plays no part there.
+class IdleCommandQueue : public ICommandQueueTimer {
+  public:
+    void StartCommandQueue() override {}
+    void StopCommandQueue() override {}
+};
 
 class RemedyPopTest : public ::testing::Test {
   protected:
