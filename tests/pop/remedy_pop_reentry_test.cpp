@@ -88,12 +88,16 @@ class RemedyPopReentryTest : public test::RemedyPopTest {
         return values;
     }
 
-    // The server's loss was handled inside the box, and nothing of the pops is left held.
+    // The server's loss was handled inside the box, and nothing of the pops is left held or
+    // running.
     void CheckLineAndObjects() {
         EXPECT_EQ(m_boxes.Texts().size(), 1u);
         EXPECT_FALSE(m_lineState.IsRegistered());
         EXPECT_EQ(m_calls.CountCalls(), 0u);
         EXPECT_EQ(m_standin->LiveObjects(), 0);
+        // No countdown outlives its notice, and no notice was touched once it had closed.
+        EXPECT_EQ(m_loop.FireTimers(CTimedNotice::kCountdownTimer), 0);
+        EXPECT_EQ(m_notices.LateCalls(), 0);
         EXPECT_TRUE(FieldOfForms("Other Log", "f_other").empty()) << m_standin->DescribeReport();
     }
 
@@ -142,6 +146,17 @@ TEST_F(RemedyPopReentryTest, InsideTheLoginDialog) {
 class RemedyPopReentryLoggedInTest : public RemedyPopReentryTest {
   protected:
     RemedyPopReentryLoggedInTest() : RemedyPopReentryTest(RemedyStandinStart::RunningLoggedIn) {}
+
+    // Every notice stays up until its countdown closes it; the timers run while one is open.
+    void RingFirstCallInsideItsNotice() {
+        m_notices.WaitForClose();
+        RingFirstCallLettingThrough([this](std::function<void()> step) {
+            m_notices.WhileOpen([this, step = std::move(step)] {
+                step();
+                m_loop.FireTimers(CTimedNotice::kCountdownTimer);
+            });
+        });
+    }
 };
 
 // The first call's caller lookup finds nothing and its notice waits for its countdown; inside
@@ -149,13 +164,7 @@ class RemedyPopReentryLoggedInTest : public RemedyPopReentryTest {
 TEST_F(RemedyPopReentryLoggedInTest, InsideTheLookupNotice) {
     Configure("alertcallerid=1,autosearch=1,");
     const std::string entry = m_standin->SeedEntry("Case Log", {{"f_caller", kSecondCaller}});
-    m_notices.WaitForClose();
-    RingFirstCallLettingThrough([this](std::function<void()> step) {
-        m_notices.WhileOpen([this, step = std::move(step)] {
-            step();
-            m_loop.FireTimers(CTimedNotice::kCountdownTimer);
-        });
-    });
+    RingFirstCallInsideItsNotice();
 
     const auto notices = m_notices.Notices();
     ASSERT_EQ(notices.size(), 1u);
@@ -170,6 +179,26 @@ TEST_F(RemedyPopReentryLoggedInTest, InsideTheLookupNotice) {
         secondOpen = secondOpen || view.m_strEntryId == entry;
     }
     EXPECT_TRUE(secondOpen) << m_standin->DescribeReport();
+    CheckLineAndObjects();
+}
+
+// Neither caller is found: the second call's notice opens on top of the first's, and each
+// closes by its own countdown, the inner one first.
+TEST_F(RemedyPopReentryLoggedInTest, ANoticeInsideTheNotice) {
+    Configure("alertcallerid=1,autosearch=1,");
+    RingFirstCallInsideItsNotice();
+
+    const auto notices = m_notices.Notices();
+    ASSERT_EQ(notices.size(), 2u);
+    for (const auto& notice : notices) {
+        EXPECT_EQ(notice.m_strText, "No records matching this telephone number");
+        EXPECT_TRUE(notice.m_bClosedByHandle);
+        // Its own countdown from 5 down to 1, whatever the other box did meanwhile.
+        EXPECT_EQ(notice.m_titles,
+                  (std::vector<std::string>{"Kova, time remaining: 5", "Kova, time remaining: 4",
+                                            "Kova, time remaining: 3", "Kova, time remaining: 2",
+                                            "Kova, time remaining: 1"}));
+    }
     CheckLineAndObjects();
 }
 
