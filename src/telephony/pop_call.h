@@ -11,7 +11,7 @@
 namespace kova {
 
 struct CPopCall {
-    int m_nState = PopAlerting;  // a PopState; for the small pop window its 0, 1 or 2
+    int m_nState = PopAlerting;  // a PopState; for the small pop window its minipop state
     std::string m_strDN;         // the event's DN; a pop window's click pops the registered one
     std::string m_strCallId;     // the call id as signed decimal text
     std::string m_strCallerId;
@@ -35,8 +35,8 @@ CPopCall PopCallOf(const CCtiEvent& event, int popState);
 // alerting (0) and connected (1) only, the network call id in alerting only.
 CPopCall PopWindowCallOf(const CCtiEvent& event, int minipopState);
 
-// The record a pop window holds once written is written over held: the written values, and
-// held's for those written leaves absent.
+// What a pop window holds once written is written over held: written's values, and held's
+// where written leaves one absent.
 CPopCall WrittenOver(const CPopCall& held, const CPopCall& written);
 
 }  // namespace kova
