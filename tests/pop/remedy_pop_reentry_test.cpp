@@ -202,6 +202,17 @@ TEST_F(RemedyPopReentryLoggedInTest, ANoticeInsideTheNotice) {
     CheckLineAndObjects();
 }
 
+// The caller's record may be rewritten while the pop waits in its login dialog (a pop window's
+// record is, when its call moves on); the pop writes the values it was handed.
+TEST_F(RemedyPopReentryTest, TheRecordItWasHandedIsTheOneItWrites) {
+    Configure("alertcallerid=1,");
+    m_dialogs.ScriptUserLogin(CUserLogin{"agent", "pw"});
+    CPopCall call = TestCall(PopAlerting, kFirstCaller);
+    m_dialogs.SetWhileOpen([&call] { call = TestCall(PopAlerting, kSecondCaller); });
+    EXPECT_EQ(m_remedyPop.PostToRemedy(call), 0);
+    EXPECT_EQ(FieldOfForms("Case Log", "f_caller"), (std::vector<std::string>{kFirstCaller}));
+}
+
 // One configuration per pop: one that arrives while a box of the pop is open is not used by it,
 // and the next pop uses it.
 struct SnapshotCase {
