@@ -1,6 +1,8 @@
 // The fake main loop: a guarded queue of tasks and a table of timers that tests fire.
 #include "support/fake_main_loop.h"
 
+#include <vector>
+
 namespace kova::test {
 
 void FakeMainLoop::Post(Task task) {
@@ -75,6 +77,21 @@ bool FakeMainLoop::FireTimer(const void* owner, int id) {
         (*onTimer)();
     }
     return true;
+}
+
+int FakeMainLoop::FireRunningTimers() {
+    std::vector<TimerKey> running;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& entry : m_timers) {
+            running.push_back(entry.first);
+        }
+    }
+    int fired = 0;
+    for (const TimerKey& key : running) {
+        fired += FireTimer(key.first, key.second) ? 1 : 0;
+    }
+    return fired;
 }
 
 bool FakeMainLoop::IsTimerRunning(const void* owner, int id) const {

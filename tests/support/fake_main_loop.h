@@ -40,6 +40,9 @@ class FakeMainLoop : public IMainLoop {
     // Calls the timer's callback once, as if its period had passed. False when the timer
     // does not run.
     bool FireTimer(const void* owner, int id);
+    // Fires every timer running when it is called once, as if the longest period had passed;
+    // one killed by an earlier callback of the round is skipped. Returns how many fired.
+    int FireRunningTimers();
     bool IsTimerRunning(const void* owner, int id) const;
     // The period the running timer was last started with; nullopt when it does not run.
     std::optional<std::uint32_t> TimerPeriod(const void* owner, int id) const;
