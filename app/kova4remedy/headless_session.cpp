@@ -57,13 +57,14 @@ CUserInterfacePorts CHeadlessSession::UserInterface() {
                                &m_settings,  &m_about,     &m_opener};
 }
 
-bool CHeadlessSession::Start(CMainDlg& mainWindow) {
-    m_signals = std::make_unique<CHeadlessSignals>(m_loop, mainWindow);
+bool CHeadlessSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
+    m_signals = std::make_unique<CHeadlessSignals>(m_loop, mainWindow, &ending);
     m_console = std::make_unique<CHeadlessConsole>(
         m_loop, mainWindow, m_window, m_tray,
         CHeadlessPhoneWindows{m_softphone, m_simulator, mainWindow.IsSimulatorEnabled(), &m_minipop,
                               [this] { return DescribeFormWindows(*m_standin); }, &m_settings,
                               &m_about});
+    m_console->SetSessionEnding(&ending);
     const bool signalsStarted = m_signals->Start();
     const bool consoleStarted = m_console->Start();
     return signalsStarted && consoleStarted;

@@ -32,7 +32,7 @@ class CHeadlessSession : public IClientSession {
     IMainLoop& MainLoop() override { return m_loop; }
     CUserInterfacePorts UserInterface() override;
     const CRemedyUserPorts* RemedyUser() override { return &m_remedyUser; }
-    bool Start(CMainDlg& mainWindow) override;
+    bool Start(CMainDlg& mainWindow, ISessionEnding& ending) override;
     void Stop() override;
 
   private:

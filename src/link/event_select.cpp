@@ -9,7 +9,6 @@
 
 #include "foundation/catcher.h"
 #include "foundation/diagnostic_log.h"
-#include "link/link_socket.h"
 
 namespace kova {
 
@@ -26,14 +25,34 @@ void CEventSelect::SetTimerPeriods(std::uint32_t sweepMs, std::uint32_t keepAliv
     m_nKeepAlivePeriodMs = keepAliveMs;
 }
 
+void CEventSelect::SetDeadPeerBounds(const CDeadPeerBounds& bounds) {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_deadPeerBounds = bounds;
+}
+
+void CEventSelect::AbortConnect() {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_bConnectAborted = true;
+    m_connectEvent.notify_all();
+}
+
 int CEventSelect::Connect(const std::string& hostName, const std::string& port, Callback callback,
                           void* userValue, std::uint32_t timeoutMs) {
     std::lock_guard<std::mutex> lifecycle(m_lifecycleLock);
+    CDeadPeerBounds bounds;
+    std::uint32_t sweepMs = 0;
     {
         std::lock_guard<std::mutex> guard(m_stateLock);
-        if (m_bShutDown) {
+        if (m_bShutDown || m_bConnectAborted) {
             return -1;
         }
+        bounds = m_deadPeerBounds;
+        sweepMs = m_nSweepPeriodMs;
+    }
+    // On a steady schedule from the first attempt: reconnects must not put it off.
+    if (m_nSweepRunningMs != sweepMs) {
+        m_sweepTimer.Start(sweepMs);
+        m_nSweepRunningMs = sweepMs;
     }
     TearDown();
     {
@@ -48,14 +67,14 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
     }
     Start();
 
-    std::unique_ptr<CLinkSocket> socket = CLinkSocket::StartConnect(hostName, ParsePort(port));
+    std::unique_ptr<CLinkSocket> socket =
+        CLinkSocket::StartConnect(hostName, ParsePort(port), bounds);
     if (!socket) {
         return -1;
     }
     auto connection = std::make_shared<CConnection>();
     connection->m_socket = std::move(socket);
 
-    std::uint32_t sweepMs = 0;
     std::uint32_t keepAliveMs = 0;
     bool made = false;
     bool current = false;
@@ -68,7 +87,7 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
         }
         m_connection = connection;
         m_connectEvent.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-            return connection->m_state != CConnection::State::Connecting;
+            return connection->m_state != CConnection::State::Connecting || m_bConnectAborted;
         });
         // A link made and already lost was still made: its connect and disconnect events
         // are on their way, so the caller is told it connected.
@@ -78,7 +97,6 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
             // No late connection the caller does not know of.
             connection->m_state = CConnection::State::Abandoned;
         }
-        sweepMs = m_nSweepPeriodMs;
         keepAliveMs = m_nKeepAlivePeriodMs;
     }
     if (!made) {
@@ -86,7 +104,6 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
         return -1;
     }
     if (current) {
-        m_sweepTimer.Start(sweepMs);
         m_keepAliveTimer.Start(keepAliveMs);
     }
     return 0;
@@ -111,6 +128,11 @@ void CEventSelect::ReaderLoop(const ConnectionPtr& connection) {
         std::vector<std::uint8_t> buffer(kReceiveBufferSize);
         bool connecting = true;
         for (;;) {
+            // While the main thread is behind, the server is held back by TCP.
+            if (!connecting && !m_backlog->WaitForRoom(connection->m_bStopReading)) {
+                ended = true;
+                return;
+            }
             const CLinkSocket::Readiness ready = socket.WaitReady(connecting);
             if (ready == CLinkSocket::Readiness::Woken) {
                 ended = true;
@@ -187,14 +209,13 @@ void CEventSelect::OnClose(const ConnectionPtr& connection) {
             m_sink.reset();
         }
     }
-    connection->m_socket->Shutdown();
-    connection->m_socket->Wake();
+    StopReading(connection);
     m_pending.FailWaiters();
-    StopTimers();
+    m_keepAliveTimer.Stop();
 }
 
 void CEventSelect::TearDown() {
-    StopTimers();
+    m_keepAliveTimer.Stop();
     ConnectionPtr connection;
     std::thread reader;
     {
@@ -206,8 +227,7 @@ void CEventSelect::TearDown() {
         }
     }
     if (connection) {
-        connection->m_socket->Shutdown();
-        connection->m_socket->Wake();
+        StopReading(connection);
     }
     if (reader.joinable()) {
         reader.join();
@@ -215,9 +235,11 @@ void CEventSelect::TearDown() {
     m_pending.FailWaiters();
 }
 
-void CEventSelect::StopTimers() {
-    m_sweepTimer.Stop();
-    m_keepAliveTimer.Stop();
+void CEventSelect::StopReading(const ConnectionPtr& connection) {
+    connection->m_bStopReading = true;
+    m_backlog->Wake();
+    connection->m_socket->Shutdown();
+    connection->m_socket->Wake();
 }
 
 bool CEventSelect::Start() {
@@ -226,7 +248,7 @@ bool CEventSelect::Start() {
         return false;
     }
     if (!m_sink) {
-        m_sink = std::make_shared<CMessageSink>(m_loop, m_gate);
+        m_sink = std::make_shared<CMessageSink>(m_loop, m_gate, m_backlog);
     }
     return true;
 }
@@ -313,6 +335,7 @@ void CEventSelect::Shutdown() {
         if (first) {
             AppendLog("CEventSelect::~CEventSelect()");
             TearDown();
+            m_sweepTimer.Stop();
             std::lock_guard<std::mutex> guard(m_stateLock);
             if (m_sink) {
                 m_sink->PostClose();

@@ -3,6 +3,7 @@
 // thread through the main loop. One engine per process, shut down before static destruction.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -18,16 +19,17 @@
 #include "link/cti_link.h"
 #include "link/cti_message.h"
 #include "link/framer.h"
+#include "link/link_socket.h"
+#include "link/message_backlog.h"
 #include "link/message_sink.h"
 #include "link/pending_requests.h"
 #include "link/wire_codec.h"
 #include "ports/main_loop.h"
+#include "ports/session_ending.h"
 
 namespace kova {
 
-class CLinkSocket;
-
-class CEventSelect : public ICtiLink, private ISinkReceiver {
+class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiver {
   public:
     // Runs on the main thread for every message; the message is freed when it returns, so
     // it must not be kept.
@@ -45,8 +47,13 @@ class CEventSelect : public ICtiLink, private ISinkReceiver {
     // Shuts down if that was not done yet.
     ~CEventSelect() override;
 
-    // Periods of the sweep and keep-alive timers for the next Connect.
+    // Periods of the sweep and keep-alive timers for the next Connect. The sweep runs from
+    // the first Connect until Shutdown, whatever the connections do meanwhile.
     void SetTimerPeriods(std::uint32_t sweepMs, std::uint32_t keepAliveMs);
+    // How soon the sockets of the next Connect give up on a server that went silent.
+    void SetDeadPeerBounds(const CDeadPeerBounds& bounds);
+    // How many messages may wait for the main thread before the reader stops reading.
+    void SetBacklogLimit(std::size_t limit) { m_backlog->SetLimit(limit); }
 
     // Replaces any connection (quietly: nothing is posted for the old one), then connects to
     // host's first IPv4 address and port (a whole decimal number 1-65535). 0 once connected
@@ -54,6 +61,11 @@ class CEventSelect : public ICtiLink, private ISinkReceiver {
     int Connect(const std::string& hostName, const std::string& port, Callback callback,
                 void* userValue, std::uint32_t timeoutMs) override;
     bool IsConnected() const;
+    // Any thread: the attempt in progress and every later one fail at once, as on a
+    // time-out. For the end of the session, which must not wait for a server that does
+    // not answer.
+    void AbortConnect();
+    void OnSessionEnding() override { AbortConnect(); }
 
     // Request operations. Each returns the request id when answered with no error or not
     // answered within timeoutMs; minus the server's error code when it refused; -1 when a
@@ -120,6 +132,8 @@ class CEventSelect : public ICtiLink, private ISinkReceiver {
     std::uint32_t GetSinkCloseCount() const;
     void SetSinkClosedObserver(std::function<void()> observer);
     std::size_t GetPendingCount() const { return m_pending.GetCount(); }
+    std::size_t GetBacklogCount() const { return m_backlog->GetCount(); }
+    std::size_t GetBacklogPeak() const { return m_backlog->GetPeak(); }
 
   protected:
     // Main thread: hands the message to the registered callback.
@@ -130,8 +144,9 @@ class CEventSelect : public ICtiLink, private ISinkReceiver {
     struct CConnection {
         enum class State { Connecting, Connected, Failed, Abandoned };
         std::unique_ptr<CLinkSocket> m_socket;
-        State m_state = State::Connecting;  // under m_stateLock
-        bool m_bMade = false;               // under m_stateLock: it reached Connected
+        State m_state = State::Connecting;        // under m_stateLock
+        bool m_bMade = false;                     // under m_stateLock: it reached Connected
+        std::atomic<bool> m_bStopReading{false};  // its reader ends, also while paused
     };
     using ConnectionPtr = std::shared_ptr<CConnection>;
 
@@ -147,7 +162,7 @@ class CEventSelect : public ICtiLink, private ISinkReceiver {
     void OnClose(const ConnectionPtr& connection);
     // Ends the current connection without posting anything; joins its reader.
     void TearDown();
-    void StopTimers();
+    void StopReading(const ConnectionPtr& connection);
 
     ConnectionPtr CurrentConnection() const;
     int SendRequest(const std::optional<CRequest>& request, std::uint32_t timeoutMs);
@@ -167,6 +182,7 @@ class CEventSelect : public ICtiLink, private ISinkReceiver {
 
     IMainLoop& m_loop;
     const std::shared_ptr<CSinkGate> m_gate;
+    const std::shared_ptr<CMessageBacklog> m_backlog = std::make_shared<CMessageBacklog>();
 
     // Guards the connection, the reader thread object, the sink and the periods.
     mutable std::mutex m_stateLock;
@@ -176,7 +192,12 @@ class CEventSelect : public ICtiLink, private ISinkReceiver {
     std::shared_ptr<CMessageSink> m_sink;
     std::uint32_t m_nSweepPeriodMs = kSweepPeriodMs;
     std::uint32_t m_nKeepAlivePeriodMs = kKeepAlivePeriodMs;
+    CDeadPeerBounds m_deadPeerBounds;
     bool m_bShutDown = false;
+    bool m_bConnectAborted = false;
+
+    // Under m_lifecycleLock: the period the sweep runs with, 0 before the first Connect.
+    std::uint32_t m_nSweepRunningMs = 0;
 
     // Serialises Connect and Shutdown against each other.
     std::mutex m_lifecycleLock;

@@ -1,5 +1,7 @@
 // The link engine's dispatch of received bytes: framing, the class rules, answers to waiting
 // requests and events posted to the main thread.
+#include <string>
+
 #include "foundation/diagnostic_log.h"
 #include "foundation/general_exception.h"
 #include "link/event_select.h"
@@ -41,6 +43,12 @@ void CEventSelect::HandleResponse(const CByteArray& body) {
 void CEventSelect::HandleEvent(const CByteArray& body) {
     std::optional<CCtiEvent> event = DecodeEvent(body);
     if (!event) {
+        return;
+    }
+    if (event->m_nType == EventServerConnected || event->m_nType == EventServerDisconnected) {
+        // Only the link knows when it is made or lost; the server sending these is wrong.
+        AppendLog("CEventSelect::HandleEvent. Dropped event type " +
+                  std::to_string(event->m_nType) + " from the server: only the link makes it");
         return;
     }
     auto message = std::make_unique<CCtiMessage>();

@@ -42,8 +42,13 @@ int CEventSelect::SendRequest(const std::optional<CRequest>& request, std::uint3
 
 int CEventSelect::ProcessAsyncRequest(std::uint16_t requestId, int requestType,
                                       std::uint32_t timeoutMs) {
-    const CWaitOutcome outcome =
-        m_pending.Wait(requestId, requestType, std::chrono::milliseconds(timeoutMs));
+    CWaitOutcome outcome;
+    {
+        // The answer may be behind a full backlog: the reader reads on meanwhile, within
+        // its allowance.
+        const CMessageBacklog::CRequestWait waiting(*m_backlog);
+        outcome = m_pending.Wait(requestId, requestType, std::chrono::milliseconds(timeoutMs));
+    }
     const std::string id = std::to_string(requestId);
     switch (outcome.m_kind) {
         case CWaitOutcome::Answered:

@@ -28,8 +28,17 @@ std::uint16_t ParsePort(const std::string& text) {
     return value <= 65535 ? static_cast<std::uint16_t>(value) : 0;
 }
 
-std::unique_ptr<CLinkSocket> CLinkSocket::StartConnect(const std::string& host,
-                                                       std::uint16_t port) {
+namespace {
+
+void SetOption(int fd, int level, int name, std::uint32_t value) {
+    const int number = static_cast<int>(value);
+    ::setsockopt(fd, level, name, &number, sizeof number);
+}
+
+}  // namespace
+
+std::unique_ptr<CLinkSocket> CLinkSocket::StartConnect(const std::string& host, std::uint16_t port,
+                                                       const CDeadPeerBounds& bounds) {
     if (host.empty() || port == 0) {
         return nullptr;
     }
@@ -63,8 +72,14 @@ std::unique_ptr<CLinkSocket> CLinkSocket::StartConnect(const std::string& host,
     }
     std::unique_ptr<CLinkSocket> link(new CLinkSocket(fd, wake));
     // Requests are small and wait for their answers; do not hold them back.
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    SetOption(fd, IPPROTO_TCP, TCP_NODELAY, 1);
+    // A frozen or vanished server keeps acknowledging nothing; without these the connection
+    // would look alive until TCP gives up, many minutes later.
+    SetOption(fd, SOL_SOCKET, SO_KEEPALIVE, 1);
+    SetOption(fd, IPPROTO_TCP, TCP_KEEPIDLE, bounds.m_nProbeIdleSeconds);
+    SetOption(fd, IPPROTO_TCP, TCP_KEEPINTVL, bounds.m_nProbeIntervalSeconds);
+    SetOption(fd, IPPROTO_TCP, TCP_KEEPCNT, bounds.m_nProbeCount);
+    SetOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, bounds.m_nUnacknowledgedMs);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
         errno != EINPROGRESS) {
         return nullptr;

@@ -10,6 +10,16 @@
 
 namespace kova {
 
+// How long the operating system lets a silent server keep a connection looking alive: the
+// keep-alive probes of an idle connection, and the longest time sent data may stay
+// unacknowledged before the connection counts as lost.
+struct CDeadPeerBounds {
+    std::uint32_t m_nProbeIdleSeconds = 30;
+    std::uint32_t m_nProbeIntervalSeconds = 10;
+    std::uint32_t m_nProbeCount = 3;
+    std::uint32_t m_nUnacknowledgedMs = 30000;
+};
+
 class CLinkSocket {
   public:
     enum class Readiness { Readable, ConnectDone, Woken, Failed };
@@ -18,7 +28,8 @@ class CLinkSocket {
 
     // Resolves host (its first IPv4 address) and starts connecting to it; nullptr when the
     // name does not resolve or the attempt cannot be started.
-    static std::unique_ptr<CLinkSocket> StartConnect(const std::string& host, std::uint16_t port);
+    static std::unique_ptr<CLinkSocket> StartConnect(const std::string& host, std::uint16_t port,
+                                                     const CDeadPeerBounds& bounds);
 
     CLinkSocket(const CLinkSocket&) = delete;
     CLinkSocket& operator=(const CLinkSocket&) = delete;

@@ -1,6 +1,7 @@
 // CMessageSink: where the link engine's messages wait for the main thread, in posting order,
 // until its handler has run; the stand-in for the engine's hidden window. A closed sink
-// delivers nothing more.
+// delivers nothing more. It keeps one delivery task at a time in the main loop, so that
+// whatever else is posted meanwhile runs between two small batches of messages.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <variant>
 
 #include "link/cti_message.h"
+#include "link/message_backlog.h"
 #include "ports/main_loop.h"
 
 namespace kova {
@@ -47,8 +49,16 @@ class CSinkGate {
 
 class CMessageSink : public std::enable_shared_from_this<CMessageSink> {
   public:
-    CMessageSink(IMainLoop& loop, std::shared_ptr<CSinkGate> gate)
-        : m_loop(loop), m_gate(std::move(gate)) {}
+    // Messages delivered by one task before the others posted meanwhile get their turn.
+    static constexpr int kBatch = 32;
+
+    CMessageSink(IMainLoop& loop, std::shared_ptr<CSinkGate> gate,
+                 std::shared_ptr<CMessageBacklog> backlog)
+        : m_loop(loop), m_gate(std::move(gate)), m_backlog(std::move(backlog)) {}
+    // Entries never delivered (the loop went away) leave the backlog.
+    ~CMessageSink();
+    CMessageSink(const CMessageSink&) = delete;
+    CMessageSink& operator=(const CMessageSink&) = delete;
 
     // From any thread; never blocks. The message is freed after its handler returns.
     void Post(std::unique_ptr<CCtiMessage> message);
@@ -61,14 +71,18 @@ class CMessageSink : public std::enable_shared_from_this<CMessageSink> {
     using Entry = std::variant<std::unique_ptr<CCtiMessage>, Close>;
 
     void Enqueue(Entry entry);
-    // Main thread: one entry, in order.
-    void DeliverNext();
+    void ScheduleDelivery();
+    // Main thread: up to kBatch entries, in order.
+    void DeliverSome();
+    void Deliver(Entry& entry);
 
     IMainLoop& m_loop;
     const std::shared_ptr<CSinkGate> m_gate;
+    const std::shared_ptr<CMessageBacklog> m_backlog;
     std::mutex m_lock;
     std::deque<Entry> m_entries;
-    bool m_bClosed = false;  // main thread only
+    bool m_bScheduled = false;  // under m_lock: a delivery task waits in the loop
+    bool m_bClosed = false;     // main thread only
 };
 
 }  // namespace kova

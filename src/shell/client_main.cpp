@@ -46,7 +46,7 @@ int RunSession(const CClientFrontEnd& frontEnd, bool simulator) {
     // The poll requests for the extension the main window registered.
     commandQueue.SetLineState(&mainWindow.LineState());
     // Before the start-up connection, so that a session end during it is not lost.
-    if (!session->Start(mainWindow)) {
+    if (!session->Start(mainWindow, engine)) {
         AppendLog("RunClient. The front end could not deliver commands");
     }
     mainWindow.OnInitDialog();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ports/main_loop.h"
+#include "ports/session_ending.h"
 #include "shell/main_dlg.h"
 #include "shell/main_dlg_parts.h"
 
@@ -21,8 +22,9 @@ class IClientSession {
     // The desktop help-desk client the pops reach, or none.
     virtual const CRemedyUserPorts* RemedyUser() { return nullptr; }
     // Starts handing the agent's commands, the tray's notifications and the end of the desktop
-    // session to the main window; false when that could not be set up.
-    virtual bool Start(CMainDlg& mainWindow) = 0;
+    // session to the main window; false when that could not be set up. ending is told first,
+    // on the front end's own thread, of an Exit or a session end.
+    virtual bool Start(CMainDlg& mainWindow, ISessionEnding& ending) = 0;
     // Stops handing them; the main window is still alive.
     virtual void Stop() = 0;
 };

@@ -25,6 +25,21 @@ extern "C" void EarlierHandler(int) {
     g_nEarlierHandlerCalls.fetch_add(1);
 }
 
+// Counts how often, and remembers on which thread, the session's end was announced.
+class CountingSessionEnding : public ISessionEnding {
+  public:
+    void OnSessionEnding() override {
+        m_thread = std::this_thread::get_id();
+        m_nCalls.fetch_add(1);
+    }
+    int Calls() const { return m_nCalls.load(); }
+    std::thread::id Thread() const { return m_thread; }  // read once Calls() is above 0
+
+  private:
+    std::atomic<int> m_nCalls{0};
+    std::thread::id m_thread;
+};
+
 // Puts a counting handler in place for SIGTERM and SIGINT, and the defaults back afterwards.
 class HeadlessSignalsTest : public ::testing::Test {
   protected:
@@ -46,12 +61,16 @@ class HeadlessSignalsTest : public ::testing::Test {
 TEST_F(HeadlessSignalsTest, TheFirstEndSignalEndsTheSessionOnTheMainThreadOnce) {
     for (int first : {SIGTERM, SIGINT}) {
         FakeCommandTarget target;
-        CHeadlessSignals signals(m_loop, target);
+        CountingSessionEnding ending;
+        CHeadlessSignals signals(m_loop, target, &ending);
         ASSERT_TRUE(signals.Start());
 
         ASSERT_EQ(std::raise(first), 0);
         ASSERT_TRUE(WaitFor([&] { return m_loop.PendingCount() > 0; })) << first;
         EXPECT_EQ(target.SessionEnds(), 0) << "not on the watcher's thread";
+        // Announced at once on the watcher's thread: the main thread may be held up.
+        ASSERT_EQ(ending.Calls(), 1) << first;
+        EXPECT_NE(ending.Thread(), std::this_thread::get_id());
         m_loop.RunPending();
         EXPECT_EQ(target.SessionEnds(), 1) << first;
         ASSERT_EQ(target.Threads().size(), 1u);
@@ -63,6 +82,7 @@ TEST_F(HeadlessSignalsTest, TheFirstEndSignalEndsTheSessionOnTheMainThreadOnce) 
         signals.Stop();
         m_loop.RunPending();
         EXPECT_EQ(target.SessionEnds(), 1) << "later signals are ignored";
+        EXPECT_EQ(ending.Calls(), 1);
         EXPECT_TRUE(target.Commands().empty());
     }
     EXPECT_EQ(g_nEarlierHandlerCalls, 0) << "the earlier handlers never saw them";

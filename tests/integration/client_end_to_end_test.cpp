@@ -1,6 +1,7 @@
 // The real kova4remedy --headless against the real kova-server over loopback: connecting at
 // start-up, registering the preselected extension from standard input, a rung call in the
-// diagnostic log, the server going away, Exit, the end of the session and a second instance.
+// diagnostic log, the server going away, Exit, the end of the session and a second instance;
+// events only the link may make, and ending while a connection attempt hangs.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "foundation/data_folder.h"
+#include "link/loopback_peer.h"
 #include "support/child_process.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
@@ -81,7 +84,9 @@ class CClientProcess {
     void Signal(int signal) { m_process.Signal(signal); }
 
     // The exit status once the program ended within the bound; nullopt when it did not end.
-    std::optional<int> WaitExit() { return m_process.WaitExit(kBound); }
+    std::optional<int> WaitExit(std::chrono::milliseconds bound = kBound) {
+        return m_process.WaitExit(bound);
+    }
 
     const COutputCollector& Out() const { return m_stdout; }
     const COutputCollector& Err() const { return m_stderr; }
@@ -195,6 +200,72 @@ TEST_F(ClientEndToEndTest, ServerDroppingTheLinkIsShownAsServerError) {
     m_client->Send("Exit");
     EXPECT_EQ(m_client->WaitExit(), std::optional<int>(1));
 }
+
+TEST_F(ClientEndToEndTest, LinkEventsSentByTheServerChangeNothing) {
+    StartRegistered();
+
+    // Each EventServerConnected obeyed would ask for the devices again and add their rows;
+    // an EventServerDisconnected would release the line.
+    for (int i = 0; i < 5; ++i) {
+        m_server->Command("event 28 201");
+    }
+    m_server->Command("event 29 201");
+
+    EXPECT_TRUE(WaitForLog("Dropped event type 29 from the server"));
+    m_client->Send("Open");
+    EXPECT_TRUE(WaitForText(m_client->Out(), "Telephony Devices: 2\n"));
+    EXPECT_FALSE(m_client->Err().Contains("[Server Error]"));
+    m_client->Send("Exit");
+    m_server->WaitForLine("client 1 unregistered 201");
+    EXPECT_EQ(m_client->WaitExit(), std::optional<int>(1));
+}
+
+// True while this machine has a connection attempt to port on loopback under way.
+bool ConnectAttemptUnderWay(const std::string& port) {
+    char remote[32];
+    std::snprintf(remote, sizeof remote, "0100007F:%04X", static_cast<unsigned>(std::stoi(port)));
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    while (std::getline(table, line)) {
+        // "  sl  local_address rem_address   st ..."; 02 is SYN-SENT.
+        if (line.find(std::string(remote) + " 02 ") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct EndCase {
+    const char* name;
+    bool signal;  // else "Exit" on standard input
+    int exitCode;
+};
+
+class StalledConnectTest : public ClientEndToEndTest,
+                           public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(StalledConnectTest, EndsWithoutWaitingForTheAttemptsTimeOut) {
+    test::StalledListener stalled;
+    test::WriteFile(m_env.DataFolder() + "/kova.ini",
+                    "[Connection]\r\nServer=127.0.0.1\r\nPort=" + stalled.Port() +
+                        "\r\n[Extn]\r\nDevice=201\r\n");
+    m_client.emplace(std::vector<std::string>{"--headless"});
+    ASSERT_TRUE(test::WaitFor([&] { return ConnectAttemptUnderWay(stalled.Port()); }, kBound));
+
+    if (GetParam().signal) {
+        m_client->Signal(SIGTERM);
+    } else {
+        m_client->Send("Exit");
+    }
+    // Well before the attempt's 20 s time-out.
+    EXPECT_EQ(m_client->WaitExit(10s), std::optional<int>(GetParam().exitCode));
+    EXPECT_TRUE(WaitForLog("Failed to connect to Kova Server 127.0.0.1 on port " + stalled.Port()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, StalledConnectTest,
+                         ::testing::Values(EndCase{"Termination", true, 0},
+                                           EndCase{"Exit", false, 1}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ClientEndToEndTest, TerminationEndsTheSessionWithTheLeavingNotice) {
     StartRegistered();

@@ -128,15 +128,7 @@ std::size_t CountEntries(const char* folder) {
 }
 
 TEST_F(ConnectionTest, TimedOutConnectIsAbandonedAndNeverCompletesLater) {
-    // With a backlog of 0 and one connection waiting, further attempts hang.
-    test::LoopbackPeer full(0, 0);
-    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(full.Port())));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-
+    test::StalledListener full;
     EXPECT_EQ(
         engine.Connect("127.0.0.1", full.Port(), &test::MessageRecorder::Callback, &recorder, 200),
         -1);
@@ -146,7 +138,6 @@ TEST_F(ConnectionTest, TimedOutConnectIsAbandonedAndNeverCompletesLater) {
     EXPECT_FALSE(full.Accept(3s));
     loop.RunPending();
     EXPECT_TRUE(recorder.messages.empty());
-    ::close(filler);
 }
 
 TEST_F(ConnectionTest, FailedAttemptsLeaveNoDescriptorOrThreadBehind) {

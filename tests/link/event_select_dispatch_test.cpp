@@ -97,6 +97,23 @@ TEST_F(DispatchTest, ClassesOtherThanEventsAndAnswersAreIgnored) {
     EXPECT_EQ(recorder.Types(), (std::vector<int>{EventAlerting, EventCleared}));
 }
 
+TEST_F(DispatchTest, LinkMadeEventsFromTheServerAreDroppedWithOneLogLineEach) {
+    // Only the link knows when it is made or lost; the events around them still count.
+    Feed(Concat({EventFrame(MakeEvent(EventAlerting, 1)),
+                 EventFrame(MakeEvent(EventServerConnected, 0)),
+                 EventFrame(MakeEvent(EventServerDisconnected, 0)),
+                 EventFrame(MakeEvent(EventCleared, 1))}));
+    ASSERT_EQ(Delivered(), 2u);
+    EXPECT_EQ(recorder.Types(), (std::vector<int>{EventAlerting, EventCleared}));
+    const std::string log = test::LogText(env);
+    for (const int type : {EventServerConnected, EventServerDisconnected}) {
+        const std::string line = "Dropped event type " + std::to_string(type) + " from the server";
+        const auto at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+    }
+}
+
 TEST_F(DispatchTest, ClassAboveNineHoldsTheFramesBehindItUntilTheNextChunk) {
     Feed(Concat({Hex("A5 A5 03 00 00 00 0C"), EventFrame(MakeEvent(EventAlerting, 3))}));
     EXPECT_EQ(Delivered(), 0u);

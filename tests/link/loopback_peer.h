@@ -2,6 +2,7 @@
 // control of the bytes it sends and the frames it receives; and builders of server frames.
 #pragma once
 
+#include <linux/filter.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -261,6 +262,14 @@ class LoopbackPeer {
         }
     }
 
+    // From now on the peer's TCP ignores every segment of the client, as a frozen or vanished
+    // host would: nothing more is acknowledged, and nothing is sent back.
+    bool Freeze() const {
+        sock_filter dropAll = BPF_STMT(BPF_RET | BPF_K, 0);
+        const sock_fprog program{1, &dropAll};
+        return ::setsockopt(m_client, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;
+    }
+
     // Closes the client with a reset instead of an orderly close.
     void ResetClient() {
         if (m_client >= 0) {
@@ -289,6 +298,36 @@ class LoopbackPeer {
     int m_client = -1;
     std::uint16_t m_nPort = 0;
     CMessageBuffer m_framer;
+};
+
+// A loopback listener whose accept queue is full: a connection attempt to it hangs (its SYNs
+// are dropped) until Accept makes room.
+class StalledListener {
+  public:
+    StalledListener() : m_peer(0, 0), m_filler(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(m_peer.Port())));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // With a backlog of 0 and one connection waiting, further attempts hang.
+        if (m_filler < 0 ||
+            ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            throw std::runtime_error("cannot fill the accept queue");
+        }
+    }
+    ~StalledListener() { ::close(m_filler); }
+    StalledListener(const StalledListener&) = delete;
+    StalledListener& operator=(const StalledListener&) = delete;
+
+    std::string Port() const { return m_peer.Port(); }
+    // Takes the filler: an attempt still alive now gets through when its SYN is sent again.
+    bool Accept(std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+        return m_peer.Accept(bound);
+    }
+
+  private:
+    LoopbackPeer m_peer;
+    int m_filler;
 };
 
 }  // namespace kova::test

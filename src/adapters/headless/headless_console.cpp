@@ -119,6 +119,12 @@ std::string MenuName(const std::string& text) {
     return Words(TypedName(text));
 }
 
+// Seen on the reader thread, before the main thread may be free to run it. The tray's "E&xit"
+// is typed as "Exit".
+bool IsExitLine(const std::string& line) {
+    return MenuName(line) == MenuName("E&xit");
+}
+
 }  // namespace
 
 // The command table, carried out on the main thread; shared with the reader's posted tasks
@@ -325,6 +331,9 @@ void CHeadlessConsole::Execute(const std::string& line) {
 
 bool CHeadlessConsole::Read(std::weak_ptr<CCommands> commands) {
     const auto hand = [&](std::string line) {
+        if (m_pEnding != nullptr && IsExitLine(line)) {
+            m_pEnding->OnSessionEnding();
+        }
         m_loop.Post([commands, line = std::move(line)] {
             if (std::shared_ptr<CCommands> alive = commands.lock()) {
                 alive->Execute(line);

@@ -25,6 +25,7 @@
 #include "adapters/headless/headless_ui.h"
 #include "ports/commands.h"
 #include "ports/main_loop.h"
+#include "ports/session_ending.h"
 
 namespace kova {
 
@@ -66,6 +67,9 @@ class CHeadlessConsole {
     // handed to the main loop are still carried out when it runs them, unless the console is
     // gone by then.
     void Stop();
+    // Told on the reader thread when an Exit line arrives, before the main thread is handed
+    // it, so that what holds the main thread up gives way. Set before Start.
+    void SetSessionEnding(ISessionEnding* ending) { m_pEnding = ending; }
     // The input has ended (or failed); the client keeps running.
     bool InputEnded() const { return m_bInputEnded; }
 
@@ -86,6 +90,7 @@ class CHeadlessConsole {
     std::array<int, 2> m_wake = {-1, -1};  // Stop writes to [1] to end the reader's poll
     std::thread m_reader;
     std::atomic<bool> m_bInputEnded{false};
+    ISessionEnding* m_pEnding = nullptr;
 };
 
 }  // namespace kova

@@ -37,8 +37,8 @@ extern "C" void OnEndSignal(int signo) {
 
 }  // namespace
 
-CHeadlessSignals::CHeadlessSignals(IMainLoop& loop, ICommandTarget& target)
-    : m_loop(loop), m_target(std::make_shared<ICommandTarget*>(&target)) {}
+CHeadlessSignals::CHeadlessSignals(IMainLoop& loop, ICommandTarget& target, ISessionEnding* ending)
+    : m_loop(loop), m_pEnding(ending), m_target(std::make_shared<ICommandTarget*>(&target)) {}
 
 CHeadlessSignals::~CHeadlessSignals() {
     Stop();
@@ -138,6 +138,10 @@ void CHeadlessSignals::Watch(std::weak_ptr<ICommandTarget*> target) {
                 m_bDelivered = true;
                 AppendLog("CHeadlessSignals::Watch signal " + std::to_string(bytes[i]) +
                           ", ending the session");
+                // The main thread may be held up (a connection attempt) until this is told.
+                if (m_pEnding != nullptr) {
+                    m_pEnding->OnSessionEnding();
+                }
                 m_loop.Post([target] {
                     if (std::shared_ptr<ICommandTarget*> alive = target.lock()) {
                         (*alive)->OnSessionEnd();

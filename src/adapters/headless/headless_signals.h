@@ -1,5 +1,6 @@
 // CHeadlessSignals: SIGTERM and SIGINT end the desktop session headless: the first of them
-// reaches ICommandTarget::OnSessionEnd on the main thread, once.
+// reaches ICommandTarget::OnSessionEnd on the main thread, once, after ISessionEnding was told
+// on the watcher's thread.
 #pragma once
 
 #include <signal.h>
@@ -10,6 +11,7 @@
 
 #include "ports/commands.h"
 #include "ports/main_loop.h"
+#include "ports/session_ending.h"
 
 namespace kova {
 
@@ -17,7 +19,8 @@ namespace kova {
 // one into a task on the main loop. One instance at a time holds the signals.
 class CHeadlessSignals {
   public:
-    CHeadlessSignals(IMainLoop& loop, ICommandTarget& target);
+    // ending, when given, is told at once, before the main thread is.
+    CHeadlessSignals(IMainLoop& loop, ICommandTarget& target, ISessionEnding* ending = nullptr);
     CHeadlessSignals(const CHeadlessSignals&) = delete;
     CHeadlessSignals& operator=(const CHeadlessSignals&) = delete;
     ~CHeadlessSignals();
@@ -34,6 +37,7 @@ class CHeadlessSignals {
     void Watch(std::weak_ptr<ICommandTarget*> target);
 
     IMainLoop& m_loop;
+    ISessionEnding* const m_pEnding;
     // Shared with the posted task, so that a task left in the loop after this object is gone
     // does nothing.
     std::shared_ptr<ICommandTarget*> m_target;
