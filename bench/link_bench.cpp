@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "adapters/headless/headless_main_loop.h"
+#include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "link/event_select.h"
 #include "server_codec.h"
-#include "unique_fd.h"
 
 namespace {
 

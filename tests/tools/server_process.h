@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "foundation/byte_array.h"
+#include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "support/child_process.h"
-#include "unique_fd.h"
 
 namespace kova::test {
 

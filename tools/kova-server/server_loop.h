@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "command_source.h"
+#include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "server_core.h"
-#include "unique_fd.h"
 
 namespace kova {
 
