@@ -1,6 +1,7 @@
 // Link engine speed over loopback: event latency (server send to callback on the main thread)
 // and request round trip, each beside a raw TCP ping-pong measured in the same run, and a
-// flood of events delivered in order with none lost.
+// flood of events delivered in order with none lost; and a flood through the whole client path
+// (event handling and call list too) with its backlog, memory and a posted task's wait.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -19,50 +20,22 @@
 #include <vector>
 
 #include "adapters/headless/headless_main_loop.h"
+#include "client_path_flood.h"
 #include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "link/event_select.h"
+#include "loopback_listener.h"
 #include "server_codec.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using kova::CUniqueFd;
+using kova::bench::Listener;
 
 constexpr int kSamples = 5000;
 constexpr int kWarmUp = 500;
 constexpr int kFlood = 100000;
-
-// A loopback listener that hands out accepted sockets.
-class Listener {
-  public:
-    Listener() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (!m_fd || ::bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::listen(m_fd.Get(), 4) != 0 ||
-            ::getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-            throw std::runtime_error("cannot listen on loopback");
-        }
-        m_nPort = ntohs(address.sin_port);
-    }
-    std::uint16_t Port() const { return m_nPort; }
-    CUniqueFd Accept() const {
-        CUniqueFd client(::accept4(m_fd.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-        NoDelay(client.Get());
-        return client;
-    }
-    static void NoDelay(int fd) {
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
-
-  private:
-    CUniqueFd m_fd;
-    std::uint16_t m_nPort = 0;
-};
 
 void SendAll(int fd, const std::uint8_t* bytes, std::size_t count) {
     while (count > 0) {
@@ -196,6 +169,8 @@ void PrintFigure(const char* name, const Figures& engine, double raw) {
 }
 
 int Run() {
+    // First, so that the process's high-water mark is this flood's own.
+    const kova::bench::CClientPathFigures client = kova::bench::FloodClientPath(kFlood);
     const Figures raw = Percentiles(RawRoundTrips());
 
     kova::CHeadlessMainLoop loop;
@@ -284,7 +259,12 @@ int Run() {
     PrintFigure("event latency", Percentiles(latencies), raw.p50 / 2);
     PrintFigure("request round trip", Percentiles(roundTrips), raw.p50);
     std::printf("flood: %.0f lost %d\n", delivered / floodSeconds, lost);
-    return failures == 0 && lost == 0 ? 0 : 1;
+    std::printf(
+        "client flood: %.0f events/s (link only %.0f) lost %d, peak backlog %zu, resident "
+        "%.1f MB peak (%.1f MB before), posted task waited %.1f ms at most\n",
+        client.m_dEventsPerSecond, delivered / floodSeconds, client.m_nLost, client.m_nPeakBacklog,
+        client.m_dPeakRssMb, client.m_dBaselineRssMb, client.m_dLongestPostedTaskMs);
+    return failures == 0 && lost == 0 && client.m_nLost == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config git libgtest-dev libgmock-dev libbenchmark-dev clang-format
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev libcpp-httplib-dev python3
+          qt6-base-dev qt6-svg-dev libgl-dev xvfb xauth fonts-dejavu-core x11-utils imagemagick)
 
 missing=()
 for package in "${packages[@]}"; do

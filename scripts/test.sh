@@ -18,5 +18,9 @@ for preset in dev asan tsan release-werror; do
     ctest --preset "$preset"
 done
 
+# The short soak: descriptors, threads, memory, lost calls and the end on SIGTERM under faults.
+echo "== soak: short form against the dev build"
+scripts/soak.sh --short --build build/dev
+
 scripts/fuzz.sh "${KOVA_FUZZ_SECONDS:-20}"
 echo "== all tests passed"

@@ -2,26 +2,13 @@
 // reader and the signal watcher.
 #include "headless_session.h"
 
-#include <fstream>
-
-#include "adapters/remedy_standin/remedy_standin_seed.h"
-#include "foundation/diagnostic_log.h"
+#include "standin_setup.h"
 
 namespace kova {
 
 CHeadlessSession::CHeadlessSession(RemedyStandinStart standinStart, const std::string& seedFile)
-    : m_standin(CRemedyStandin::Create(standinStart)), m_remedyUser(m_standin->Ports()) {
-    if (!seedFile.empty()) {
-        std::ifstream in(seedFile);
-        if (!in) {
-            AppendLog("CHeadlessSession: cannot read the stand-in's seed file " + seedFile);
-        }
-        for (const auto& [form, fields] : ReadStandinSeed(in)) {
-            m_standin->SeedEntry(form, fields);
-        }
-    }
-    m_standin->SetEntriesFile(StandinEntriesFilePath());
-}
+    : m_standin(CreateStandin(standinStart, seedFile, "CHeadlessSession")),
+      m_remedyUser(m_standin->Ports()) {}
 
 namespace {
 

@@ -1,5 +1,5 @@
-// kova4remedy: picks the front end from the command line and runs the client on it. Only the
-// headless front end exists so far; without --headless the client says so and ends.
+// kova4remedy: picks the front end from the command line and runs the client on it: the
+// desktop one where a display is there, the headless one with --headless.
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -7,6 +7,10 @@
 
 #include "adapters/remedy_standin/remedy_standin_state.h"
 #include "headless_session.h"
+#include "shell/command_line.h"
+#ifdef KOVA_HAVE_DESKTOP
+#include "desktop_session.h"
+#endif
 #include "shell/client_main.h"
 
 int main(int argc, char** argv) {
@@ -38,8 +42,22 @@ int main(int argc, char** argv) {
         "  --remedy-seed <file>  entries it holds from the start, for caller lookups:\n"
         "                    \"[form]\" lines, each followed by \"field id=value\" lines\n\n" +
         frontEnd.m_strCommandHelp;
-    if (!headless) {
-        frontEnd.m_create = nullptr;  // --help still lists the headless commands
+    frontEnd.m_strCommandHelp =
+        "Without --headless the desktop front end opens on the display ($DISPLAY or\n"
+        "$WAYLAND_DISPLAY): a tray icon, its menu and the main window.\n\n" +
+        frontEnd.m_strCommandHelp;
+    // --help and --version need no display.
+    if (!headless && kova::FindInfoOption(argc, argv).empty()) {
+#ifdef KOVA_HAVE_DESKTOP
+        if (!kova::HasDisplay()) {
+            std::cerr << "kova4remedy: no display to open the desktop front end on ($DISPLAY and "
+                         "$WAYLAND_DISPLAY are not set); start it with --headless\n";
+            return 2;
+        }
+        frontEnd.m_create = kova::DesktopFrontEnd(argc, argv, standinStart, seedFile).m_create;
+#else
+        frontEnd.m_create = nullptr;  // says that this build has no desktop front end
+#endif
     }
     return kova::RunClient(argc, argv, frontEnd);
 }

@@ -171,6 +171,8 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
     bool SendFrame(const ConnectionPtr& connection, const CByteArray& frame,
                    std::uint32_t timeoutMs);
 
+    // One frame taken from the framer, by its class. Throws when the frame cannot be read.
+    void DispatchFrame(const CByteArray& frame);
     void HandleResponse(const CByteArray& body);
     void HandleEvent(const CByteArray& body);
     // Under m_stateLock.

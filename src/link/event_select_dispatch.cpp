@@ -12,25 +12,34 @@ void CEventSelect::ProcessData(const std::uint8_t* bytes, std::size_t count) {
     std::lock_guard<std::mutex> guard(m_processLock);
     try {
         m_framer.AddBuffer(bytes, count);
-        while (m_framer.GetFrameCount() > 0) {
-            const CByteArray frame = m_framer.PopFrame();
-            CByteArray body;
-            frame.Mid(4, frame.GetSize() - 4, body);
-            const int messageClass = body.GetAt(2);
-            if (messageClass == ClassResponse) {
-                HandleResponse(body);
-            } else if (messageClass == ClassEvent) {
-                HandleEvent(body);
-            } else if (messageClass > ClassDisconnect) {
-                // Frames still queued wait for the next chunk.
-                break;
-            }
-        }
     } catch (const CGeneralException& e) {
         AppendLog("CEventSelect.ProcessData() exception. " + e.GetText());
     } catch (...) {
         AppendLog("CEventSelect.ProcessData() unhandled exception");
     }
+    // A frame that cannot be read is logged and dropped on its own: the frames behind it are
+    // handled now, not held until the server happens to send more.
+    while (m_framer.GetFrameCount() > 0) {
+        try {
+            DispatchFrame(m_framer.PopFrame());
+        } catch (const CGeneralException& e) {
+            AppendLog("CEventSelect.ProcessData() exception. " + e.GetText());
+        } catch (...) {
+            AppendLog("CEventSelect.ProcessData() unhandled exception");
+        }
+    }
+}
+
+void CEventSelect::DispatchFrame(const CByteArray& frame) {
+    CByteArray body;
+    frame.Mid(4, frame.GetSize() - 4, body);
+    const int messageClass = body.GetAt(2);
+    if (messageClass == ClassResponse) {
+        HandleResponse(body);
+    } else if (messageClass == ClassEvent) {
+        HandleEvent(body);
+    }
+    // Other classes carry nothing for the client.
 }
 
 void CEventSelect::HandleResponse(const CByteArray& body) {

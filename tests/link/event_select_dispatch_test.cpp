@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "foundation/diagnostic_log.h"
 #include "link/event_select.h"
 #include "loopback_peer.h"
 #include "message_recorder.h"
@@ -114,26 +115,32 @@ TEST_F(DispatchTest, LinkMadeEventsFromTheServerAreDroppedWithOneLogLineEach) {
     }
 }
 
-TEST_F(DispatchTest, ClassAboveNineHoldsTheFramesBehindItUntilTheNextChunk) {
-    Feed(Concat({Hex("A5 A5 03 00 00 00 0C"), EventFrame(MakeEvent(EventAlerting, 3))}));
-    EXPECT_EQ(Delivered(), 0u);
-    Feed(Hex("00"));
-    ASSERT_EQ(Delivered(), 1u);
-    EXPECT_EQ(recorder.messages[0].m_event.m_nConnId, 3);
-}
-
-TEST_F(DispatchTest, ZeroLengthFrameIsLoggedAndTheEventBehindItComesWithTheNextChunk) {
-    Feed(Concat({Hex("A5 A5 00 00"), EventFrame(MakeEvent(EventAlerting, 3))}));
-    EXPECT_EQ(Delivered(), 0u);
-    const std::string log = test::LogText(env);
-    const auto at = log.find("CEventSelect.ProcessData() exception. ");
-    ASSERT_NE(at, std::string::npos) << log;
-    const std::string line = log.substr(at, log.find("\r\n", at) - at);
-    EXPECT_TRUE(line.ends_with("Out of range : index : 2 : size : 0")) << line;
-
-    Feed(Hex("00"));
-    ASSERT_EQ(Delivered(), 1u);
-    EXPECT_EQ(recorder.messages[0].m_event.m_nConnId, 3);
+// A frame the client cannot read is dropped on its own; the event behind it arrives at once,
+// without waiting for the server to send more.
+TEST_F(DispatchTest, AFrameThatCannotBeReadHoldsUpNoFrameBehindIt) {
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bad;
+        bool logged;
+    } cases[] = {
+        {"class above nine", Hex("A5 A5 03 00 00 00 0C"), false},
+        {"class A5", Hex("A5 A5 03 00 A5 A5 A5"), false},
+        {"empty body", Hex("A5 A5 00 00"), true},
+    };
+    for (const auto& c : cases) {
+        recorder.messages.clear();
+        DeleteLogFile();
+        Feed(Concat({c.bad, c.bad, EventFrame(MakeEvent(EventAlerting, 3))}));
+        ASSERT_EQ(Delivered(), 1u) << c.what;
+        EXPECT_EQ(recorder.messages[0].m_event.m_nConnId, 3) << c.what;
+        const std::string log = test::LogText(env);
+        const auto at = log.find("CEventSelect.ProcessData() exception. ");
+        EXPECT_EQ(at != std::string::npos, c.logged) << c.what << log;
+        if (at != std::string::npos) {
+            const std::string line = log.substr(at, log.find("\r\n", at) - at);
+            EXPECT_NE(line.find("Out of range : index : 2 : size : "), std::string::npos) << line;
+        }
+    }
 }
 
 TEST_F(DispatchTest, ShortEventsAreDroppedAndLongOnesDecodeWithZeros) {

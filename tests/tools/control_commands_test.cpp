@@ -139,6 +139,22 @@ TEST_F(ControlCommandsTest, WaitsDropsAndQuitAreHandedToTheLoop) {
     EXPECT_EQ(Run("expect-clients 2").m_nAwaitClients, 2);
     EXPECT_EQ(Run("drop").m_drop, 0);
     EXPECT_EQ(Run("drop 2").m_drop, 2);
+    EXPECT_EQ(Run("abandon").m_abandon, 0);
+    EXPECT_EQ(Run("abandon 1").m_abandon, 1);
+    struct Flood {
+        const char* line;
+        FloodKind kind;
+        int count;
+    };
+    for (const Flood& each :
+         {Flood{"flood 201 50", FloodKind::Both, 50}, Flood{"flood 201 7 ring", FloodKind::Ring, 7},
+          Flood{"flood 201 clear", FloodKind::Clear, 0}}) {
+        const CCommandResult flood = Run(each.line);
+        ASSERT_TRUE(flood.m_flood.has_value()) << each.line;
+        EXPECT_EQ(flood.m_flood->m_strDevice, "201");
+        EXPECT_EQ(flood.m_flood->m_kind, each.kind) << each.line;
+        EXPECT_EQ(flood.m_flood->m_nCount, each.count) << each.line;
+    }
     EXPECT_TRUE(Run("quit").m_bQuit);
     const CCommandResult comment = Run("   # nothing to do");
     EXPECT_TRUE(comment.m_out.empty() && comment.m_err.empty());
@@ -165,6 +181,10 @@ TEST_F(ControlCommandsTest, BadLinesGiveOneComplaintAndChangeNothing) {
         "event Alerting 201 colour=red",
         "wait -1",
         "drop x",
+        "abandon x",
+        "flood 201",
+        "flood 201 0",
+        "flood 201 5 keep",
         "expect-clients 0",
     };
     for (const std::string& line : lines) {
@@ -173,6 +193,7 @@ TEST_F(ControlCommandsTest, BadLinesGiveOneComplaintAndChangeNothing) {
         EXPECT_TRUE(result.m_out.empty()) << line;
         EXPECT_TRUE(m_sent.empty()) << line;
         EXPECT_FALSE(result.m_drop.has_value()) << line;
+        EXPECT_FALSE(result.m_abandon.has_value() || result.m_flood.has_value()) << line;
     }
     EXPECT_TRUE(m_core.Calls().Calls().empty());
 }

@@ -62,6 +62,13 @@ bool CCallModel::Find(const std::string& device, std::int32_t connId, const Stat
     return false;
 }
 
+std::pair<std::int32_t, std::int32_t> CCallModel::ReserveIds(std::int32_t count) {
+    const std::pair<std::int32_t, std::int32_t> first(m_nNextCallId, m_nNextConnId);
+    m_nNextCallId += count;
+    m_nNextConnId += count;
+    return first;
+}
+
 CParty CCallModel::NewParty(const std::string& dn, int role, int callType, PartyState state) {
     CParty party;
     party.m_nConnId = m_nNextConnId++;

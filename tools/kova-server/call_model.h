@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/cti_message.h"
@@ -93,6 +94,9 @@ class CCallModel {
     CCallResult SetDigits(std::int32_t connId, const std::string& digits);
     // Forgets every call without events (the telephone system's link went away).
     void DropAll();
+    // Takes count call ids and count connection ids for calls kept outside the model (a
+    // flood), so that ids keep growing; returns the first of each.
+    std::pair<std::int32_t, std::int32_t> ReserveIds(std::int32_t count);
 
     const std::vector<CServerCall>& Calls() const { return m_calls; }
     // One line per call: id, parties with their connection ids and states.

@@ -28,6 +28,11 @@ const char kHelp[] =
     "  digits <connid> <digits>                collected digits for the call's later events\n"
     "  link down | link up                     EventCTILinkDisconnected/Connected to every client\n"
     "  drop [client]                           close every client connection, or one\n"
+    "  abandon [client]                        never read or write the connection again but\n"
+    "                                          keep it open (a peer that vanished)\n"
+    "  flood <device> <count> [ring]           count calls ring and are cleared (ring: they\n"
+    "                                          stay), made as fast as the clients read them\n"
+    "  flood <device> clear                    clear the calls of the last ring flood\n"
     "  fault <request|code|all> error <code>   answer with this error code, do nothing else\n"
     "  fault <request|code|all> delay <ms>     answer and act only after ms\n"
     "  fault <request|code|all> silent         never answer, do nothing\n"
@@ -130,6 +135,8 @@ class CRunner {
             {"digits", &CRunner::Digits},
             {"link", &CRunner::Link},
             {"drop", &CRunner::Drop},
+            {"abandon", &CRunner::Abandon},
+            {"flood", &CRunner::Flood},
             {"fault", &CRunner::Fault},
             {"raw", &CRunner::Raw},
             {"event", &CRunner::Event},
@@ -300,6 +307,32 @@ class CRunner {
             return Usage("drop [client]");
         }
         m_result.m_drop = *client;
+    }
+
+    void Abandon() {
+        const auto client = m_words.size() == 2 ? Number(m_words[1]) : std::optional<int>(0);
+        if (m_words.size() > 2 || !client || *client < 0) {
+            return Usage("abandon [client]");
+        }
+        m_result.m_abandon = *client;
+    }
+
+    void Flood() {
+        static const char kUsage[] = "flood <device> <count> [ring] | flood <device> clear";
+        CFloodOrder order;
+        if (m_words.size() == 3 && m_words[2] == "clear") {
+            order.m_kind = FloodKind::Clear;
+        } else {
+            const auto count = m_words.size() >= 3 ? Number(m_words[2]) : std::nullopt;
+            const bool ring = m_words.size() == 4 && m_words[3] == "ring";
+            if (!count || *count <= 0 || (m_words.size() != 3 && !ring)) {
+                return Usage(kUsage);
+            }
+            order.m_nCount = *count;
+            order.m_kind = ring ? FloodKind::Ring : FloodKind::Both;
+        }
+        order.m_strDevice = m_words[1];
+        m_result.m_flood = order;
     }
 
     void Fault() {

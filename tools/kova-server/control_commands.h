@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "event_flood.h"
 #include "server_core.h"
 
 namespace kova {
@@ -19,6 +20,8 @@ struct CCommandResult {
     int m_nAwaitClients = 0;         // pause it until this many clients are connected
     int m_nAwaitLimitMs = -1;        // give up either wait after this long (-1: never)
     std::optional<int> m_drop;       // close client connections: 0 every one, else that client
+    std::optional<int> m_abandon;    // stop serving connections but keep them open: 0 every one
+    std::optional<CFloodOrder> m_flood;
     bool m_bQuit = false;
 };
 

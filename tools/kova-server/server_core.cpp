@@ -45,6 +45,17 @@ bool CServerCore::IsRegistered(const std::string& device) const {
                        [&device](const auto& entry) { return entry.second.count(device) > 0; });
 }
 
+std::vector<int> CServerCore::ClientsOf(const std::string& device) const {
+    std::vector<int> clients;
+    for (const int client : m_clients) {
+        const auto found = m_registrations.find(client);
+        if (found != m_registrations.end() && found->second.count(device) > 0) {
+            clients.push_back(client);
+        }
+    }
+    return clients;
+}
+
 bool CServerCore::IsDevice(const std::string& device) const {
     return m_config.IsConfiguredDevice(device) || IsRegistered(device);
 }

@@ -77,6 +77,8 @@ class CServerCore {
     void SetLastConnection(std::int32_t connId) { m_nLastConnId = connId; }
 
     bool IsRegistered(const std::string& device) const;
+    // The clients that registered the device, in the order they connected.
+    std::vector<int> ClientsOf(const std::string& device) const;
     bool IsDevice(const std::string& device) const;
     const CServerConfig& Config() const { return m_config; }
     // Lines for the list command: clients, registrations, forwards, faults, link, calls.

@@ -19,6 +19,9 @@ namespace kova {
 namespace {
 
 constexpr std::size_t kMaxPendingOut = 16 * 1024 * 1024;
+// A flood is made in batches while a client's queue is below this, so it waits for the reader.
+constexpr std::size_t kFloodLowWater = 256 * 1024;
+constexpr std::size_t kFloodBatch = 64 * 1024;
 
 bool SetNonBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL, 0);
@@ -227,6 +230,92 @@ void CServerLoop::ReadSource(CSource& source) {
     }
 }
 
+void CServerLoop::CarryOut(const CCommandResult& result) {
+    if (result.m_drop) {
+        m_dropRequests.push_back(*result.m_drop);
+    }
+    if (result.m_abandon) {
+        Abandon(*result.m_abandon);
+    }
+    if (result.m_flood) {
+        StartFlood(*result.m_flood);
+    }
+    m_bQuit = m_bQuit || result.m_bQuit;
+}
+
+void CServerLoop::Abandon(int id) {
+    std::vector<int> ids;
+    for (const auto& entry : m_clients) {
+        if (id == 0 || entry.first == id) {
+            ids.push_back(entry.first);
+        }
+    }
+    if (ids.empty()) {
+        PrintError("no client " + std::to_string(id));
+    }
+    for (const int each : ids) {
+        m_abandoned.push_back(std::move(m_clients[each].m_fd));
+        CloseClient(each, "abandoned (its connection stays open)");
+    }
+}
+
+void CServerLoop::StartFlood(const CFloodOrder& order) {
+    if (m_flood) {
+        PrintError("a flood is still running");
+        return;
+    }
+    CFloodCalls calls;
+    if (order.m_kind == FloodKind::Clear) {
+        if (!m_lastRingFlood || m_lastRingFlood->m_strDevice != order.m_strDevice) {
+            PrintError("no ring flood at " + order.m_strDevice + " to clear");
+            return;
+        }
+        calls = *m_lastRingFlood;
+        m_lastRingFlood.reset();
+    } else {
+        const auto [callId, connId] = m_core.Calls().ReserveIds(order.m_nCount);
+        calls = {order.m_strDevice, callId, connId, order.m_nCount};
+        if (order.m_kind == FloodKind::Ring) {
+            m_lastRingFlood = calls;
+        }
+    }
+    m_flood.emplace(order.m_kind, calls, m_core.Config().AgentId(order.m_strDevice),
+                    m_core.ClientsOf(order.m_strDevice));
+    PrintLine("flooding " + order.m_strDevice + " with " + std::to_string(m_flood->EventsInAll()) +
+              " events, calls " + std::to_string(calls.m_nFirstCallId) + " to " +
+              std::to_string(calls.m_nFirstCallId + calls.m_nCount - 1) + ", to " +
+              std::to_string(m_flood->Clients().size()) + " clients");
+}
+
+void CServerLoop::FeedFlood() {
+    if (!m_flood) {
+        return;
+    }
+    for (const int client : std::vector<int>(m_flood->Clients())) {
+        if (m_clients.count(client) == 0) {
+            m_flood->RemoveClient(client);
+        }
+    }
+    const auto allNearlyEmpty = [this] {
+        std::size_t most = 0;
+        for (const int client : m_flood->Clients()) {
+            most = std::max(most, m_clients[client].m_pendingOut.size());
+        }
+        return most < kFloodLowWater;
+    };
+    while (!m_flood->Done() && !m_flood->Clients().empty() && allNearlyEmpty()) {
+        const std::string batch = m_flood->NextBatch(kFloodBatch);
+        for (const int client : m_flood->Clients()) {
+            m_clients[client].m_pendingOut += batch;
+        }
+    }
+    if (m_flood->Done() || m_flood->Clients().empty()) {
+        PrintLine("flood made " + std::to_string(m_flood->EventsMade()) + " events for " +
+                  std::to_string(m_flood->Clients().size()) + " clients");
+        m_flood.reset();
+    }
+}
+
 void CServerLoop::RunSources(COutbox& out) {
     for (CSource& source : m_sources) {
         while (!m_bQuit && !source.m_source->Paused(SteadyNowMs(), m_core, out)) {
@@ -241,10 +330,7 @@ void CServerLoop::RunSources(COutbox& out) {
             for (const std::string& text : result.m_err) {
                 out.m_warnings.push_back(text);
             }
-            if (result.m_drop) {
-                m_dropRequests.push_back(*result.m_drop);
-            }
-            m_bQuit = m_bQuit || result.m_bQuit;
+            CarryOut(result);
             source.m_source->Pause(result, SteadyNowMs());
             if (result.m_drop) {
                 break;  // let the drop happen before the next command
@@ -272,6 +358,7 @@ int CServerLoop::Run() {
     COutbox out;
     while (!m_bQuit) {
         RunSources(out);
+        FeedFlood();
         Deliver(out);
         for (const int id : m_dropRequests) {
             if (id != 0) {
@@ -289,6 +376,7 @@ int CServerLoop::Run() {
             for (const int each : ids) {
                 CloseClient(each, "dropped");
             }
+            m_abandoned.clear();
             PrintLine("dropped " + std::to_string(ids.size()) + " clients");
         }
         m_dropRequests.clear();
@@ -304,7 +392,9 @@ int CServerLoop::Run() {
             fds.push_back({source.m_fd, POLLIN, 0});  // negative descriptors are skipped
         }
         for (const auto& [id, client] : m_clients) {
-            const short events = client.m_pendingOut.empty() ? POLLIN : POLLIN | POLLOUT;
+            // A flood's clients are woken when they can take more, even with nothing queued.
+            const bool wantsOut = !client.m_pendingOut.empty() || (m_flood && m_flood->Has(id));
+            const short events = wantsOut ? POLLIN | POLLOUT : POLLIN;
             fds.push_back({client.m_fd.Get(), events, 0});
             clientIds.push_back(id);
         }

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "command_source.h"
+#include "event_flood.h"
 #include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "server_core.h"
@@ -52,6 +54,11 @@ class CServerLoop {
     void Deliver(COutbox& out);
     void RunSources(COutbox& out);
     void CloseClient(int id, const std::string& why);
+    void CarryOut(const CCommandResult& result);
+    void StartFlood(const CFloodOrder& order);
+    // Tops up the flood's clients' send queues while they are nearly empty.
+    void FeedFlood();
+    void Abandon(int id);
     void ReadSource(CSource& source);
     int PollTimeout() const;
 
@@ -62,7 +69,10 @@ class CServerLoop {
     std::string m_strListenText;
     std::map<int, CClient> m_clients;
     std::vector<CSource> m_sources;
-    std::vector<int> m_dropRequests;  // 0 drops every client
+    std::vector<int> m_dropRequests;     // 0 drops every client
+    std::vector<CUniqueFd> m_abandoned;  // connections kept open and never served again
+    std::optional<CEventFlood> m_flood;
+    std::optional<CFloodCalls> m_lastRingFlood;
     int m_nNextClientId = 1;
     bool m_bQuit = false;
 };

@@ -1,0 +1,100 @@
+// The desktop session's ports and what feeds the main window: the tray, the main window's
+// controls, the ending signals and the desktop's log-off.
+#include "desktop_session.h"
+
+#include <QDialog>
+#include <QSessionManager>
+
+#include <cstdlib>
+
+#include "foundation/diagnostic_log.h"
+#include "standin_setup.h"
+
+namespace kova {
+
+CDesktopSession::CDesktopSession(int& argc, char** argv, RemedyStandinStart standinStart,
+                                 const std::string& seedFile)
+    : m_application(argc, argv),
+      m_standin(CreateStandin(standinStart, seedFile, "CDesktopSession")),
+      m_remedyUser(m_standin->Ports()) {
+    // A tray program: closing its last window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("kova4remedy"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kova4remedy"));
+    QApplication::setWindowIcon(m_window.Widget().windowIcon());
+}
+
+CDesktopSession::~CDesktopSession() {
+    Stop();
+}
+
+CUserInterfacePorts CDesktopSession::UserInterface() {
+    return CUserInterfacePorts{m_boxes,
+                               m_connectionDialogs,
+                               m_connectionDialogs,
+                               m_loginDialogs,
+                               m_window,
+                               m_window,
+                               m_window,
+                               m_window,
+                               m_tray,
+                               &m_softphone,
+                               &m_clipboard,
+                               &m_simulator,
+                               &m_minipop,
+                               &m_notices,
+                               &m_loginDialogs,
+                               &m_settings,
+                               &m_about,
+                               &m_opener};
+}
+
+bool CDesktopSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
+    m_window.SetCommandTarget(&mainWindow);
+    m_tray.SetCommandTarget(&mainWindow);
+    // Logging off asks the program to end: the server is told the client is leaving.
+    QObject::connect(&m_application, &QGuiApplication::commitDataRequest, &m_application,
+                     [&mainWindow, &ending](QSessionManager&) {
+                         ending.OnSessionEnding();
+                         mainWindow.OnSessionEnd();
+                     });
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        AppendLog(
+            "CDesktopSession::Start. The desktop has no system tray; the main window is "
+            "shown instead");
+        // After the start-up sequence, which leaves the window hidden.
+        m_loop.Post([this] { m_window.ShowWindow(); });
+    }
+    m_signals = std::make_unique<CHeadlessSignals>(m_loop, mainWindow, &ending);
+    return m_signals->Start();
+}
+
+void CDesktopSession::Stop() {
+    m_window.SetCommandTarget(nullptr);
+    m_tray.SetCommandTarget(nullptr);
+    QObject::disconnect(&m_application, &QGuiApplication::commitDataRequest, nullptr, nullptr);
+    if (m_signals) {
+        m_signals->Stop();
+        m_signals.reset();
+    }
+}
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+CClientFrontEnd DesktopFrontEnd(int& argc, char** argv, RemedyStandinStart standinStart,
+                                const std::string& seedFile) {
+    return CClientFrontEnd{std::string(), [&argc, argv, standinStart, seedFile] {
+                               return std::make_unique<CDesktopSession>(argc, argv, standinStart,
+                                                                        seedFile);
+                           }};
+}
+
+}  // namespace kova

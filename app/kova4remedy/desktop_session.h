@@ -1,0 +1,72 @@
+// CDesktopSession: the client's session on the Qt 6 desktop: Qt's event loop, the tray, the
+// main window, every dialog and window, and the ending signals.
+#pragma once
+
+#include <QApplication>
+
+#include <memory>
+#include <string>
+
+#include "adapters/headless/headless_signals.h"
+#include "adapters/qt/qt_about.h"
+#include "adapters/qt/qt_connection_dialogs.h"
+#include "adapters/qt/qt_desktop_services.h"
+#include "adapters/qt/qt_login_dialogs.h"
+#include "adapters/qt/qt_main_loop.h"
+#include "adapters/qt/qt_main_window.h"
+#include "adapters/qt/qt_message_boxes.h"
+#include "adapters/qt/qt_minipop.h"
+#include "adapters/qt/qt_settings.h"
+#include "adapters/qt/qt_simulator.h"
+#include "adapters/qt/qt_softphone.h"
+#include "adapters/qt/qt_tray_icon.h"
+#include "adapters/remedy_standin/remedy_standin.h"
+#include "shell/client_main.h"
+
+namespace kova {
+
+class CDesktopSession : public IClientSession {
+  public:
+    // argc and argv are main's: Qt keeps referring to them.
+    CDesktopSession(int& argc, char** argv, RemedyStandinStart standinStart,
+                    const std::string& seedFile);
+    ~CDesktopSession() override;
+    CDesktopSession(const CDesktopSession&) = delete;
+    CDesktopSession& operator=(const CDesktopSession&) = delete;
+
+    IMainLoop& MainLoop() override { return m_loop; }
+    CUserInterfacePorts UserInterface() override;
+    const CRemedyUserPorts* RemedyUser() override { return &m_remedyUser; }
+    bool Start(CMainDlg& mainWindow, ISessionEnding& ending) override;
+    void Stop() override;
+
+  private:
+    // Declared first: every window needs it, and it outlives them.
+    QApplication m_application;
+    CQtMainLoop m_loop;
+    CQtMessageBoxes m_boxes;
+    CQtNoticeWindow m_notices;
+    CQtConnectionDialogs m_connectionDialogs;
+    CQtLoginDialogs m_loginDialogs;
+    CQtMainWindow m_window;
+    CQtTrayIcon m_tray;
+    CQtSoftphone m_softphone;
+    CQtClipboard m_clipboard;
+    CQtSimulator m_simulator;
+    CQtMinipop m_minipop;
+    CQtSettings m_settings;
+    CQtAbout m_about;
+    CQtOpener m_opener;
+    std::shared_ptr<CRemedyStandin> m_standin;
+    CRemedyUserPorts m_remedyUser;
+    std::unique_ptr<CHeadlessSignals> m_signals;
+};
+
+// Whether a desktop is there to open windows on: $DISPLAY (X11) or $WAYLAND_DISPLAY is set.
+bool HasDisplay();
+
+// The desktop front end for RunClient, with the stand-in desktop client in standinStart.
+CClientFrontEnd DesktopFrontEnd(int& argc, char** argv, RemedyStandinStart standinStart,
+                                const std::string& seedFile);
+
+}  // namespace kova

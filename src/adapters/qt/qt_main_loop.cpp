@@ -1,0 +1,136 @@
+// The main loop on Qt's event loop: a task queue woken by queued calls, Quit by run generation,
+// window timers as QTimers by owner and id.
+#include "qt_main_loop.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+
+namespace kova {
+
+CQtMainLoop::~CQtMainLoop() {
+    for (auto& [key, timer] : m_timers) {
+        timer.m_timer->stop();
+    }
+}
+
+void CQtMainLoop::Post(Task task) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+    }
+    RequestWake();
+}
+
+void CQtMainLoop::RequestWake() {
+    QMetaObject::invokeMethod(
+        &m_context, [this] { WakeOne(); }, Qt::QueuedConnection);
+}
+
+void CQtMainLoop::WakeOne() {
+    Task task;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bRunning || m_bQuitAsked) {
+            ++m_nDeferredWakes;  // the task waits for the next Run
+            return;
+        }
+        if (m_tasks.empty()) {
+            return;
+        }
+        task = std::move(m_tasks.front());
+        m_tasks.pop_front();
+    }
+    task();
+}
+
+void CQtMainLoop::StartTimer(const void* owner, int id, std::uint32_t periodMs, Task onTimer) {
+    const TimerKey key{owner, id};
+    auto found = m_timers.find(key);
+    if (found == m_timers.end()) {
+        CWindowTimer timer{std::make_unique<QTimer>(), nullptr};
+        QObject::connect(timer.m_timer.get(), &QTimer::timeout, &m_context,
+                         [this, key] { FireTimer(key); });
+        found = m_timers.emplace(key, std::move(timer)).first;
+    }
+    // A new callback object: a callback in progress keeps the one it runs.
+    found->second.m_task = std::make_shared<Task>(std::move(onTimer));
+    found->second.m_timer->start(static_cast<int>(periodMs));
+}
+
+void CQtMainLoop::KillTimer(const void* owner, int id) {
+    const auto found = m_timers.find(TimerKey{owner, id});
+    if (found == m_timers.end()) {
+        return;
+    }
+    found->second.m_timer->stop();
+    if (m_nCallbackDepth > 0) {
+        m_killedTimers.push_back(std::move(found->second.m_timer));
+    }
+    m_timers.erase(found);
+}
+
+void CQtMainLoop::FireTimer(const TimerKey& key) {
+    const auto found = m_timers.find(key);
+    if (found == m_timers.end()) {
+        return;
+    }
+    const std::shared_ptr<Task> task = found->second.m_task;
+    ++m_nCallbackDepth;
+    (*task)();
+    if (--m_nCallbackDepth == 0) {
+        m_killedTimers.clear();
+    }
+}
+
+int CQtMainLoop::Run() {
+    int deferred = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bQuitAsked) {
+            m_bQuitAsked = false;
+            return m_nExitCode;
+        }
+        m_bRunning = true;
+        ++m_nRunGeneration;
+        deferred = m_nDeferredWakes;
+        m_nDeferredWakes = 0;
+    }
+    for (int wake = 0; wake < deferred; ++wake) {
+        RequestWake();
+    }
+    QEventLoop loop;
+    QEventLoop* const outer = m_pLoop;
+    m_pLoop = &loop;
+    loop.exec();
+    m_pLoop = outer;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bRunning = false;
+    m_bQuitAsked = false;
+    return m_nExitCode;
+}
+
+void CQtMainLoop::Quit(int exitCode) {
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_nExitCode = exitCode;
+        m_bQuitAsked = true;
+        if (!m_bRunning) {
+            return;  // kept for the next Run
+        }
+        generation = m_nRunGeneration;
+    }
+    // QEventLoop::exit belongs to the main thread; a late exit meant for an earlier Run is
+    // dropped.
+    QMetaObject::invokeMethod(
+        &m_context,
+        [this, generation] {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_nRunGeneration == generation && m_bRunning && m_pLoop != nullptr) {
+                m_pLoop->exit(m_nExitCode);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace kova

@@ -1,0 +1,103 @@
+// The minipop's window: placement, the paint rule for its text, the hand cursor and the clicks.
+#include "qt_minipop.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "qt_deliver_later.h"
+#include "qt_widget_names.h"
+
+namespace kova {
+
+class CQtMinipop::CWindow : public QFrame {
+  public:
+    explicit CWindow(IMinipopClicks& clicks)
+        : QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                              Qt::WindowDoesNotAcceptFocus),
+          m_clicks(clicks) {
+        setObjectName(QStringLiteral("minipop"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+        setFixedSize(kMinipopWidth, kMinipopHeight);
+        setCursor(Qt::PointingHandCursor);
+        setAutoFillBackground(true);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            move(area.x() + area.width() - kMinipopScreenOffset,
+                 area.y() + area.height() - kMinipopScreenOffset);
+        }
+    }
+
+    void SetText(const std::string& text) {
+        m_strText = text;
+        repaint();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(QColor::fromRgb(kMinipopTextRgb));
+        const QRect client = contentsRect();
+        const int lineHeight = fontMetrics().boundingRect(QStringLiteral("123")).height();
+        QRect textRect = client;
+        textRect.setTop(client.top() + MinipopTextTop(client.height(), lineHeight, m_strText));
+        // A carriage return, alone or before a line feed, breaks the line.
+        QString shown = ToQt(m_strText);
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, shown);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            DeliverLater(*this, [this] { m_clicks.OnMinipopLeftClick(); });
+        } else if (event->button() == Qt::RightButton) {
+            DeliverLater(*this, [this] { m_clicks.OnMinipopRightClick(); });
+        }
+    }
+
+  private:
+    IMinipopClicks& m_clicks;
+    std::string m_strText;
+};
+
+CQtMinipop::CQtMinipop() = default;
+CQtMinipop::~CQtMinipop() = default;
+
+QWidget* CQtMinipop::Widget() const {
+    return m_window.get();
+}
+
+void CQtMinipop::OpenWindow(IMinipopClicks& clicks) {
+    m_window = std::make_unique<CWindow>(clicks);
+}
+
+void CQtMinipop::CloseWindow() {
+    m_window.reset();
+}
+
+void CQtMinipop::SetText(const std::string& text) {
+    if (m_window) {
+        m_window->SetText(text);
+    }
+}
+
+void CQtMinipop::ShowWindow() {
+    if (m_window) {
+        m_window->show();
+        m_window->raise();
+    }
+}
+
+void CQtMinipop::HideWindow() {
+    if (m_window) {
+        m_window->hide();
+    }
+}
+
+}  // namespace kova

@@ -1,0 +1,35 @@
+// The minipop on Qt: a frameless, top-most, thin-framed window of 120 by 100 pixels without a
+// taskbar entry, near the bottom-right corner of the available area, drawing blue text.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ports/minipop_view.h"
+
+class QWidget;
+
+namespace kova {
+
+class CQtMinipop : public IMinipopView {
+  public:
+    CQtMinipop();
+    ~CQtMinipop() override;
+    CQtMinipop(const CQtMinipop&) = delete;
+    CQtMinipop& operator=(const CQtMinipop&) = delete;
+
+    // The open window, or none; for pictures and tests.
+    QWidget* Widget() const;
+
+    void OpenWindow(IMinipopClicks& clicks) override;
+    void CloseWindow() override;
+    void SetText(const std::string& text) override;
+    void ShowWindow() override;
+    void HideWindow() override;
+
+  private:
+    class CWindow;
+    std::unique_ptr<CWindow> m_window;
+};
+
+}  // namespace kova

@@ -1,0 +1,62 @@
+// "Softphone" on Qt: the destination and user-data fields, the call buttons, the "Calls" list,
+// the status and user data lines. Not modal, so that the tray can bring it to the front.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ports/softphone_view.h"
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace kova {
+
+class CToolWindow;
+
+class CQtSoftphone : public ISoftphoneView {
+  public:
+    CQtSoftphone();
+    ~CQtSoftphone() override;
+    CQtSoftphone(const CQtSoftphone&) = delete;
+    CQtSoftphone& operator=(const CQtSoftphone&) = delete;
+
+    // The open window, or none; for pictures and tests.
+    QDialog* Widget() const;
+
+    void OpenWindow(ISoftphoneButtons& buttons) override;
+    void CloseWindow() override;
+    void SetTopmost() override;
+    void FocusWindow() override;
+
+    void SetDestinationText(const std::string& text) override;
+    std::string DestinationText() const override;
+    void SelectDestination() override;
+    std::string UserDataText() const override;
+    void SetDialText(const std::string& label) override;
+    std::string DialText() const override;
+    void SetStatusText(const std::string& text) override;
+    void SetUserDataLine(const std::string& text) override;
+
+    void AddCallRow(const std::string& text) override;
+    void RemoveCallRow(int row) override;
+    int CallRowCount() const override;
+    std::string CallRowText(int row) const override;
+    int SelectedCallRow() const override;
+
+  private:
+    void Build(ISoftphoneButtons& buttons);
+
+    std::unique_ptr<CToolWindow> m_window;
+    QLineEdit* m_destination = nullptr;
+    QLineEdit* m_userData = nullptr;
+    QPushButton* m_dial = nullptr;
+    QLineEdit* m_status = nullptr;
+    QLabel* m_userDataLine = nullptr;
+    QListWidget* m_calls = nullptr;
+};
+
+}  // namespace kova

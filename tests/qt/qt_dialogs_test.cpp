@@ -1,0 +1,121 @@
+// The modal dialogs answered by keyboard and mouse: what each returns for its accepting button,
+// Cancel and Esc, the presets, the hidden password and where the focus starts.
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "adapters/qt/qt_connection_dialogs.h"
+#include "adapters/qt/qt_login_dialogs.h"
+#include "qt_test_support.h"
+
+namespace kova {
+namespace {
+
+using test::FindControl;
+using test::WhenModalOpens;
+
+enum class Answer { Accept, CancelButton, Escape };
+
+// Ends the dialog the way the agent would.
+void End(QWidget& dialog, Answer answer) {
+    switch (answer) {
+        case Answer::Accept:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            break;
+        case Answer::CancelButton:
+            QTest::mouseClick(FindControl<QPushButton>(dialog, 2), Qt::LeftButton);
+            break;
+        case Answer::Escape:
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            break;
+    }
+}
+
+const Answer kAnswers[] = {Answer::Accept, Answer::CancelButton, Answer::Escape};
+
+TEST(QtDialogs, UserLoginTypesThePasswordWhereTheFocusStarts) {
+    for (const Answer answer : kAnswers) {
+        CQtLoginDialogs dialogs;
+        WhenModalOpens([answer](QWidget& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Login - A R System User"));
+            EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            auto* password = FindControl<QLineEdit>(dialog, 1042);
+            EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(QApplication::focusWidget(), password);
+            QTest::keyClicks(QApplication::focusWidget(), "s3cret");
+            End(dialog, answer);
+        });
+        const std::optional<CUserLogin> login = dialogs.RunUserLogin("agent7");
+        ASSERT_EQ(login.has_value(), answer == Answer::Accept);
+        if (login) {
+            EXPECT_EQ(login->m_strUser, "agent7");
+            EXPECT_EQ(login->m_strPassword, "s3cret");
+        }
+    }
+}
+
+TEST(QtDialogs, AgentLoginReturnsTheTypedIdOnLoginOnly) {
+    for (const Answer answer : kAnswers) {
+        CQtLoginDialogs dialogs;
+        WhenModalOpens([answer](QWidget& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Login by Agent ID"));
+            QTest::keyClicks(FindControl<QLineEdit>(dialog, 1032), "A42");
+            End(dialog, answer);
+        });
+        const std::optional<std::string> agentId = dialogs.RunAgentLogin();
+        EXPECT_EQ(agentId,
+                  answer == Answer::Accept ? std::optional<std::string>("A42") : std::nullopt);
+    }
+}
+
+TEST(QtDialogs, ServerConnectionStartsInTheHostFieldWithThePortPreset) {
+    for (const Answer answer : kAnswers) {
+        CQtConnectionDialogs dialogs;
+        WhenModalOpens([answer](QWidget& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kova Server Connection"));
+            EXPECT_EQ(FindControl<QLineEdit>(dialog, 1010)->text(), QStringLiteral("6090"));
+            QTest::keyClicks(QApplication::focusWidget(), "pbx.local");
+            End(dialog, answer);
+        });
+        const std::optional<CServerAddress> address = dialogs.RunServerConnection("6090");
+        ASSERT_EQ(address.has_value(), answer == Answer::Accept);
+        if (address) {
+            EXPECT_EQ(address->m_strHost, "pbx.local");
+            EXPECT_EQ(address->m_strPort, "6090");
+        }
+    }
+}
+
+TEST(QtDialogs, ExtensionSelectionReturnsTheChosenRow) {
+    const struct {
+        int preselected;
+        int downKeys;
+        Answer answer;
+        CExtensionChoice expected;
+    } cases[] = {{1, 0, Answer::Accept, {true, 1}},
+                 {0, 2, Answer::Accept, {true, 2}},
+                 {-1, 0, Answer::Accept, {true, -1}},
+                 {1, 0, Answer::CancelButton, {false, -1}},
+                 {1, 0, Answer::Escape, {false, -1}}};
+    for (const auto& [preselected, downKeys, answer, expected] : cases) {
+        CQtConnectionDialogs dialogs;
+        WhenModalOpens([answer = answer, downKeys = downKeys](QWidget& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kova - Extension Selection"));
+            auto* list = FindControl<QComboBox>(dialog, 1007);
+            for (int key = 0; key < downKeys; ++key) {
+                QTest::keyClick(list, Qt::Key_Down);
+            }
+            End(dialog, answer);
+        });
+        const CExtensionChoice choice =
+            dialogs.RunExtensionSelection({"201", "202", "203"}, preselected);
+        EXPECT_EQ(choice.m_bSelect, expected.m_bSelect) << preselected << " " << downKeys;
+        EXPECT_EQ(choice.m_nSelected, expected.m_nSelected) << preselected << " " << downKeys;
+    }
+}
+
+}  // namespace
+}  // namespace kova

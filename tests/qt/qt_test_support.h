@@ -1,0 +1,62 @@
+// Helpers of the Qt adapter tests: finding a window's control by id, acting on the modal box a
+// call is about to open, and recording what the core side receives.
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "adapters/qt/qt_widget_names.h"
+#include "ports/commands.h"
+
+namespace kova::test {
+
+template <class Control = QWidget>
+Control* FindControl(QWidget& window, int controlId) {
+    return window.findChild<Control*>(ControlName(controlId));
+}
+
+// Runs act on the modal box once it is up, from inside its own loop.
+inline void WhenModalOpens(std::function<void(QWidget&)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) {
+            return;
+        }
+        // Typed keys go to the focus, which only an active window has.
+        modal->activateWindow();
+        if (QApplication::activeWindow() == modal && QApplication::focusWidget() != nullptr) {
+            poll->stop();
+            poll->deleteLater();
+            act(*modal);
+        }
+    });
+    poll->start(1);
+}
+
+// What the main window and the tray sent.
+class RecordingCommandTarget : public ICommandTarget {
+  public:
+    void OnCommand(int commandId, int notification) override {
+        m_commands.emplace_back(commandId, notification);
+    }
+    void OnTrayDoubleClick() override { ++m_nDoubleClicks; }
+    void OnSessionEnd() override {}
+
+    std::vector<std::pair<int, int>> m_commands;
+    int m_nDoubleClicks = 0;
+};
+
+// Waits for a condition while Qt's events run.
+template <class Condition>
+bool QtWaitFor(Condition&& condition) {
+    return QTest::qWaitFor(std::forward<Condition>(condition), 10000);
+}
+
+}  // namespace kova::test
