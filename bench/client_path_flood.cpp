@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "adapters/headless/headless_main_loop.h"
+#include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "link/event_select.h"
 #include "loopback_listener.h"
@@ -25,7 +26,6 @@
 #include "telephony/event_handler.h"
 #include "telephony/line_state.h"
 #include "telephony/tray_state.h"
-#include "unique_fd.h"
 
 namespace kova::bench {
 namespace {
