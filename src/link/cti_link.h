@@ -15,13 +15,13 @@ namespace kova {
 class ICtiLink {
   public:
     // Runs on the main thread for every message; the message must not be kept.
-    using Callback = std::function<void(void* userValue, const CCtiMessage* message)>;
+    using Callback = std::function<void(const CCtiMessage& message)>;
 
     virtual ~ICtiLink() = default;
 
     // 0 once connected within timeoutMs, -1 otherwise.
     virtual int Connect(const std::string& hostName, const std::string& port, Callback callback,
-                        void* userValue, std::uint32_t timeoutMs) = 0;
+                        std::uint32_t timeoutMs) = 0;
     // True when the disconnect notice went out whole; no wait.
     virtual bool SendDisconnect() = 0;
 

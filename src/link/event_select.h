@@ -58,7 +58,7 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
     // host's first IPv4 address and port (a whole decimal number 1-65535). 0 once connected
     // within timeoutMs; -1 otherwise, leaving nothing behind.
     int Connect(const std::string& hostName, const std::string& port, Callback callback,
-                void* userValue, std::uint32_t timeoutMs) override;
+                std::uint32_t timeoutMs) override;
     bool IsConnected() const;
     // Any thread: the attempt in progress and every later one fail at once, as on a
     // time-out. For the end of the session, which must not wait for a server that does
@@ -177,7 +177,6 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
 
     mutable std::mutex m_callbackLock;
     Callback m_callback;
-    void* m_pUserValue = nullptr;
     std::function<void()> m_sinkClosedObserver;
     std::uint32_t m_nSinkCloses = 0;
 

@@ -53,23 +53,17 @@ ICtiLink::Callback FakeCtiLink::GetCallback() const {
     return m_callback;
 }
 
-void* FakeCtiLink::GetUserValue() const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_pUserValue;
-}
-
 void FakeCtiLink::Deliver(const CCtiMessage& message) const {
     Callback callback = GetCallback();
     if (callback) {
-        callback(GetUserValue(), &message);
+        callback(message);
     }
 }
 
 int FakeCtiLink::Connect(const std::string& hostName, const std::string& port, Callback callback,
-                         void* userValue, std::uint32_t timeoutMs) {
+                         std::uint32_t timeoutMs) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_callback = std::move(callback);
-    m_pUserValue = userValue;
     m_requests.push_back(RecordedRequest{kConnect, {hostName, port, Num(timeoutMs)}});
     return m_nConnectResult;
 }

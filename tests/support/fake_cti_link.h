@@ -39,11 +39,10 @@ class FakeCtiLink : public ICtiLink {
 
     // What the last Connect registered, so a test can deliver messages as the engine would.
     Callback GetCallback() const;
-    void* GetUserValue() const;
     void Deliver(const CCtiMessage& message) const;
 
     int Connect(const std::string& hostName, const std::string& port, Callback callback,
-                void* userValue, std::uint32_t timeoutMs) override;
+                std::uint32_t timeoutMs) override;
     bool SendDisconnect() override;
     int SendRequest(const CRequest& request, std::uint32_t timeoutMs) override;
 
@@ -55,7 +54,6 @@ class FakeCtiLink : public ICtiLink {
     bool m_bDisconnectSent = true;
     int m_nNextId = 1;
     Callback m_callback;
-    void* m_pUserValue = nullptr;
 };
 
 }  // namespace kova::test
