@@ -172,10 +172,12 @@ class CXvfbDisplay {
         return windows;
     }
 
-    // Clicks button (1 left, 3 right) at a point inside the window.
+    // Clicks button (1 left, 3 right) in the window's middle. The pointer comes in from the
+    // screen's corner: Qt takes a click only in a window it has seen the pointer enter.
     static void Click(const CXWindow& window, int button) {
-        Xdotool({"mousemove", "--window", window.m_strId, std::to_string(window.m_nWidth / 2),
-                 std::to_string(window.m_nHeight / 2), "click", std::to_string(button)});
+        Xdotool({"mousemove", "0", "0", "mousemove", "--window", window.m_strId,
+                 std::to_string(window.m_nWidth / 2), std::to_string(window.m_nHeight / 2), "click",
+                 std::to_string(button)});
     }
     // A key as xdotool names it ("Return", "e"), to the window with the keyboard focus.
     static void Key(const std::string& key) { Xdotool({"key", key}); }

@@ -90,14 +90,22 @@ class DesktopEndToEndTest : public ::testing::Test {
         return found;
     }
 
-    // Opens the tray icon's menu and picks an item by its mnemonic.
+    // Opens the tray icon's menu and picks an item by its mnemonic. The icon is a new window
+    // after each change of look, which Qt may not have taken in when the first click comes:
+    // the click is repeated until the menu is up.
     void ChooseFromTrayMenu(const std::string& mnemonic) {
         const std::optional<CXWindow> icon = WaitForWindow(IsTrayIcon);
         ASSERT_TRUE(icon) << "the tray icon is shown";
         const std::size_t before = CXvfbDisplay::VisibleWindows("kova4remedy").size();
-        CXvfbDisplay::Click(*icon, 3);
+        const auto menuOpen = [&] {
+            return CXvfbDisplay::VisibleWindows("kova4remedy").size() > before;
+        };
         ASSERT_TRUE(test::PollFor(
-            [&] { return CXvfbDisplay::VisibleWindows("kova4remedy").size() > before; }, kBound))
+            [&] {
+                CXvfbDisplay::Click(*icon, 3);
+                return test::PollFor(menuOpen, 500ms);
+            },
+            kBound))
             << "the menu opens";
         CXvfbDisplay::Key(mnemonic);
     }
