@@ -56,20 +56,14 @@ class QuietPopConfiguration : public IPopConfiguration {
 
 class QuietRemedyPop : public IRemedyPop {
   public:
-    int PostToRemedy(int, const std::string&, const std::string&, const std::string&,
-                     const std::string&, const std::string&, const std::string&, const std::string&,
-                     int, const std::string&, const std::string&) override {
-        return 0;
-    }
+    int PostToRemedy(const CPopCall&) override { return 0; }
     int PostCallInfoThick(const std::string&) override { return 0; }
     void ForgetEntryId() override {}
 };
 
 class QuietWebPop : public IWebPop {
   public:
-    void PostToRemedyThin(int, const std::string&, const std::string&, const std::string&,
-                          const std::string&, const std::string&, const std::string&,
-                          const std::string&, const std::string&) override {}
+    void PostToRemedyThin(const CPopCall&) override {}
     void SetThinClientStaging() override {}
     void ResetForNextEvent() override {}
     void ResetForUnregistered() override {}
@@ -78,16 +72,7 @@ class QuietWebPop : public IWebPop {
 
 class QuietPopWindow : public IPopWindow {
   public:
-    void SetState(int) override {}
-    void SetCallId(const std::string&) override {}
-    void SetCallerId(const std::string&) override {}
-    void SetCalledId(const std::string&) override {}
-    void SetTimeStamp(const std::string&) override {}
-    void SetUserData(const std::string&) override {}
-    void SetAgentId(const std::string&) override {}
-    void SetDigits(const std::string&) override {}
-    void SetRole(int) override {}
-    void SetNWCallId(const std::string&) override {}
+    void SetCall(const CPopCall&) override {}
     void SetText(const std::string&) override {}
     void Show() override {}
     void Hide() override {}

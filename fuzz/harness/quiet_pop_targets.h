@@ -16,10 +16,8 @@ inline bool IsPopState(int state) {
 
 class QuietRemedyPop : public IRemedyPop {
   public:
-    int PostToRemedy(int state, const std::string&, const std::string&, const std::string&,
-                     const std::string&, const std::string&, const std::string&, const std::string&,
-                     int, const std::string&, const std::string&) override {
-        Check(IsPopState(state));
+    int PostToRemedy(const CPopCall& call) override {
+        Check(IsPopState(call.m_nState));
         return 0;
     }
     int PostCallInfoThick(const std::string&) override { return 0; }
@@ -28,11 +26,7 @@ class QuietRemedyPop : public IRemedyPop {
 
 class QuietWebPop : public IWebPop {
   public:
-    void PostToRemedyThin(int state, const std::string&, const std::string&, const std::string&,
-                          const std::string&, const std::string&, const std::string&,
-                          const std::string&, const std::string&) override {
-        Check(IsPopState(state));
-    }
+    void PostToRemedyThin(const CPopCall& call) override { Check(IsPopState(call.m_nState)); }
     void SetThinClientStaging() override {}
     void ResetForNextEvent() override {}
     void ResetForUnregistered() override {}
@@ -42,16 +36,7 @@ class QuietWebPop : public IWebPop {
 // The minipop's state is 0, 1 or 2.
 class QuietPopWindow : public IPopWindow {
   public:
-    void SetState(int minipopState) override { Check(minipopState >= 0 && minipopState <= 2); }
-    void SetCallId(const std::string&) override {}
-    void SetCallerId(const std::string&) override {}
-    void SetCalledId(const std::string&) override {}
-    void SetTimeStamp(const std::string&) override {}
-    void SetUserData(const std::string&) override {}
-    void SetAgentId(const std::string&) override {}
-    void SetDigits(const std::string&) override {}
-    void SetRole(int) override {}
-    void SetNWCallId(const std::string&) override {}
+    void SetCall(const CPopCall& call) override { Check(call.m_nState >= 0 && call.m_nState <= 2); }
     void SetText(const std::string&) override {}
     void Show() override {}
     void Hide() override {}

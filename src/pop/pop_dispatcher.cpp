@@ -261,18 +261,23 @@ void CRemedyPop::RestoreActive(RemedyWindow remembered) {
     }
 }
 
-int CRemedyPop::PostToRemedy(int state, const std::string& dn, const std::string& callId,
-                             const std::string& callerId, const std::string& calledId,
-                             const std::string& timeStamp, const std::string& userData,
-                             const std::string& agentId, int role, const std::string& digits,
-                             const std::string& nwCallId) {
+int CRemedyPop::PostToRemedy(const CPopCall& received) {
+    // The notices and the login dialog let other messages through before this returns; the
+    // caller's record may change meanwhile, so the pop works on its own copy.
+    const CPopCall call = received;
+    const CRemedyAutomation::CSettingsSnapshot snapshot(m_automation);
+    const int state = call.m_nState;
+    const std::string digits = call.m_strDigits.value_or("");
+    const std::string nwCallId = call.m_strNWCallId.value_or("");
     m_automation.LogFull(
-        "CMainDlg::PostToRemedy begin, " + PopStateName(state) + ", DN: " + dn +
-        ", CallID: " + callId + ", CallerID: " + callerId + ", CalledID: " + calledId +
-        ", Timestamp: " + timeStamp + ", Userdata: " + userData + ", AgentID: " + agentId +
-        ", role: " + RoleText(role) + ", Digits: " + digits + ", NWCallID: " + nwCallId);
-    if (callId.empty() && callerId.empty() && calledId.empty() && timeStamp.empty() &&
-        userData.empty() && agentId.empty() && digits.empty() && nwCallId.empty()) {
+        "CMainDlg::PostToRemedy begin, " + PopStateName(state) + ", DN: " + call.m_strDN +
+        ", CallID: " + call.m_strCallId + ", CallerID: " + call.m_strCallerId +
+        ", CalledID: " + call.m_strCalledId + ", Timestamp: " + call.m_strTimeStamp +
+        ", Userdata: " + call.m_strUserData + ", AgentID: " + call.m_strAgentId +
+        ", role: " + RoleText(call.m_nRole) + ", Digits: " + digits + ", NWCallID: " + nwCallId);
+    if (call.m_strCallId.empty() && call.m_strCallerId.empty() && call.m_strCalledId.empty() &&
+        call.m_strTimeStamp.empty() && call.m_strUserData.empty() && call.m_strAgentId.empty() &&
+        digits.empty() && nwCallId.empty()) {
         AppendLog("PostToRemedy - no data to post");
         return 0;
     }
@@ -296,7 +301,7 @@ int CRemedyPop::PostToRemedy(int state, const std::string& dn, const std::string
             return attached;
         }
         if (settings.m_bCloseExistingForms && state == PopAlerting &&
-            CloseEarlierForms(session, timeStamp) == -1) {
+            CloseEarlierForms(session, call.m_strTimeStamp) == -1) {
             return -1;
         }
         std::unique_ptr<IRemedyForm> form;
@@ -312,7 +317,7 @@ int CRemedyPop::PostToRemedy(int state, const std::string& dn, const std::string
                 AppendLog("AutoSearch RemedyForm->OpenForm error: 0x" + HexCode(code));
                 return E_FAIL;
             }
-            Remedy4Fields(m_automation, session, *form, callerId, calledId);
+            Remedy4Fields(m_automation, session, *form, call.m_strCallerId, call.m_strCalledId);
             return 0;
         }
 
@@ -340,16 +345,20 @@ int CRemedyPop::PostToRemedy(int state, const std::string& dn, const std::string
 
         form->BringForward();
         const std::pair<const std::string*, const std::string*> writes[] = {
-            {&slots.m_strThisDN, &dn},         {&slots.m_strCallId, &callId},
-            {&slots.m_strNWCallId, &nwCallId}, {&slots.m_strCallerId, &callerId},
-            {&slots.m_strCalledId, &calledId}, {&slots.m_strTimestamp, &timeStamp},
-            {&slots.m_strUserData, &userData}, {&slots.m_strAgentId, &agentId},
+            {&slots.m_strThisDN, &call.m_strDN},
+            {&slots.m_strCallId, &call.m_strCallId},
+            {&slots.m_strNWCallId, &nwCallId},
+            {&slots.m_strCallerId, &call.m_strCallerId},
+            {&slots.m_strCalledId, &call.m_strCalledId},
+            {&slots.m_strTimestamp, &call.m_strTimeStamp},
+            {&slots.m_strUserData, &call.m_strUserData},
+            {&slots.m_strAgentId, &call.m_strAgentId},
             {&slots.m_strDigits, &digits},
         };
         for (const auto& [slot, value] : writes) {
             m_automation.WriteField(form.get(), *slot, *value, false);
         }
-        m_automation.WriteField(form.get(), slots.m_strDirection, RoleText(role), false);
+        m_automation.WriteField(form.get(), slots.m_strDirection, RoleText(call.m_nRole), false);
         if (!slots.m_strSetFocus.empty()) {
             const ComResult focus = form->GiveFieldFocus(slots.m_strSetFocus);
             if (Failed(focus)) {
@@ -371,6 +380,7 @@ int CRemedyPop::PostToRemedy(int state, const std::string& dn, const std::string
 }
 
 int CRemedyPop::PostCallInfoThick(const std::string& line) {
+    const CRemedyAutomation::CSettingsSnapshot snapshot(m_automation);
     m_automation.LogFull("CMainDlg::PostCallinfoThick " + line);
     RemedyWindow remembered = kNoRemedyWindow;
     try {

@@ -24,11 +24,7 @@ class CRemedyPop : public IRemedyPop {
                ILoginDialog& loginDialog, const CPopConfiguration& configuration,
                const CLineState& lineState, const CCallList& calls);
 
-    int PostToRemedy(int state, const std::string& dn, const std::string& callId,
-                     const std::string& callerId, const std::string& calledId,
-                     const std::string& timeStamp, const std::string& userData,
-                     const std::string& agentId, int role, const std::string& digits,
-                     const std::string& nwCallId) override;
+    int PostToRemedy(const CPopCall& received) override;
     int PostCallInfoThick(const std::string& line) override;
     void ForgetEntryId() override { m_strEntryId.clear(); }
 

@@ -46,6 +46,17 @@ CRemedyAutomation::CRemedyAutomation(CRemedyUserPorts ports, INoticeWindow& noti
       m_configuration(configuration),
       m_lineState(lineState) {}
 
+CRemedyAutomation::CSettingsSnapshot::CSettingsSnapshot(CRemedyAutomation& automation)
+    : m_automation(automation),
+      m_settings(automation.m_configuration.Settings()),
+      m_pPrevious(automation.m_pSnapshot) {
+    m_automation.m_pSnapshot = &m_settings;
+}
+
+CRemedyAutomation::CSettingsSnapshot::~CSettingsSnapshot() {
+    m_automation.m_pSnapshot = m_pPrevious;
+}
+
 void CRemedyAutomation::ShowNotice(const std::string& caption, const std::string& text,
                                    std::uint32_t timeLimit) {
     CTimedNotice notice(m_notices, m_mainLoop);

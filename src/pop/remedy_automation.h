@@ -26,6 +26,22 @@ struct CRemedySession {
 
 class CRemedyAutomation {
   public:
+    // While it lives, Settings() gives the pop configuration as it was when it began, so that
+    // a configuration arriving while one of the pop's boxes is open does not change the pop
+    // half-way. Snapshots nest, as pops entered again from inside a box do.
+    class CSettingsSnapshot {
+      public:
+        explicit CSettingsSnapshot(CRemedyAutomation& automation);
+        ~CSettingsSnapshot();
+        CSettingsSnapshot(const CSettingsSnapshot&) = delete;
+        CSettingsSnapshot& operator=(const CSettingsSnapshot&) = delete;
+
+      private:
+        CRemedyAutomation& m_automation;
+        const CPopSettings m_settings;
+        const CPopSettings* m_pPrevious;
+    };
+
     static constexpr std::uint32_t kNoticeTimeLimit = 10000;  // ms
     // How often the form searches try before they give up.
     static constexpr int kSearchAttempts = 20;
@@ -65,7 +81,10 @@ class CRemedyAutomation {
     void LogFull(const std::string& text) const;
 
     RemedyWindow FormWindow() const { return m_hFormWindow; }
-    const CPopSettings& Settings() const { return m_configuration.Settings(); }
+    // The innermost snapshot's settings; the configuration's own outside every snapshot.
+    const CPopSettings& Settings() const {
+        return m_pSnapshot != nullptr ? *m_pSnapshot : m_configuration.Settings();
+    }
     const CRemedyUserPorts& Ports() const { return m_ports; }
     INoticeWindow& Notices() { return m_notices; }
 
@@ -84,6 +103,7 @@ class CRemedyAutomation {
     const CPopConfiguration& m_configuration;
     const CLineState& m_lineState;
     RemedyWindow m_hFormWindow = kNoRemedyWindow;
+    const CPopSettings* m_pSnapshot = nullptr;
 };
 
 }  // namespace kova

@@ -21,16 +21,13 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
-int CLoggedRemedyPop::PostToRemedy(int state, const std::string& dn, const std::string& callId,
-                                   const std::string& callerId, const std::string& calledId,
-                                   const std::string& timeStamp, const std::string& userData,
-                                   const std::string& agentId, int role, const std::string& digits,
-                                   const std::string& nwCallId) {
-    AppendLog(OneLine("Pop to Remedy User: state " + PopStateName(state) + " dn " + dn +
-                      " callid " + callId + " callerid " + callerId + " calledid " + calledId +
-                      " time " + timeStamp + " userdata " + userData + " agentid " + agentId +
-                      " role " + std::to_string(role) + " digits " + digits + " nwcallid " +
-                      nwCallId));
+int CLoggedRemedyPop::PostToRemedy(const CPopCall& call) {
+    AppendLog(OneLine(
+        "Pop to Remedy User: state " + PopStateName(call.m_nState) + " dn " + call.m_strDN +
+        " callid " + call.m_strCallId + " callerid " + call.m_strCallerId + " calledid " +
+        call.m_strCalledId + " time " + call.m_strTimeStamp + " userdata " + call.m_strUserData +
+        " agentid " + call.m_strAgentId + " role " + std::to_string(call.m_nRole) + " digits " +
+        call.m_strDigits.value_or("") + " nwcallid " + call.m_strNWCallId.value_or("")));
     return 0;
 }
 
@@ -39,14 +36,16 @@ int CLoggedRemedyPop::PostCallInfoThick(const std::string& line) {
     return 0;
 }
 
-void CLoggedWebPop::PostToRemedyThin(int state, const std::string& dn, const std::string& callId,
-                                     const std::string& callerId, const std::string& calledId,
-                                     const std::string& timeStamp, const std::string& userData,
-                                     const std::string& agentId, const std::string& digits) {
-    AppendLog(OneLine("Pop to the web client: state " + PopStateName(state) + " dn " + dn +
-                      " callid " + callId + " callerid " + callerId + " calledid " + calledId +
-                      " time " + timeStamp + " userdata " + userData + " agentid " + agentId +
-                      " digits " + digits));
+void CLoggedWebPop::PostToRemedyThin(const CPopCall& call) {
+    AppendLog(OneLine("Pop to the web client: state " + PopStateName(call.m_nState) + " dn " +
+                      call.m_strDN + " callid " + call.m_strCallId + " callerid " +
+                      call.m_strCallerId + " calledid " + call.m_strCalledId + " time " +
+                      call.m_strTimeStamp + " userdata " + call.m_strUserData + " agentid " +
+                      call.m_strAgentId + " digits " + call.m_strDigits.value_or("")));
+}
+
+void CLoggedPopWindow::SetCall(const CPopCall& call) {
+    m_call = WrittenOver(m_call, call);
 }
 
 void CLoggedWebPop::ChangeUser() {
@@ -55,11 +54,13 @@ void CLoggedWebPop::ChangeUser() {
 
 void CLoggedPopWindow::Show() {
     m_bShown = true;
-    AppendLog(OneLine(
-        "Pop window: show caller " + m_strText + " state " + std::to_string(m_nState) + " callid " +
-        m_strCallId + " callerid " + m_strCallerId + " calledid " + m_strCalledId + " time " +
-        m_strTimeStamp + " userdata " + m_strUserData + " agentid " + m_strAgentId + " digits " +
-        m_strDigits + " role " + std::to_string(m_nRole) + " nwcallid " + m_strNWCallId));
+    AppendLog(OneLine("Pop window: show caller " + m_strText + " state " +
+                      std::to_string(m_call.m_nState) + " callid " + m_call.m_strCallId +
+                      " callerid " + m_call.m_strCallerId + " calledid " + m_call.m_strCalledId +
+                      " time " + m_call.m_strTimeStamp + " userdata " + m_call.m_strUserData +
+                      " agentid " + m_call.m_strAgentId + " digits " +
+                      m_call.m_strDigits.value_or("") + " role " + std::to_string(m_call.m_nRole) +
+                      " nwcallid " + m_call.m_strNWCallId.value_or("")));
 }
 
 void CLoggedPopWindow::Hide() {

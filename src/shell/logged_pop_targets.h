@@ -12,11 +12,7 @@ namespace kova {
 // "Pop to Remedy User: state ... " for every pop; "Post call information to Remedy User: ...".
 class CLoggedRemedyPop : public IRemedyPop {
   public:
-    int PostToRemedy(int state, const std::string& dn, const std::string& callId,
-                     const std::string& callerId, const std::string& calledId,
-                     const std::string& timeStamp, const std::string& userData,
-                     const std::string& agentId, int role, const std::string& digits,
-                     const std::string& nwCallId) override;
+    int PostToRemedy(const CPopCall& call) override;
     int PostCallInfoThick(const std::string& line) override;
     // No form is saved by this target, so there is no entry id to forget.
     void ForgetEntryId() override {}
@@ -26,10 +22,7 @@ class CLoggedRemedyPop : public IRemedyPop {
 // User says that there is no web client's login to empty.
 class CLoggedWebPop : public IWebPop {
   public:
-    void PostToRemedyThin(int state, const std::string& dn, const std::string& callId,
-                          const std::string& callerId, const std::string& calledId,
-                          const std::string& timeStamp, const std::string& userData,
-                          const std::string& agentId, const std::string& digits) override;
+    void PostToRemedyThin(const CPopCall& call) override;
     void SetThinClientStaging() override {}
     void ResetForNextEvent() override {}
     void ResetForUnregistered() override {}
@@ -40,31 +33,13 @@ class CLoggedWebPop : public IWebPop {
 // "Pop window: hide" when a shown window is hidden.
 class CLoggedPopWindow : public IPopWindow {
   public:
-    void SetState(int minipopState) override { m_nState = minipopState; }
-    void SetCallId(const std::string& text) override { m_strCallId = text; }
-    void SetCallerId(const std::string& text) override { m_strCallerId = text; }
-    void SetCalledId(const std::string& text) override { m_strCalledId = text; }
-    void SetTimeStamp(const std::string& text) override { m_strTimeStamp = text; }
-    void SetUserData(const std::string& text) override { m_strUserData = text; }
-    void SetAgentId(const std::string& text) override { m_strAgentId = text; }
-    void SetDigits(const std::string& text) override { m_strDigits = text; }
-    void SetRole(int role) override { m_nRole = role; }
-    void SetNWCallId(const std::string& text) override { m_strNWCallId = text; }
+    void SetCall(const CPopCall& call) override;
     void SetText(const std::string& text) override { m_strText = text; }
     void Show() override;
     void Hide() override;
 
   private:
-    int m_nState = 0;
-    std::string m_strCallId;
-    std::string m_strCallerId;
-    std::string m_strCalledId;
-    std::string m_strTimeStamp;
-    std::string m_strUserData;
-    std::string m_strAgentId;
-    std::string m_strDigits;
-    int m_nRole = 0;
-    std::string m_strNWCallId;
+    CPopCall m_call;
     std::string m_strText;
     bool m_bShown = false;
 };

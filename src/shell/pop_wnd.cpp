@@ -13,18 +13,12 @@ CPopWnd::~CPopWnd() {
     }
 }
 
-void CPopWnd::SetCallId(const std::string& text) {
-    if (text != m_strCallId) {
+void CPopWnd::SetCall(const CPopCall& call) {
+    if (call.m_strCallId != m_call.m_strCallId) {
         m_strText.clear();
-        m_strCallerId.clear();
-        m_strCalledId.clear();
-        m_strTimeStamp.clear();
-        m_strUserData.clear();
-        m_strAgentId.clear();
-        m_strDigits.clear();
-        m_strNWCallId.clear();
+        m_call = CPopCall{};
     }
-    m_strCallId = text;
+    m_call = WrittenOver(m_call, call);
 }
 
 void CPopWnd::Show() {
@@ -60,19 +54,11 @@ void CPopWnd::OnMinipopLeftClick() {
         PostClose(window);
         return;
     }
-    // Copies: the pop may run other messages that set this window's values meanwhile. The
+    // A copy: the pop may run other messages that set this window's values meanwhile. The
     // extension is the registered one, whatever Apply ticked since.
-    const std::string dn = m_line.GetRequestDN();
-    const std::string callId = m_strCallId;
-    const std::string callerId = m_strCallerId;
-    const std::string calledId = m_strCalledId;
-    const std::string timeStamp = m_strTimeStamp;
-    const std::string userData = m_strUserData;
-    const std::string agentId = m_strAgentId;
-    const std::string digits = m_strDigits;
-    const std::string nwCallId = m_strNWCallId;
-    m_remedyPop.PostToRemedy(m_nState, dn, callId, callerId, calledId, timeStamp, userData, agentId,
-                             m_nRole, digits, nwCallId);
+    CPopCall call = m_call;
+    call.m_strDN = m_line.GetRequestDN();
+    m_remedyPop.PostToRemedy(call);
     PostClose(window);
 }
 

@@ -27,18 +27,9 @@ class CPopWnd : public IPopWindow, private IMinipopClicks {
     // Destroys a window that is still open.
     ~CPopWnd() override;
 
-    void SetState(int minipopState) override { m_nState = minipopState; }
     // A call id other than the one held starts a new call's values: the previous call's
-    // texts are forgotten, so a click never pops them into this call's form.
-    void SetCallId(const std::string& text) override;
-    void SetCallerId(const std::string& text) override { m_strCallerId = text; }
-    void SetCalledId(const std::string& text) override { m_strCalledId = text; }
-    void SetTimeStamp(const std::string& text) override { m_strTimeStamp = text; }
-    void SetUserData(const std::string& text) override { m_strUserData = text; }
-    void SetAgentId(const std::string& text) override { m_strAgentId = text; }
-    void SetDigits(const std::string& text) override { m_strDigits = text; }
-    void SetRole(int role) override { m_nRole = role; }
-    void SetNWCallId(const std::string& text) override { m_strNWCallId = text; }
+    // values and text are forgotten, so a click never pops them into this call's form.
+    void SetCall(const CPopCall& call) override;
     void SetText(const std::string& text) override { m_strText = text; }
     // Opens the window and starts its close timer when none exists, then shows m_strText.
     void Show() override;
@@ -68,16 +59,7 @@ class CPopWnd : public IPopWindow, private IMinipopClicks {
     bool m_bClosing = false;  // the open window was clicked or timed out: no further pop
 
     std::string m_strText;
-    std::string m_strCallId;
-    std::string m_strCallerId;
-    std::string m_strCalledId;
-    std::string m_strTimeStamp;
-    std::string m_strUserData;
-    std::string m_strAgentId;
-    std::string m_strDigits;
-    std::string m_strNWCallId;
-    int m_nState = 0;
-    int m_nRole = 0;
+    CPopCall m_call;  // m_nState is the minipop state; the DN is not used
 };
 
 }  // namespace kova

@@ -31,11 +31,6 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-// The wire's time stamps are unsigned seconds; a negative int32 is a date after 2038.
-std::string TimeText(std::int32_t timestamp) {
-    return FormatCallTime(static_cast<CallTime>(static_cast<std::uint32_t>(timestamp)));
-}
-
 }  // namespace
 
 ICtiLink::Callback CEventHandler::ConnectCallback() {
@@ -173,47 +168,21 @@ void CEventHandler::HandleCallEvent(const CCtiEvent& event) {
 }
 
 void CEventHandler::Pop(const CCtiEvent& event, const CPopDecision& decision) {
-    const std::string callId = std::to_string(event.m_nCallId);
-    const std::string timeStamp = TimeText(event.m_tTimestamp);
     switch (decision.m_target) {
         case PopTarget::RemedyUser:
-            m_ports.m_remedyPop.PostToRemedy(decision.m_nState, event.m_strDN, callId,
-                                             event.m_strCallerId, event.m_strCalledId, timeStamp,
-                                             event.m_strUserData, event.m_strAgentId, event.m_nRole,
-                                             event.m_strDigits, event.m_strNWCallId);
+            m_ports.m_remedyPop.PostToRemedy(PopCallOf(event, decision.m_nState));
             break;
         case PopTarget::WebClient:
-            m_ports.m_webPop.PostToRemedyThin(
-                decision.m_nState, event.m_strDN, callId, event.m_strCallerId, event.m_strCalledId,
-                timeStamp, event.m_strUserData, event.m_strAgentId, event.m_strDigits);
+            m_ports.m_webPop.PostToRemedyThin(PopCallOf(event, decision.m_nState));
             break;
         case PopTarget::PopWindow:
-            ShowInPopWindow(event, decision, callId, timeStamp);
+            m_ports.m_popWindow.SetCall(PopWindowCallOf(event, decision.m_nMinipopState));
+            m_ports.m_popWindow.SetText(event.m_strCallerId);
+            m_ports.m_popWindow.Show();
             break;
         case PopTarget::None:
             break;
     }
-}
-
-void CEventHandler::ShowInPopWindow(const CCtiEvent& event, const CPopDecision& decision,
-                                    const std::string& callId, const std::string& timeStamp) {
-    IPopWindow& window = m_ports.m_popWindow;
-    window.SetState(decision.m_nMinipopState);
-    window.SetCallId(callId);
-    window.SetCallerId(event.m_strCallerId);
-    window.SetCalledId(event.m_strCalledId);
-    window.SetTimeStamp(timeStamp);
-    window.SetUserData(event.m_strUserData);
-    window.SetAgentId(event.m_strAgentId);
-    if (decision.m_nState == PopAlerting || decision.m_nState == PopConnected) {
-        window.SetDigits(event.m_strDigits);
-    }
-    window.SetRole(event.m_nRole);
-    if (decision.m_nState == PopAlerting) {
-        window.SetNWCallId(event.m_strNWCallId);
-    }
-    window.SetText(event.m_strCallerId);
-    window.Show();
 }
 
 void CEventHandler::EndCall(const CCtiEvent& event, const CPopGates& gates) {

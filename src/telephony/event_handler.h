@@ -62,8 +62,6 @@ class CEventHandler {
     void HandleEvent(const CCtiEvent& event);
     void HandleCallEvent(const CCtiEvent& event);
     void Pop(const CCtiEvent& event, const CPopDecision& decision);
-    void ShowInPopWindow(const CCtiEvent& event, const CPopDecision& decision,
-                         const std::string& callId, const std::string& timeStamp);
     void EndCall(const CCtiEvent& event, const CPopGates& gates);
     void FillDeviceList(const std::string& devices);
     void RequestSettings();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "link/cti_message.h"
+#include "telephony/pop_call.h"
 
 namespace kova {
 
@@ -12,12 +13,8 @@ namespace kova {
 class IRemedyPop {
   public:
     virtual ~IRemedyPop() = default;
-    // state is a PopState; role is the role code of the event's own device.
-    virtual int PostToRemedy(int state, const std::string& dn, const std::string& callId,
-                             const std::string& callerId, const std::string& calledId,
-                             const std::string& timeStamp, const std::string& userData,
-                             const std::string& agentId, int role, const std::string& digits,
-                             const std::string& nwCallId) = 0;
+    // call.m_nState is a PopState.
+    virtual int PostToRemedy(const CPopCall& call) = 0;
     // Posts an ended call's call-information line into the configured field.
     virtual int PostCallInfoThick(const std::string& line) = 0;
     // Empties m_strEntryId: no call is in progress any more, so its saved form is not reused.
@@ -28,10 +25,8 @@ class IRemedyPop {
 class IWebPop {
   public:
     virtual ~IWebPop() = default;
-    virtual void PostToRemedyThin(int state, const std::string& dn, const std::string& callId,
-                                  const std::string& callerId, const std::string& calledId,
-                                  const std::string& timeStamp, const std::string& userData,
-                                  const std::string& agentId, const std::string& digits) = 0;
+    // The web form has no field for the role or the network call id.
+    virtual void PostToRemedyThin(const CPopCall& call) = 0;
     // Before alerting and connected: starts a new pop when the web client is selected.
     virtual void SetThinClientStaging() = 0;
     // At the start of every handled message: m_nThinRetryCount to 0, m_bFirstPageSeen off.
@@ -49,17 +44,10 @@ class IWebPop {
 class IPopWindow {
   public:
     virtual ~IPopWindow() = default;
-    virtual void SetState(int minipopState) = 0;  // m_nState: 0, 1 or 2
-    virtual void SetCallId(const std::string& text) = 0;
-    virtual void SetCallerId(const std::string& text) = 0;
-    virtual void SetCalledId(const std::string& text) = 0;
-    virtual void SetTimeStamp(const std::string& text) = 0;
-    virtual void SetUserData(const std::string& text) = 0;
-    virtual void SetAgentId(const std::string& text) = 0;
-    virtual void SetDigits(const std::string& text) = 0;
-    virtual void SetRole(int role) = 0;                     // m_nRole
-    virtual void SetNWCallId(const std::string& text) = 0;  // m_strNWCallId
-    virtual void SetText(const std::string& text) = 0;      // m_strText, what it shows
+    // The values a click pops, m_nState its minipop state (0, 1 or 2); an absent value keeps
+    // what an earlier event left.
+    virtual void SetCall(const CPopCall& call) = 0;
+    virtual void SetText(const std::string& text) = 0;  // m_strText, what it shows
     // Creates the window when none exists, then shows it.
     virtual void Show() = 0;
     // Hides the window when one exists.

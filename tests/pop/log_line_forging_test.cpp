@@ -17,12 +17,6 @@
 namespace kova {
 namespace {
 
-class IdleCommandQueue : public ICommandQueueTimer {
-  public:
-    void StartCommandQueue() override {}
-    void StopCommandQueue() override {}
-};
-
 class LogLineForgingTest : public test::RemedyPopTest {
   protected:
     // The log's line count after one alerting call whose event is shaped by change.
@@ -38,7 +32,7 @@ class LogLineForgingTest : public test::RemedyPopTest {
         test::FakeMainWindow window;
         test::FakeTrayIcon trayIcon;
         CTrayState tray{trayIcon};
-        IdleCommandQueue queue;
+        test::IdleCommandQueue queue;
         test::FakeWebPop web;
         test::FakePopWindow popWindow;
         test::FakeSoftphoneEvents softphone;

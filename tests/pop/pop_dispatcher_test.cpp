@@ -502,7 +502,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RemedyPopTest, NoCallDataDoesNotTouchTheClient) {
     Configure("alertcallerid=1,");
-    EXPECT_EQ(Pop().PostToRemedy(PopAlerting, "4001", "", "", "", "", "", "", 2, "", ""), 0);
+    CPopCall call;  // the DN and the role do not count as data
+    call.m_strDN = "4001";
+    call.m_nRole = 2;
+    EXPECT_EQ(Pop().PostToRemedy(call), 0);
     EXPECT_TRUE(Logged("PostToRemedy - no data to post"));
     EXPECT_TRUE(m_standin->Report().empty());
 }

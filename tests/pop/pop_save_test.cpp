@@ -58,9 +58,14 @@ class CallSequenceTest : public RemedyPopTest, public ::testing::WithParamInterf
     // One call's pops, then its end as the event handling does it.
     void Call(const std::string& callId, const std::string& caller) {
         for (const int state : GetParam().states) {
-            EXPECT_EQ(Pop().PostToRemedy(state, "201", callId, caller, "201", kTime, "ud", "5001",
-                                         2, "", ""),
-                      0);
+            CPopCall call = TestCall(state, caller);
+            call.m_strDN = call.m_strCalledId = "201";
+            call.m_strCallId = callId;
+            call.m_strTimeStamp = kTime;
+            call.m_strAgentId = "5001";
+            call.m_strDigits.reset();
+            call.m_strNWCallId.reset();
+            EXPECT_EQ(Pop().PostToRemedy(call), 0);
         }
         Pop().ForgetEntryId();
     }

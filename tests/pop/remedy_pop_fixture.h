@@ -1,5 +1,6 @@
 // Shared scene of the pop tests: the desktop-client stand-in, notice and dialog fakes, a pop
-// configuration from an "Entries1" text, and reading the diagnostic log back.
+// configuration from an "Entries1" text, reading the diagnostic log back, and an idle command
+// queue for the event handling in front of the pop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
 #include "telephony/call_list.h"
+#include "telephony/command_queue_timer.h"
 #include "telephony/line_state.h"
 
 namespace kova::test {
@@ -26,6 +28,13 @@ inline const std::string kFieldItems =
     "callerid=f_caller,calledid=f_called,alertts=f_alertts,answerts=f_answerts,dropts=f_dropts,"
     "divertts=f_divertts,initts=f_initts,setfocus=f_focus,userdata=f_userdata,agentid=f_agent,"
     "digits=f_digits,direction=f_direction,loginfo=f_info,popformopenmode=1,";
+
+// For the event handling in front of a real pop: the command queue plays no part there.
+class IdleCommandQueue : public ICommandQueueTimer {
+  public:
+    void StartCommandQueue() override {}
+    void StopCommandQueue() override {}
+};
 
 class RemedyPopTest : public ::testing::Test {
   protected:
@@ -57,9 +66,25 @@ class RemedyPopTest : public ::testing::Test {
         return *m_pop;
     }
 
+    // The call the pop tests pop: every value given, the caller as asked.
+    static CPopCall TestCall(int state = PopAlerting, const std::string& caller = "5551234") {
+        CPopCall call;
+        call.m_nState = state;
+        call.m_strDN = "4001";
+        call.m_strCallId = "17";
+        call.m_strCallerId = caller;
+        call.m_strCalledId = "4001";
+        call.m_strTimeStamp = "18/12/2026 10:00:00";
+        call.m_strUserData = "ud";
+        call.m_strAgentId = "agent7";
+        call.m_nRole = 2;
+        call.m_strDigits = "99";
+        call.m_strNWCallId = "nw-1";
+        return call;
+    }
+
     int Alert(int state = PopAlerting, const std::string& caller = "5551234") {
-        return Pop().PostToRemedy(state, "4001", "17", caller, "4001", "18/12/2026 10:00:00", "ud",
-                                  "agent7", 2, "99", "nw-1");
+        return Pop().PostToRemedy(TestCall(state, caller));
     }
 
     // A form window opened by the agent (not by a pop).

@@ -39,33 +39,42 @@ struct CallValues {
     std::string m_strTimeStamp;
     std::string m_strUserData;
     std::string m_strAgentId;
-    std::string m_strDigits;  // set only when not empty, as for cleared calls
+    std::string m_strDigits;  // written only when not empty, as not for cleared calls
     int m_nRole = 0;
-    std::string m_strNWCallId;  // set only when not empty, as for calls not alerting
+    std::string m_strNWCallId;  // written only when not empty, as only for alerting calls
 };
 
 class PopWndTest : public ::testing::Test {
   protected:
     PopWndTest() { m_line.SetThisDN("2001"); }
 
-    // In the order the event handling sets them, then Show.
-    void ShowCall(const CallValues& call) {
-        m_popWnd.SetState(call.m_nState);
-        m_popWnd.SetCallId(call.m_strCallId);
-        m_popWnd.SetCallerId(call.m_strCallerId);
-        m_popWnd.SetCalledId(call.m_strCalledId);
-        m_popWnd.SetTimeStamp(call.m_strTimeStamp);
-        m_popWnd.SetUserData(call.m_strUserData);
-        m_popWnd.SetAgentId(call.m_strAgentId);
-        if (!call.m_strDigits.empty()) {
-            m_popWnd.SetDigits(call.m_strDigits);
+    // As the event handling shows a call: its record, its text, then Show.
+    void ShowCall(const CallValues& values) {
+        CPopCall call;
+        call.m_nState = values.m_nState;
+        call.m_strDN = "4999";  // the event's; a click pops the registered extension
+        call.m_strCallId = values.m_strCallId;
+        call.m_strCallerId = values.m_strCallerId;
+        call.m_strCalledId = values.m_strCalledId;
+        call.m_strTimeStamp = values.m_strTimeStamp;
+        call.m_strUserData = values.m_strUserData;
+        call.m_strAgentId = values.m_strAgentId;
+        call.m_nRole = values.m_nRole;
+        if (!values.m_strDigits.empty()) {
+            call.m_strDigits = values.m_strDigits;
         }
-        m_popWnd.SetRole(call.m_nRole);
-        if (!call.m_strNWCallId.empty()) {
-            m_popWnd.SetNWCallId(call.m_strNWCallId);
+        if (!values.m_strNWCallId.empty()) {
+            call.m_strNWCallId = values.m_strNWCallId;
         }
-        m_popWnd.SetText(call.m_strCallerId);
+        m_popWnd.SetCall(call);
+        m_popWnd.SetText(values.m_strCallerId);
         m_popWnd.Show();
+    }
+
+    static CPopCall CallWithId(const std::string& callId) {
+        CPopCall call;
+        call.m_strCallId = callId;
+        return call;
     }
 
     bool TimerRunning() const { return m_loop.IsTimerRunning(&m_popWnd, CPopWnd::kCloseTimerId); }
@@ -243,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PopWndTest, AnotherCallsShowDoesNotShowTheFirstCallsText) {
     ShowCall(m_first);
-    m_popWnd.SetCallId("18");
+    m_popWnd.SetCall(CallWithId("18"));
     m_popWnd.Show();
     EXPECT_EQ(m_view.Text(), "");
 }

@@ -1,6 +1,8 @@
 // The fake main loop: a guarded queue of tasks and a table of timers that tests fire.
 #include "support/fake_main_loop.h"
 
+#include <vector>
+
 namespace kova::test {
 
 void FakeMainLoop::Post(Task task) {
@@ -75,6 +77,24 @@ bool FakeMainLoop::FireTimer(const void* owner, int id) {
         (*onTimer)();
     }
     return true;
+}
+
+int FakeMainLoop::FireTimers(int id) {
+    std::vector<const void*> owners;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& [key, timer] : m_timers) {
+            if (key.second == id) {
+                owners.push_back(key.first);
+            }
+        }
+    }
+    // One at a time: a callback may kill or start timers.
+    int fired = 0;
+    for (const void* owner : owners) {
+        fired += FireTimer(owner, id) ? 1 : 0;
+    }
+    return fired;
 }
 
 bool FakeMainLoop::IsTimerRunning(const void* owner, int id) const {

@@ -40,6 +40,9 @@ class FakeMainLoop : public IMainLoop {
     // Calls the timer's callback once, as if its period had passed. False when the timer
     // does not run.
     bool FireTimer(const void* owner, int id);
+    // Fires every running timer of that id once, whoever owns it (a test that cannot name the
+    // owner, as of a notice inside a pop). Returns how many fired.
+    int FireTimers(int id);
     bool IsTimerRunning(const void* owner, int id) const;
     // The period the running timer was last started with; nullopt when it does not run.
     std::optional<std::uint32_t> TimerPeriod(const void* owner, int id) const;

@@ -39,13 +39,11 @@ void FakeCallRecorder::Record(const std::string& name, std::vector<std::string> 
     }
 }
 
-int FakeRemedyPop::PostToRemedy(int state, const std::string& dn, const std::string& callId,
-                                const std::string& callerId, const std::string& calledId,
-                                const std::string& timeStamp, const std::string& userData,
-                                const std::string& agentId, int role, const std::string& digits,
-                                const std::string& nwCallId) {
-    Record("PostToRemedy", {Num(state), dn, callId, callerId, calledId, timeStamp, userData,
-                            agentId, Num(role), digits, nwCallId});
+int FakeRemedyPop::PostToRemedy(const CPopCall& call) {
+    Record("PostToRemedy",
+           {Num(call.m_nState), call.m_strDN, call.m_strCallId, call.m_strCallerId,
+            call.m_strCalledId, call.m_strTimeStamp, call.m_strUserData, call.m_strAgentId,
+            Num(call.m_nRole), call.m_strDigits.value_or(""), call.m_strNWCallId.value_or("")});
     return 0;
 }
 
@@ -58,12 +56,11 @@ void FakeRemedyPop::ForgetEntryId() {
     Record("ForgetEntryId", {});
 }
 
-void FakeWebPop::PostToRemedyThin(int state, const std::string& dn, const std::string& callId,
-                                  const std::string& callerId, const std::string& calledId,
-                                  const std::string& timeStamp, const std::string& userData,
-                                  const std::string& agentId, const std::string& digits) {
+void FakeWebPop::PostToRemedyThin(const CPopCall& call) {
     Record("PostToRemedyThin",
-           {Num(state), dn, callId, callerId, calledId, timeStamp, userData, agentId, digits});
+           {Num(call.m_nState), call.m_strDN, call.m_strCallId, call.m_strCallerId,
+            call.m_strCalledId, call.m_strTimeStamp, call.m_strUserData, call.m_strAgentId,
+            call.m_strDigits.value_or("")});
 }
 
 void FakeWebPop::SetThinClientStaging() {
@@ -82,35 +79,11 @@ void FakeWebPop::ChangeUser() {
     Record("ChangeUser", {});
 }
 
-void FakePopWindow::SetState(int minipopState) {
-    Record("SetState", {Num(minipopState)});
-}
-void FakePopWindow::SetCallId(const std::string& text) {
-    Record("SetCallId", {text});
-}
-void FakePopWindow::SetCallerId(const std::string& text) {
-    Record("SetCallerId", {text});
-}
-void FakePopWindow::SetCalledId(const std::string& text) {
-    Record("SetCalledId", {text});
-}
-void FakePopWindow::SetTimeStamp(const std::string& text) {
-    Record("SetTimeStamp", {text});
-}
-void FakePopWindow::SetUserData(const std::string& text) {
-    Record("SetUserData", {text});
-}
-void FakePopWindow::SetAgentId(const std::string& text) {
-    Record("SetAgentId", {text});
-}
-void FakePopWindow::SetDigits(const std::string& text) {
-    Record("SetDigits", {text});
-}
-void FakePopWindow::SetRole(int role) {
-    Record("SetRole", {Num(role)});
-}
-void FakePopWindow::SetNWCallId(const std::string& text) {
-    Record("SetNWCallId", {text});
+void FakePopWindow::SetCall(const CPopCall& call) {
+    Record("SetCall", {Num(call.m_nState), call.m_strDN, call.m_strCallId, call.m_strCallerId,
+                       call.m_strCalledId, call.m_strTimeStamp, call.m_strUserData,
+                       call.m_strAgentId, Num(call.m_nRole), call.m_strDigits.value_or(kAbsent),
+                       call.m_strNWCallId.value_or(kAbsent)});
 }
 void FakePopWindow::SetText(const std::string& text) {
     Record("SetText", {text});

@@ -48,11 +48,8 @@ class FakeCallRecorder {
 class FakeRemedyPop : public IRemedyPop, public FakeCallRecorder {
   public:
     using FakeCallRecorder::FakeCallRecorder;
-    int PostToRemedy(int state, const std::string& dn, const std::string& callId,
-                     const std::string& callerId, const std::string& calledId,
-                     const std::string& timeStamp, const std::string& userData,
-                     const std::string& agentId, int role, const std::string& digits,
-                     const std::string& nwCallId) override;
+    // Records the record's eleven values in its order, an absent one as "".
+    int PostToRemedy(const CPopCall& call) override;
     int PostCallInfoThick(const std::string& line) override;
     void ForgetEntryId() override;
 };
@@ -60,10 +57,9 @@ class FakeRemedyPop : public IRemedyPop, public FakeCallRecorder {
 class FakeWebPop : public IWebPop, public FakeCallRecorder {
   public:
     using FakeCallRecorder::FakeCallRecorder;
-    void PostToRemedyThin(int state, const std::string& dn, const std::string& callId,
-                          const std::string& callerId, const std::string& calledId,
-                          const std::string& timeStamp, const std::string& userData,
-                          const std::string& agentId, const std::string& digits) override;
+    // Records the nine values the web form takes: state, DN, call id, caller, called, time,
+    // user data, agent id, digits.
+    void PostToRemedyThin(const CPopCall& call) override;
     void SetThinClientStaging() override;
     void ResetForNextEvent() override;
     void ResetForUnregistered() override;
@@ -73,19 +69,13 @@ class FakeWebPop : public IWebPop, public FakeCallRecorder {
 class FakePopWindow : public IPopWindow, public FakeCallRecorder {
   public:
     using FakeCallRecorder::FakeCallRecorder;
-    void SetState(int minipopState) override;
-    void SetCallId(const std::string& text) override;
-    void SetCallerId(const std::string& text) override;
-    void SetCalledId(const std::string& text) override;
-    void SetTimeStamp(const std::string& text) override;
-    void SetUserData(const std::string& text) override;
-    void SetAgentId(const std::string& text) override;
-    void SetDigits(const std::string& text) override;
-    void SetRole(int role) override;
-    void SetNWCallId(const std::string& text) override;
+    // Records the record's eleven values in its order, an absent one as kAbsent.
+    void SetCall(const CPopCall& call) override;
     void SetText(const std::string& text) override;
     void Show() override;
     void Hide() override;
+
+    static constexpr const char* kAbsent = "(absent)";
 };
 
 // Records AddEvent as ("AddEvent", {kind, event type, connection id}) and keeps the messages.

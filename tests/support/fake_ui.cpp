@@ -223,17 +223,20 @@ int FakeNoticeWindow::ShowNotice(const std::string& caption, const std::string& 
                                  const std::string& text,
                                  const std::function<void(IHandle&)>& onOpen) {
     std::function<void()> step;
+    std::size_t index = 0;
+    Handle* handle = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        index = m_notices.size();
         m_notices.push_back(Notice{caption, text, static_cast<bool>(onOpen), {title}, false});
-        m_bOpen = true;
+        m_open.push_back(true);
+        handle = &m_handles.emplace_back(*this, index);
         step = m_whileOpen;
     }
     if (onOpen) {
-        onOpen(m_handle);
+        onOpen(*handle);
     }
     std::unique_lock<std::mutex> lock(m_mutex);
-    const std::size_t index = m_notices.size() - 1;
     const auto ended = [&] {
         const Notice& notice = m_notices[index];
         switch (m_ending) {
@@ -272,7 +275,7 @@ int FakeNoticeWindow::ShowNotice(const std::string& caption, const std::string& 
     if (!reached) {
         ADD_FAILURE() << "notice \"" << text << "\" never reached its scripted ending";
     }
-    m_bOpen = false;
+    m_open[index] = false;
     if (m_ending == Ending::Throws) {
         throw std::runtime_error(m_strThrown);
     }
@@ -284,21 +287,21 @@ int FakeNoticeWindow::ShowNotice(const std::string& caption, const std::string& 
 
 void FakeNoticeWindow::Handle::SetTitle(const std::string& title) {
     std::lock_guard<std::mutex> lock(m_owner.m_mutex);
-    if (!m_owner.m_bOpen) {
+    if (!m_owner.m_open[m_nIndex]) {
         ++m_owner.m_nLateCalls;
         return;
     }
-    m_owner.m_notices.back().m_titles.push_back(title);
+    m_owner.m_notices[m_nIndex].m_titles.push_back(title);
     m_owner.m_changed.notify_all();
 }
 
 void FakeNoticeWindow::Handle::Close() {
     std::lock_guard<std::mutex> lock(m_owner.m_mutex);
-    if (!m_owner.m_bOpen) {
+    if (!m_owner.m_open[m_nIndex]) {
         ++m_owner.m_nLateCalls;
         return;
     }
-    m_owner.m_notices.back().m_bClosedByHandle = true;
+    m_owner.m_notices[m_nIndex].m_bClosedByHandle = true;
     m_owner.m_changed.notify_all();
 }
 

@@ -229,14 +229,17 @@ class FakeNoticeWindow : public INoticeWindow {
                    const std::function<void(IHandle&)>& onOpen) override;
 
   private:
+    // Each notice its own, as a box inside a box is another box; kept after it closes, so that
+    // late calls are counted rather than made on a handle that is gone.
     class Handle : public IHandle {
       public:
-        explicit Handle(FakeNoticeWindow& owner) : m_owner(owner) {}
+        Handle(FakeNoticeWindow& owner, std::size_t index) : m_owner(owner), m_nIndex(index) {}
         void SetTitle(const std::string& title) override;
         void Close() override;
 
       private:
         FakeNoticeWindow& m_owner;
+        const std::size_t m_nIndex;  // of its notice in m_notices
     };
     enum class Ending { AtOnce, OnClose, AfterTitles, Throws };
 
@@ -248,9 +251,9 @@ class FakeNoticeWindow : public INoticeWindow {
     std::string m_strThrown;
     std::function<void()> m_whileOpen;
     std::vector<Notice> m_notices;
-    bool m_bOpen = false;
+    std::vector<bool> m_open;  // per notice
     int m_nLateCalls = 0;
-    Handle m_handle{*this};
+    std::deque<Handle> m_handles;  // per notice
 };
 
 // Records the commands and session ends delivered to it, with the thread they came on.

@@ -497,24 +497,15 @@ Args WithState(int state, const Args& rest) {
     return args;
 }
 
+// What a call event writes into the pop window: every value but the digits (alerting and
+// connected only) and the network call id (alerting only), which keep an earlier event's.
 std::vector<RecordedCall> PopWindowCalls(int minipopState, bool digits, bool nwCallId) {
-    std::vector<RecordedCall> expected = {{"SetState", {std::to_string(minipopState)}},
-                                          {"SetCallId", {"70"}},
-                                          {"SetCallerId", {"300"}},
-                                          {"SetCalledId", {"201"}},
-                                          {"SetTimeStamp", {kEventTimeText}},
-                                          {"SetUserData", {"ud"}},
-                                          {"SetAgentId", {"55"}}};
-    if (digits) {
-        expected.push_back({"SetDigits", {"123"}});
-    }
-    expected.push_back({"SetRole", {"2"}});
-    if (nwCallId) {
-        expected.push_back({"SetNWCallId", {"NW7"}});
-    }
-    expected.push_back({"SetText", {"300"}});
-    expected.push_back({"Show", {}});
-    return expected;
+    const std::string absent = test::FakePopWindow::kAbsent;
+    return {{"SetCall",
+             {std::to_string(minipopState), "201", "70", "300", "201", kEventTimeText, "ud", "55",
+              "2", digits ? "123" : absent, nwCallId ? "NW7" : absent}},
+            {"SetText", {"300"}},
+            {"Show", {}}};
 }
 
 struct PopCase {
@@ -573,6 +564,10 @@ TEST_F(EventHandlerTest, CallEventsPopIntoTheirTarget) {
         {"initiated web pops nothing", EventInitiated, ClientThin, FullPop, false, {}},
         {"initiated window", EventInitiated, ClientThin, FullPop, true,
          PopWindowCalls(2, false, false)},
+        {"cleared window", EventCleared, ClientThick, Minipop, false,
+         withPrefix({hide}, PopWindowCalls(2, false, false))},
+        {"diverted window", EventDiverted, ClientThick, FullPop, true,
+         withPrefix({hide}, PopWindowCalls(2, false, false))},
     };
     for (const PopCase& c : cases) {
         SCOPED_TRACE(c.m_szName);
