@@ -14,6 +14,9 @@ namespace kova {
 CWebPop::CWebPop(const CWebPopPorts& ports) : m_ports(ports) {}
 
 CWebPop::~CWebPop() {
+    // The loop outlives this object: no timer of ours may fire after it.
+    m_ports.m_mainLoop.KillTimer(this, kPostTimerId);
+    m_ports.m_mainLoop.KillTimer(this, kTickTimerId);
     ReleaseBrowser();
     WipeSecret(m_strThinUser);
     WipeSecret(m_strThinPassword);

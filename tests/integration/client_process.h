@@ -71,6 +71,7 @@ class CClientProcess {
 
     void Send(const std::string& line) { ASSERT_TRUE(m_process.WriteLine(line)); }
     void Signal(int signal) { m_process.Signal(signal); }
+    pid_t Pid() const { return m_process.Pid(); }
 
     // The exit status once the program ended within the bound; nullopt when it did not end.
     std::optional<int> WaitExit(std::chrono::milliseconds bound = kClientBound) {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,20 @@ bool OnPath(const std::string& program) {
         rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
     }
     return false;
+}
+
+// The processes the program started, by their ids.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    const std::string tasks = "/proc/" + std::to_string(parent) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::istringstream list(test::ReadFile(task.path().string() + "/children"));
+        for (pid_t child = 0; list >> child;) {
+            children.push_back(child);
+        }
+    }
+    return children;
 }
 
 class WebPopEndToEndTest : public ::testing::Test {
@@ -136,6 +153,26 @@ TEST_F(WebPopEndToEndTest, AnAmpersandReadsBackAsAnEntityAndIsRetried) {
     EXPECT_TRUE(WaitForField(kUserDataField, "a&b")) << Status();
     EXPECT_TRUE(WaitForLog("entered text is not same as text we posted"));
     EXPECT_TRUE(WaitForLog("CMainDlg::PostThinData, resetting retry timer, retry count: 2"));
+    Exit();
+}
+
+// The browser ends as if its user closed it: the pop lets it go, and the next ring opens a
+// new one that is popped into as the first was.
+TEST_F(WebPopEndToEndTest, TheBrowserClosedIsLetGoAndTheNextPopOpensANewOne) {
+    Start({}, "");
+    m_server->Command("ring 201 5551234 first");
+    ASSERT_TRUE(WaitForField(kUserDataField, "first")) << Status();
+    const std::vector<pid_t> browsers = ChildrenOf(m_client->Pid());
+    ASSERT_EQ(browsers.size(), 1u);
+    ::kill(browsers[0], SIGTERM);
+    EXPECT_TRUE(WaitForLog("User has quit Internet Explorer"));
+    m_server->Command("hangup last");
+    m_server->Command("ring 201 5559876 second");
+    EXPECT_TRUE(WaitForField(kUserDataField, "second")) << Status();
+    EXPECT_EQ(Field(kCallerField), "5559876");
+    const std::vector<pid_t> now = ChildrenOf(m_client->Pid());
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now[0], browsers[0]);
     Exit();
 }
 

@@ -370,12 +370,16 @@ TEST_F(WebPopStagesTest, UnregisteringLetsTheBrowserGoAndResetsTheStage) {
     EXPECT_FALSE(m_browser.Controlling());
 }
 
-TEST_F(WebPopStagesTest, ExitLetsTheBrowserGo) {
+TEST_F(WebPopStagesTest, ExitLetsTheBrowserGoAndStopsItsTimers) {
     Configure("alertcallerid=1,");
     Ring();
+    LoadForm();
+    const void* owner = m_pop.get();
+    ASSERT_TRUE(m_loop.IsTimerRunning(owner, CWebPop::kPostTimerId));
     m_pop.reset();
     EXPECT_EQ(m_browser.CallsOf("Release").size(), 1u);
     EXPECT_EQ(m_browser.Listener(), nullptr);
+    EXPECT_FALSE(m_loop.IsTimerRunning(owner, CWebPop::kPostTimerId));
 }
 
 TEST_F(WebPopStagesTest, StagingOnlyForTheWebClient) {
