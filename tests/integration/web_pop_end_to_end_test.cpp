@@ -65,7 +65,8 @@ class WebPopEndToEndTest : public ::testing::Test {
 
     // The web tier lets in the headless client's cancelled login; the server's Thin
     // configuration points at it. The check box group before the flags that hold its key.
-    void Start(const std::vector<std::string>& webTierArgs, const std::string& flags) {
+    void Start(const std::vector<std::string>& webTierArgs, const std::string& flags,
+               const std::vector<std::string>& clientArgs = {"--browser-headless"}) {
         std::vector<std::string> args = {"--guest"};
         args.insert(args.end(), webTierArgs.begin(), webTierArgs.end());
         m_webTier.emplace(args);
@@ -80,7 +81,9 @@ class WebPopEndToEndTest : public ::testing::Test {
                 flags + "\n[general]\nAgentLogin = 0\n");
         m_server.emplace(std::vector<std::string>{"--config", m_env.Root() + "/server.conf"});
         test::WriteClientSettings(m_env, m_server->Port(), "ClientType=1\r\n");
-        m_client.emplace(std::vector<std::string>{"--headless", "--browser-headless"});
+        std::vector<std::string> client = {"--headless"};
+        client.insert(client.end(), clientArgs.begin(), clientArgs.end());
+        m_client.emplace(client);
         m_server->WaitForLine("client 1 connected");
         ASSERT_TRUE(WaitForLog("Device list received"));
         m_client->Send("Select Extension");
@@ -173,6 +176,17 @@ TEST_F(WebPopEndToEndTest, TheBrowserClosedIsLetGoAndTheNextPopOpensANewOne) {
     const std::vector<pid_t> now = ChildrenOf(m_client->Pid());
     ASSERT_EQ(now.size(), 1u);
     EXPECT_NE(now[0], browsers[0]);
+    Exit();
+}
+
+TEST_F(WebPopEndToEndTest, AMissingBrowserIsLoggedAndTheClientKeepsRunning) {
+    Start({}, "", {"--browser", "no-such-browser-program"});
+    m_server->Command("ring 201 5551234 first");
+    EXPECT_TRUE(WaitForLog("CMainDlg.PostToRemedyThin. "));
+    EXPECT_NE(Log().find("no-such-browser-program"), std::string::npos) << Log();
+    m_client->Send("Open");
+    EXPECT_TRUE(test::WaitFor([&] { return m_client->Out().Contains("Telephony Devices: 1"); },
+                              test::kClientBound));
     Exit();
 }
 
