@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "adapters/headless/headless_main_loop.h"
+#include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "link/event_select.h"
 #include "loopback_listener.h"
@@ -25,7 +26,6 @@
 #include "telephony/event_handler.h"
 #include "telephony/line_state.h"
 #include "telephony/tray_state.h"
-#include "unique_fd.h"
 
 namespace kova::bench {
 namespace {
@@ -64,14 +64,14 @@ struct Handled {
     int expectNext = 0;
     Clock::time_point last;
 
-    static void Callback(void* userValue, const CCtiMessage* message) {
-        auto* self = static_cast<Handled*>(userValue);
-        self->handler->HandleEvents(*message);
-        if (message->m_nKind != MessageEvent) {
+    void Handle(const CCtiMessage& message) {
+        Handled* self = this;
+        self->handler->HandleEvents(message);
+        if (message.m_nKind != MessageEvent) {
             return;
         }
         const int sequence =
-            message->m_event.m_nCallId * 2 + (message->m_event.m_nType == EventCleared ? 1 : 0);
+            message.m_event.m_nCallId * 2 + (message.m_event.m_nType == EventCleared ? 1 : 0);
         self->outOfOrder += sequence != self->expectNext;
         self->expectNext = sequence + 1;
         self->last = Clock::now();
@@ -133,8 +133,9 @@ CClientPathFigures FloodClientPath(int calls) {
 
     std::thread mainThread([&] { loop.Run(); });
     const std::string port = std::to_string(listener.Port());
-    if (engine.Connect("127.0.0.1", port, &Handled::Callback, &handled,
-                       CEventSelect::kConnectTimeoutMs) != 0) {
+    if (engine.Connect(
+            "127.0.0.1", port, [&handled](const CCtiMessage& m) { handled.Handle(m); },
+            CEventSelect::kConnectTimeoutMs) != 0) {
         loop.Quit(0);
         mainThread.join();
         throw std::runtime_error("engine cannot connect");

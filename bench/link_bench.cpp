@@ -21,11 +21,11 @@
 
 #include "adapters/headless/headless_main_loop.h"
 #include "client_path_flood.h"
+#include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "link/event_select.h"
 #include "loopback_listener.h"
 #include "server_codec.h"
-#include "unique_fd.h"
 
 namespace {
 
@@ -115,13 +115,13 @@ struct Deliveries {
     std::atomic<int> outOfOrder{0};
     int expectNext = 0;
 
-    static void Callback(void* userValue, const kova::CCtiMessage* message) {
-        auto* self = static_cast<Deliveries*>(userValue);
-        if (message->m_nKind != kova::MessageEvent ||
-            message->m_event.m_nType != kova::EventAlerting) {
+    void Deliver(const kova::CCtiMessage& message) {
+        Deliveries* self = this;
+        if (message.m_nKind != kova::MessageEvent ||
+            message.m_event.m_nType != kova::EventAlerting) {
             return;
         }
-        const int sequence = message->m_event.m_nCallId;
+        const int sequence = message.m_event.m_nCallId;
         if (sequence != self->expectNext) {
             self->outOfOrder.fetch_add(1);
         }
@@ -180,8 +180,10 @@ int Run() {
     // Nothing but the measured traffic on the link.
     engine.SetTimerPeriods(3600000, 3600000);
     Listener listener;
-    if (engine.Connect("127.0.0.1", std::to_string(listener.Port()), &Deliveries::Callback,
-                       &deliveries, kova::CEventSelect::kConnectTimeoutMs) != 0) {
+    if (engine.Connect(
+            "127.0.0.1", std::to_string(listener.Port()),
+            [&deliveries](const kova::CCtiMessage& m) { deliveries.Deliver(m); },
+            kova::CEventSelect::kConnectTimeoutMs) != 0) {
         throw std::runtime_error("engine cannot connect");
     }
     CUniqueFd peer = listener.Accept();

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "unique_fd.h"
+#include "foundation/unique_fd.h"
 
 namespace kova::bench {
 

@@ -19,14 +19,14 @@ struct Engine {
     kova::CEventSelect engine{loop};
     std::size_t delivered = 0;
 
-    static void Callback(void* userValue, const kova::CCtiMessage* message) {
-        auto* self = static_cast<Engine*>(userValue);
-        self->delivered += kova::MessageText(*message).size();
-    }
-
     Engine() {
         // The callback is registered by Connect; port 0 makes it fail at once.
-        engine.Connect("127.0.0.1", "0", &Engine::Callback, this, 0);
+        engine.Connect(
+            "127.0.0.1", "0",
+            [this](const kova::CCtiMessage& message) {
+                delivered += kova::MessageText(message).size();
+            },
+            0);
         engine.Start();
     }
 

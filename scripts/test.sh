@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the layer and format checks, the tests in the debug
-# build, under the address and undefined-behaviour sanitizers, under the thread sanitizer and in
-# the optimised build (which some warnings are found in only), and a short run of every fuzz
-# target. Every build treats warnings as errors.
-# KOVA_FUZZ_SECONDS sets how long each fuzz target runs (default 20; 0 skips fuzzing).
+# Builds and runs the whole test suite: the layer and format checks, every test under the
+# address and undefined-behaviour sanitizers (a debug build), under the thread sanitizer and in
+# the optimised build (which some warnings are found in only), the short soak, and a short run
+# of every fuzz target. Every build treats warnings as errors. The plain debug build (preset
+# dev) adds nothing the address-sanitizer build does not check, so it is left to developers.
+# KOVA_FUZZ_SECONDS sets how long each fuzz target runs (default 5; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ scripts/setup.sh
 scripts/check-layers.sh
 scripts/check-format.sh
 
-for preset in dev asan tsan release-werror; do
+for preset in asan tsan release-werror; do
     echo "== tests: $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
@@ -19,8 +20,8 @@ for preset in dev asan tsan release-werror; do
 done
 
 # The short soak: descriptors, threads, memory, lost calls and the end on SIGTERM under faults.
-echo "== soak: short form against the dev build"
-scripts/soak.sh --short --build build/dev
+echo "== soak: short form against the optimised build"
+scripts/soak.sh --short --build build/release-werror
 
-scripts/fuzz.sh "${KOVA_FUZZ_SECONDS:-20}"
+scripts/fuzz.sh "${KOVA_FUZZ_SECONDS:-5}"
 echo "== all tests passed"

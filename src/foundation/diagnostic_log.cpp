@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "foundation/data_folder.h"
+#include "foundation/unique_fd.h"
 #include "foundation/write_all.h"
 
 namespace kova {
@@ -66,14 +67,13 @@ void AppendLogKeepingBreaks(const std::string& text) noexcept {
     try {
         const std::string path = GetLogFilePath();
         std::lock_guard<std::mutex> guard(LogWriterLock());
-        const int fd =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
+        const CUniqueFd fd(
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!fd) {
             return;
         }
         // One write per line, so that lines never interleave with another process's.
-        WriteAll(fd, FormatLogLine(LocalLogTime(), text));
-        ::close(fd);
+        WriteAll(fd.Get(), FormatLogLine(LocalLogTime(), text));
     } catch (...) {
         // The line is lost; the caller is not told.
     }

@@ -16,6 +16,7 @@
 
 #include "foundation/data_folder.h"
 #include "foundation/profile_text.h"
+#include "foundation/unique_fd.h"
 #include "foundation/write_all.h"
 
 namespace kova {
@@ -27,28 +28,6 @@ std::mutex& WriterLock() {
     static std::mutex lock;
     return lock;
 }
-
-class CDescriptor {
-  public:
-    explicit CDescriptor(int fd) : m_fd(fd) {}
-    CDescriptor(const CDescriptor&) = delete;
-    CDescriptor& operator=(const CDescriptor&) = delete;
-    ~CDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    int Get() const { return m_fd; }
-    // Closes now, reporting whether the data reached the file system.
-    bool Close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int m_fd;
-};
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -77,7 +56,7 @@ ReadResult ReadWholeFile(const std::string& path, bool shared, std::string& text
     if (shared) {
         flags |= O_NOFOLLOW;
     }
-    CDescriptor file(::open(path.c_str(), flags));
+    CUniqueFd file(::open(path.c_str(), flags));
     if (file.Get() < 0) {
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
     }
@@ -166,7 +145,7 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     }
     // Hidden, so that nothing scanning the folder for plain files picks it up.
     std::string temporary = folder + "/." + BaseNameOf(path) + ".XXXXXX";
-    CDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    CUniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.Get() < 0) {
         return false;
     }

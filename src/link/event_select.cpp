@@ -37,7 +37,7 @@ void CEventSelect::AbortConnect() {
 }
 
 int CEventSelect::Connect(const std::string& hostName, const std::string& port, Callback callback,
-                          void* userValue, std::uint32_t timeoutMs) {
+                          std::uint32_t timeoutMs) {
     std::lock_guard<std::mutex> lifecycle(m_lifecycleLock);
     CDeadPeerBounds bounds;
     std::uint32_t sweepMs = 0;
@@ -58,7 +58,6 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
     {
         std::lock_guard<std::mutex> guard(m_callbackLock);
         m_callback = std::move(callback);
-        m_pUserValue = userValue;
     }
     {
         // A half frame of the old connection must not swallow the new one's first bytes.
@@ -273,14 +272,12 @@ void CEventSelect::OnSinkMessage(const CCtiMessage& message) {
 
 void CEventSelect::OnMessage(const CCtiMessage* message) {
     Callback callback;
-    void* userValue = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_callbackLock);
         callback = m_callback;
-        userValue = m_pUserValue;
     }
-    if (callback) {
-        callback(userValue, message);
+    if (callback && message != nullptr) {
+        callback(*message);
     }
 }
 

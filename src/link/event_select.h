@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -59,7 +58,7 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
     // host's first IPv4 address and port (a whole decimal number 1-65535). 0 once connected
     // within timeoutMs; -1 otherwise, leaving nothing behind.
     int Connect(const std::string& hostName, const std::string& port, Callback callback,
-                void* userValue, std::uint32_t timeoutMs) override;
+                std::uint32_t timeoutMs) override;
     bool IsConnected() const;
     // Any thread: the attempt in progress and every later one fail at once, as on a
     // time-out. For the end of the session, which must not wait for a server that does
@@ -67,50 +66,14 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
     void AbortConnect();
     void OnSessionEnding() override { AbortConnect(); }
 
-    // Request operations. Each returns the request id when answered with no error or not
-    // answered within timeoutMs; minus the server's error code when it refused; -1 when a
-    // parameter broke its rules, there is no connection, the send failed or the link closed
-    // while waiting.
-    int RequestRegister(const std::string& device, std::uint32_t timeoutMs) override;
-    int RequestUnregister(const std::string& device, std::uint32_t timeoutMs) override;
-    int RequestMakeCall(const std::string& device, const std::string& destination,
-                        const std::string& userData, std::uint32_t timeoutMs) override;
-    int RequestClearCall(const std::string& device, std::int32_t connId,
-                         std::uint32_t timeoutMs) override;
-    int RequestAnswerCall(const std::string& device, std::int32_t connId,
-                          std::uint32_t timeoutMs) override;
-    int RequestListDevices(std::uint32_t timeoutMs) override;
-    int RequestHoldCall(const std::string& device, std::int32_t connId,
-                        std::uint32_t timeoutMs) override;
-    int RequestRetrieveCall(const std::string& device, std::int32_t connId,
-                            std::uint32_t timeoutMs) override;
-    int RequestInitiateTransfer(const std::string& device, const std::string& destination,
-                                std::int32_t connId, const std::string& userData,
-                                std::uint32_t timeoutMs) override;
-    int RequestCompleteTransfer(const std::string& device, std::int32_t heldConnId,
-                                std::int32_t consultConnId, std::uint32_t timeoutMs) override;
-    int RequestInitiateConference(const std::string& device, const std::string& destination,
-                                  std::int32_t connId, const std::string& userData,
-                                  std::uint32_t timeoutMs) override;
-    int RequestCompleteConference(const std::string& device, std::int32_t heldConnId,
-                                  std::int32_t consultConnId, std::uint32_t timeoutMs) override;
-    int RequestSingleStepTransfer(const std::string& device, const std::string& destination,
-                                  std::int32_t connId, const std::string& userData,
-                                  std::uint32_t timeoutMs) override;
-    int RequestRedirectCall(const std::string& device, const std::string& destination,
-                            std::int32_t connId, std::uint32_t timeoutMs) override;
-    int RequestSetForward(const std::string& device, const std::string& destination,
-                          std::int32_t forwardType, std::uint32_t timeoutMs) override;
-    int RequestCancelForward(const std::string& device, std::int32_t forwardType,
-                             std::uint32_t timeoutMs) override;
-    int RequestGetPrivateData(const std::string& section, const std::string& key,
-                              std::uint32_t timeoutMs) override;
-    int RequestAttachUserData(const std::string& device, std::int32_t connId,
-                              const std::string& userData, std::uint32_t timeoutMs) override;
-    int RequestReconnectCall(const std::string& device, std::int32_t connId,
-                             std::int32_t secondConnId, std::uint32_t timeoutMs) override;
+    // Sends a built request and waits for its answer. Returns the request id when answered
+    // with no error or not answered within timeoutMs; minus the server's error code when it
+    // refused; -1 when there is no connection, the send failed or the link closed while
+    // waiting. The named requests (ICtiLink) return -1 as well when a parameter broke its
+    // rules.
+    int SendRequest(const CRequest& request, std::uint32_t timeoutMs) override;
 
-    // Waits for the answer to a request already sent (the tail of every operation above).
+    // Waits for the answer to a request already sent (the tail of SendRequest).
     int ProcessAsyncRequest(std::uint16_t requestId, int requestType, std::uint32_t timeoutMs);
 
     // The client is leaving. True when the notice was handed to the socket whole; no wait.
@@ -165,7 +128,6 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
     void StopReading(const ConnectionPtr& connection);
 
     ConnectionPtr CurrentConnection() const;
-    int SendRequest(const std::optional<CRequest>& request, std::uint32_t timeoutMs);
     // Under the send lock, whole. False when it did not go out; a broken stream closes the
     // connection.
     bool SendFrame(const ConnectionPtr& connection, const CByteArray& frame,
@@ -215,7 +177,6 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
 
     mutable std::mutex m_callbackLock;
     Callback m_callback;
-    void* m_pUserValue = nullptr;
     std::function<void()> m_sinkClosedObserver;
     std::uint32_t m_nSinkCloses = 0;
 

@@ -1,5 +1,5 @@
-// The link engine's requests: sending a frame whole, waiting for its answer, the disconnect
-// notice and one operation per request the client sends.
+// The link engine's requests: sending a built request's frame whole, waiting for its answer,
+// and the disconnect notice.
 #include <string>
 
 #include "foundation/diagnostic_log.h"
@@ -23,21 +23,18 @@ bool CEventSelect::SendFrame(const ConnectionPtr& connection, const CByteArray& 
     return result == CLinkSocket::SendResult::Sent;
 }
 
-int CEventSelect::SendRequest(const std::optional<CRequest>& request, std::uint32_t timeoutMs) {
-    if (!request) {
-        return -1;
-    }
+int CEventSelect::SendRequest(const CRequest& request, std::uint32_t timeoutMs) {
     // Without a socket nothing can be sent, so nothing can have succeeded.
     const ConnectionPtr connection = CurrentConnection();
     if (!connection) {
         return -1;
     }
-    const auto record = m_pending.Add(request->m_nType);
-    if (!SendFrame(connection, EncodeRequest(record->m_nRequestId, *request), timeoutMs)) {
+    const auto record = m_pending.Add(request.m_nType);
+    if (!SendFrame(connection, EncodeRequest(record->m_nRequestId, request), timeoutMs)) {
         m_pending.Remove(record);
         return -1;
     }
-    return ProcessAsyncRequest(record->m_nRequestId, request->m_nType, timeoutMs);
+    return ProcessAsyncRequest(record->m_nRequestId, request.m_nType, timeoutMs);
 }
 
 int CEventSelect::ProcessAsyncRequest(std::uint16_t requestId, int requestType,
@@ -75,101 +72,6 @@ bool CEventSelect::SendDisconnect() {
         return false;
     }
     return SendFrame(connection, EncodeDisconnect(m_pending.TakeId()), kRequestTimeoutMs);
-}
-
-int CEventSelect::RequestRegister(const std::string& device, std::uint32_t timeoutMs) {
-    return SendRequest(RegisterRequest(device), timeoutMs);
-}
-
-int CEventSelect::RequestUnregister(const std::string& device, std::uint32_t timeoutMs) {
-    return SendRequest(UnregisterRequest(device), timeoutMs);
-}
-
-int CEventSelect::RequestMakeCall(const std::string& device, const std::string& destination,
-                                  const std::string& userData, std::uint32_t timeoutMs) {
-    return SendRequest(MakeCallRequest(device, destination, userData), timeoutMs);
-}
-
-int CEventSelect::RequestClearCall(const std::string& device, std::int32_t connId,
-                                   std::uint32_t timeoutMs) {
-    return SendRequest(ClearCallRequest(device, connId), timeoutMs);
-}
-
-int CEventSelect::RequestAnswerCall(const std::string& device, std::int32_t connId,
-                                    std::uint32_t timeoutMs) {
-    return SendRequest(AnswerCallRequest(device, connId), timeoutMs);
-}
-
-int CEventSelect::RequestListDevices(std::uint32_t timeoutMs) {
-    return SendRequest(ListDevicesRequest(), timeoutMs);
-}
-
-int CEventSelect::RequestHoldCall(const std::string& device, std::int32_t connId,
-                                  std::uint32_t timeoutMs) {
-    return SendRequest(HoldCallRequest(device, connId), timeoutMs);
-}
-
-int CEventSelect::RequestRetrieveCall(const std::string& device, std::int32_t connId,
-                                      std::uint32_t timeoutMs) {
-    return SendRequest(RetrieveCallRequest(device, connId), timeoutMs);
-}
-
-int CEventSelect::RequestInitiateTransfer(const std::string& device, const std::string& destination,
-                                          std::int32_t connId, const std::string& userData,
-                                          std::uint32_t timeoutMs) {
-    return SendRequest(InitiateTransferRequest(device, destination, connId, userData), timeoutMs);
-}
-
-int CEventSelect::RequestCompleteTransfer(const std::string& device, std::int32_t heldConnId,
-                                          std::int32_t consultConnId, std::uint32_t timeoutMs) {
-    return SendRequest(CompleteTransferRequest(device, heldConnId, consultConnId), timeoutMs);
-}
-
-int CEventSelect::RequestInitiateConference(const std::string& device,
-                                            const std::string& destination, std::int32_t connId,
-                                            const std::string& userData, std::uint32_t timeoutMs) {
-    return SendRequest(InitiateConferenceRequest(device, destination, connId, userData), timeoutMs);
-}
-
-int CEventSelect::RequestCompleteConference(const std::string& device, std::int32_t heldConnId,
-                                            std::int32_t consultConnId, std::uint32_t timeoutMs) {
-    return SendRequest(CompleteConferenceRequest(device, heldConnId, consultConnId), timeoutMs);
-}
-
-int CEventSelect::RequestSingleStepTransfer(const std::string& device,
-                                            const std::string& destination, std::int32_t connId,
-                                            const std::string& userData, std::uint32_t timeoutMs) {
-    return SendRequest(SingleStepTransferRequest(device, destination, connId, userData), timeoutMs);
-}
-
-int CEventSelect::RequestRedirectCall(const std::string& device, const std::string& destination,
-                                      std::int32_t connId, std::uint32_t timeoutMs) {
-    return SendRequest(RedirectCallRequest(device, destination, connId), timeoutMs);
-}
-
-int CEventSelect::RequestSetForward(const std::string& device, const std::string& destination,
-                                    std::int32_t forwardType, std::uint32_t timeoutMs) {
-    return SendRequest(SetForwardRequest(device, destination, forwardType), timeoutMs);
-}
-
-int CEventSelect::RequestCancelForward(const std::string& device, std::int32_t forwardType,
-                                       std::uint32_t timeoutMs) {
-    return SendRequest(CancelForwardRequest(device, forwardType), timeoutMs);
-}
-
-int CEventSelect::RequestGetPrivateData(const std::string& section, const std::string& key,
-                                        std::uint32_t timeoutMs) {
-    return SendRequest(GetPrivateDataRequest(section, key), timeoutMs);
-}
-
-int CEventSelect::RequestAttachUserData(const std::string& device, std::int32_t connId,
-                                        const std::string& userData, std::uint32_t timeoutMs) {
-    return SendRequest(AttachUserDataRequest(device, connId, userData), timeoutMs);
-}
-
-int CEventSelect::RequestReconnectCall(const std::string& device, std::int32_t connId,
-                                       std::int32_t secondConnId, std::uint32_t timeoutMs) {
-    return SendRequest(ReconnectCallRequest(device, connId, secondConnId), timeoutMs);
 }
 
 }  // namespace kova

@@ -61,16 +61,13 @@ std::unique_ptr<CLinkSocket> CLinkSocket::StartConnect(const std::string& host, 
     }
     address.sin_port = htons(port);
 
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd < 0) {
+    CUniqueFd socketFd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
+    CUniqueFd wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    if (!socketFd || !wake) {
         return nullptr;
     }
-    const int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wake < 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::unique_ptr<CLinkSocket> link(new CLinkSocket(fd, wake));
+    const int fd = socketFd.Get();
+    std::unique_ptr<CLinkSocket> link(new CLinkSocket(std::move(socketFd), std::move(wake)));
     // Requests are small and wait for their answers; do not hold them back.
     SetOption(fd, IPPROTO_TCP, TCP_NODELAY, 1);
     // A frozen or vanished server keeps acknowledging nothing; without these the connection
@@ -87,14 +84,9 @@ std::unique_ptr<CLinkSocket> CLinkSocket::StartConnect(const std::string& host, 
     return link;
 }
 
-CLinkSocket::~CLinkSocket() {
-    ::close(m_socket);
-    ::close(m_wake);
-}
-
 CLinkSocket::Readiness CLinkSocket::WaitReady(bool connecting) const {
-    pollfd fds[2] = {{m_socket, static_cast<short>(connecting ? POLLOUT : POLLIN), 0},
-                     {m_wake, POLLIN, 0}};
+    pollfd fds[2] = {{m_socket.Get(), static_cast<short>(connecting ? POLLOUT : POLLIN), 0},
+                     {m_wake.Get(), POLLIN, 0}};
     for (;;) {
         const int n = ::poll(fds, 2, -1);
         if (n < 0 && errno == EINTR) {
@@ -115,7 +107,7 @@ CLinkSocket::Readiness CLinkSocket::WaitReady(bool connecting) const {
 int CLinkSocket::ConnectError() const {
     int error = 0;
     socklen_t size = sizeof error;
-    if (::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+    if (::getsockopt(m_socket.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
         return errno;
     }
     return error;
@@ -123,7 +115,7 @@ int CLinkSocket::ConnectError() const {
 
 long CLinkSocket::Receive(std::uint8_t* buffer, std::size_t capacity) const {
     for (;;) {
-        const ssize_t n = ::recv(m_socket, buffer, capacity, MSG_DONTWAIT);
+        const ssize_t n = ::recv(m_socket.Get(), buffer, capacity, MSG_DONTWAIT);
         if (n >= 0) {
             return static_cast<long>(n);
         }
@@ -138,7 +130,8 @@ CLinkSocket::SendResult CLinkSocket::SendAll(const std::uint8_t* bytes, std::siz
                                              Clock::time_point deadline) const {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::send(m_socket, bytes + done, count - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(m_socket.Get(), bytes + done, count - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -149,7 +142,7 @@ CLinkSocket::SendResult CLinkSocket::SendAll(const std::uint8_t* bytes, std::siz
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            pollfd fd{m_socket, POLLOUT, 0};
+            pollfd fd{m_socket.Get(), POLLOUT, 0};
             if (left > 0 && (::poll(&fd, 1, static_cast<int>(left)) >= 0 || errno == EINTR)) {
                 continue;
             }
@@ -163,15 +156,15 @@ CLinkSocket::SendResult CLinkSocket::SendAll(const std::uint8_t* bytes, std::siz
 void CLinkSocket::Wake() const {
     const std::uint64_t one = 1;
     // A full counter still wakes the reader; nothing to handle.
-    [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+    [[maybe_unused]] const ssize_t n = ::write(m_wake.Get(), &one, sizeof one);
 }
 
 void CLinkSocket::Shutdown() const {
-    ::shutdown(m_socket, SHUT_RDWR);
+    ::shutdown(m_socket.Get(), SHUT_RDWR);
 }
 
 void CLinkSocket::ShutdownSending() const {
-    ::shutdown(m_socket, SHUT_WR);
+    ::shutdown(m_socket.Get(), SHUT_WR);
 }
 
 }  // namespace kova

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+
+#include "foundation/unique_fd.h"
 
 namespace kova {
 
@@ -33,7 +36,6 @@ class CLinkSocket {
 
     CLinkSocket(const CLinkSocket&) = delete;
     CLinkSocket& operator=(const CLinkSocket&) = delete;
-    ~CLinkSocket();
 
     // Reader thread: waits without time limit until the socket is ready (for the connect's
     // outcome while connecting, else for data or the peer's close) or Wake was called.
@@ -56,10 +58,11 @@ class CLinkSocket {
     void ShutdownSending() const;
 
   private:
-    CLinkSocket(int socketFd, int wakeFd) : m_socket(socketFd), m_wake(wakeFd) {}
+    CLinkSocket(CUniqueFd socketFd, CUniqueFd wakeFd)
+        : m_socket(std::move(socketFd)), m_wake(std::move(wakeFd)) {}
 
-    const int m_socket;
-    const int m_wake;
+    const CUniqueFd m_socket;
+    const CUniqueFd m_wake;
 };
 
 // The port text as a whole decimal number 1-65535; 0 when it is anything else.

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "foundation/data_folder.h"
+#include "foundation/unique_fd.h"
 #include "shell/crash_report_text.h"
 
 namespace kova {
@@ -64,11 +65,13 @@ void WriteReport(CCrashFacts& facts, std::uintptr_t stackPointer) {
     facts.m_nRanges = sizeof ranges / sizeof ranges[0];
     facts.m_pfnReadable = Readable;
 
-    const int fd =
-        ::open(g_state.m_szPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
+    // Closing is async-signal-safe.
+    const CUniqueFd report(
+        ::open(g_state.m_szPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!report) {
         return;
     }
+    const int fd = report.Get();
     ::fchmod(fd, 0600);
     CCrashText text;
     FormatCrashReport(facts, text);
@@ -85,7 +88,6 @@ void WriteReport(CCrashFacts& facts, std::uintptr_t stackPointer) {
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    ::close(fd);
 }
 
 // The faulting context's instruction, frame and stack pointers, where this machine has them.

@@ -9,16 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "foundation/data_folder.h"
 
 namespace kova {
-
-CInstanceLock::~CInstanceLock() {
-    if (m_nFd >= 0) {
-        ::close(m_nFd);
-    }
-}
 
 std::string CInstanceLock::LockFilePath() {
     std::string folder;
@@ -34,28 +29,27 @@ std::string CInstanceLock::LockFilePath() {
 }
 
 CInstanceLock::Result CInstanceLock::Acquire() {
-    if (m_nFd >= 0) {
+    if (m_fd) {
         return Result::Taken;
     }
     const std::string path = LockFilePath();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    CUniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) {
         m_strFailure = "open " + path + ": " + std::strerror(errno);
         return Result::Unavailable;
     }
     int locked;
-    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    while ((locked = ::flock(fd.Get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (locked != 0) {
         const int error = errno;
-        ::close(fd);
         if (error == EWOULDBLOCK) {
             return Result::HeldElsewhere;
         }
         m_strFailure = "flock " + path + ": " + std::strerror(error);
         return Result::Unavailable;
     }
-    m_nFd = fd;
+    m_fd = std::move(fd);
     return Result::Taken;
 }
 

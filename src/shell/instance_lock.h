@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "foundation/unique_fd.h"
+
 namespace kova {
 
 // The lock file's name: the GUID in braces, lower-case hexadecimal.
@@ -18,7 +20,6 @@ class CInstanceLock {
     };
 
     CInstanceLock() = default;
-    ~CInstanceLock();
     CInstanceLock(const CInstanceLock&) = delete;
     CInstanceLock& operator=(const CInstanceLock&) = delete;
 
@@ -32,7 +33,7 @@ class CInstanceLock {
     const std::string& Failure() const { return m_strFailure; }
 
   private:
-    int m_nFd = -1;
+    CUniqueFd m_fd;
     std::string m_strFailure;
 };
 

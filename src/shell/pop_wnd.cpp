@@ -78,8 +78,8 @@ void CPopWnd::OnCloseTimer() {
 }
 
 void CPopWnd::PostClose(std::uint64_t window) {
-    m_loop.Post([this, alive = std::weak_ptr<bool>(m_alive), window] {
-        if (alive.lock() && m_nWindow == window) {
+    m_loop.Post([this, alive = m_alive.Watch(), window] {
+        if (alive.IsAlive() && m_nWindow == window) {
             Destroy();
         }
     });

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
+#include "foundation/lifetime_guard.h"
 #include "ports/main_loop.h"
 #include "ports/minipop_view.h"
 #include "telephony/line_state.h"
@@ -52,7 +52,7 @@ class CPopWnd : public IPopWindow, private IMinipopClicks {
     IRemedyPop& m_remedyPop;
     const CLineState& m_line;
     // Posted closes that outlive this object do nothing.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    CLifetimeGuard m_alive;
 
     std::uint64_t m_nWindow = 0;  // the open window's number; 0 while none is open
     std::uint64_t m_nLastWindow = 0;

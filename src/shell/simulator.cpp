@@ -104,7 +104,7 @@ void CSimulator::MakeEvent(int type, std::int32_t connId) {
     event.m_strDigits = m_view.FieldText(SimulatorDigits);
     // Straight into the event handling, on this thread; the message dies when it returns.
     if (m_handler) {
-        m_handler(m_pUserValue, &message);
+        m_handler(message);
     }
 }
 

@@ -16,11 +16,9 @@ namespace kova {
 // Main thread only.
 class CSimulator : private ISimulatorButtons {
   public:
-    // handler and userValue are what the link's Connect is given: the event handling's
-    // callback and the main window.
-    CSimulator(ISimulatorView& view, IMessageBoxes& boxes, ICtiLink::Callback handler,
-               void* userValue)
-        : m_view(view), m_boxes(boxes), m_handler(std::move(handler)), m_pUserValue(userValue) {}
+    // handler is what the link's Connect is given: the event handling's callback.
+    CSimulator(ISimulatorView& view, IMessageBoxes& boxes, ICtiLink::Callback handler)
+        : m_view(view), m_boxes(boxes), m_handler(std::move(handler)) {}
     // Closes a dialog still open, so that the view keeps no reference to a dead presenter.
     ~CSimulator() override;
     CSimulator(const CSimulator&) = delete;
@@ -39,7 +37,6 @@ class CSimulator : private ISimulatorButtons {
     ISimulatorView& m_view;
     IMessageBoxes& m_boxes;
     ICtiLink::Callback m_handler;
-    void* m_pUserValue;
     bool m_bOpen = false;
     std::int32_t m_nSimCallId = 0;
     std::int32_t m_nSimConnId = 0;

@@ -95,7 +95,7 @@ bool CConnectionManager::ConnectToServer() {
         m_parts.m_linkReplaced();
     }
     const int result = m_parts.m_link.Connect(m_strServerHost, m_strServerPort, m_parts.m_callback,
-                                              m_parts.m_pMainWindow, kConnectTimeoutMs);
+                                              kConnectTimeoutMs);
     if (result != 0) {
         AppendLog("Failed to connect to Kova Server " + m_strServerHost + " on port " +
                   m_strServerPort);
@@ -181,7 +181,7 @@ void CConnectionManager::KillReconnectTimer() {
 }
 
 const void* CConnectionManager::TimerOwner() const {
-    return m_parts.m_pMainWindow != nullptr ? m_parts.m_pMainWindow : this;
+    return m_parts.m_pTimerOwner != nullptr ? m_parts.m_pTimerOwner : this;
 }
 
 }  // namespace kova

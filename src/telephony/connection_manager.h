@@ -43,10 +43,10 @@ struct CConnectionParts {
     IMainLoop& m_mainLoop;
     // Whether the server's private data asked for agent login instead of an extension.
     std::function<bool()> m_agentLogin;
-    // Handed to Connect: every message of the connection goes to callback with mainWindow.
+    // Handed to Connect: every message of the connection goes to callback.
     ICtiLink::Callback m_callback;
-    // The main window: the user value of the callback and the owner of IDT_RECONNECT.
-    void* m_pMainWindow = nullptr;
+    // The main window, which owns IDT_RECONNECT as it owns its other window timers.
+    const void* m_pTimerOwner = nullptr;
     // Runs before each Connect, which ends the link there is without a word: a link still up
     // is to be handled as lost first.
     std::function<void()> m_linkReplaced;

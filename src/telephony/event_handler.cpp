@@ -34,11 +34,7 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 ICtiLink::Callback CEventHandler::ConnectCallback() {
-    return [this](void* userValue, const CCtiMessage* message) {
-        if (userValue != nullptr && message != nullptr) {
-            HandleEvents(*message);
-        }
-    };
+    return [this](const CCtiMessage& message) { HandleEvents(message); };
 }
 
 void CEventHandler::HandleEvents(const CCtiMessage& received) {

@@ -46,8 +46,8 @@ class CEventHandler {
     // box or a pop it opens.
     void HandleEvents(const CCtiMessage& message);
 
-    // The callback Connect registers and the simulator calls: with a user value (the main
-    // window) and a message, it hands the message to HandleEvents; a null either is ignored.
+    // The callback Connect registers and the simulator calls: it hands each message to
+    // HandleEvents.
     ICtiLink::Callback ConnectCallback();
 
     // Registration lost: command queue stopped, tray look and line state unregistered, the

@@ -1,6 +1,5 @@
-// The headless user interface: the main window's controls run against the headless window
-// and the fake alike; the headless boxes, notices and dialogs with their lines on standard
-// error; the controls that "Open" writes.
+// The headless user interface: the boxes, notices and dialogs with their lines on standard
+// error, and the controls that "Open" writes.
 #include "adapters/headless/headless_ui.h"
 #include "adapters/headless/headless_main_window.h"
 
@@ -8,147 +7,10 @@
 
 #include <sstream>
 #include <string>
-#include <type_traits>
 #include <vector>
-
-#include "support/fake_ui.h"
 
 namespace kova {
 namespace {
-
-using test::FakeMainWindow;
-
-// The headless window writes to a stream of the test's; the fake has none.
-template <class Window>
-struct WindowUnderTest {
-    std::ostringstream m_out;
-    Window m_window{m_out};
-};
-template <>
-struct WindowUnderTest<FakeMainWindow> {
-    FakeMainWindow m_window;
-};
-
-template <class Window>
-class MainWindowViewTest : public ::testing::Test {
-  protected:
-    Window& W() { return m_under.m_window; }
-    WindowUnderTest<Window> m_under;
-};
-
-struct WindowNames {
-    template <class Window>
-    static std::string GetName(int) {
-        return std::is_same_v<Window, CHeadlessMainWindow> ? "Headless" : "Fake";
-    }
-};
-
-using Windows = ::testing::Types<CHeadlessMainWindow, FakeMainWindow>;
-TYPED_TEST_SUITE(MainWindowViewTest, Windows, WindowNames);
-
-TYPED_TEST(MainWindowViewTest, StartsHiddenEmptyAndWithNothingSelected) {
-    auto& w = this->W();
-    EXPECT_FALSE(w.IsWindowVisible());
-    EXPECT_EQ(w.DeviceCount(), 0);
-    EXPECT_EQ(w.HostText(), "");
-    EXPECT_EQ(w.PortText(), "");
-    EXPECT_EQ(w.ConnectText(), "&Connect");
-    EXPECT_EQ(w.SelectedPlacement(), -1);
-    EXPECT_EQ(w.SelectedLoggingLevel(), -1);
-    EXPECT_EQ(w.SelectedClientType(), -1);
-    EXPECT_FALSE(w.IsClientTypeEnabled());
-}
-
-TYPED_TEST(MainWindowViewTest, DeviceRowsKeepOrderTicksAndStatusPerRow) {
-    auto& w = this->W();
-    for (const char* device : {"100", "201", "2010"}) {
-        w.AddDevice(device);
-    }
-    w.SetDeviceChecked(1, true);
-    w.SetDeviceStatus(1, "OK");
-
-    ASSERT_EQ(w.DeviceCount(), 3);
-    const std::vector<std::string> texts = {w.DeviceText(0), w.DeviceText(1), w.DeviceText(2)};
-    EXPECT_EQ(texts, (std::vector<std::string>{"100", "201", "2010"}));
-    EXPECT_FALSE(w.IsDeviceChecked(0));
-    EXPECT_TRUE(w.IsDeviceChecked(1));
-    EXPECT_FALSE(w.IsDeviceChecked(2));
-    EXPECT_EQ(w.DeviceStatus(0), "");
-    EXPECT_EQ(w.DeviceStatus(1), "OK");
-
-    w.SetDeviceChecked(1, false);
-    w.SetDeviceStatus(1, "");
-    EXPECT_FALSE(w.IsDeviceChecked(1));
-    EXPECT_EQ(w.DeviceStatus(1), "");
-
-    w.ClearDevices();
-    EXPECT_EQ(w.DeviceCount(), 0);
-    w.AddDevice("300");
-    EXPECT_FALSE(w.IsDeviceChecked(0)) << "a new row starts unticked";
-    EXPECT_EQ(w.DeviceStatus(0), "");
-}
-
-TYPED_TEST(MainWindowViewTest, RowsOutsideTheListReadEmptyAndIgnoreWrites) {
-    auto& w = this->W();
-    w.AddDevice("201");
-    for (int row : {-1, 1, 5}) {
-        w.SetDeviceChecked(row, true);
-        w.SetDeviceStatus(row, "OK");
-        EXPECT_EQ(w.DeviceText(row), "") << row;
-        EXPECT_FALSE(w.IsDeviceChecked(row)) << row;
-        EXPECT_EQ(w.DeviceStatus(row), "") << row;
-    }
-    EXPECT_EQ(w.DeviceCount(), 1);
-    EXPECT_FALSE(w.IsDeviceChecked(0));
-    EXPECT_EQ(w.DeviceStatus(0), "");
-}
-
-TYPED_TEST(MainWindowViewTest, ServerFieldsHoldWhatWasSet) {
-    auto& w = this->W();
-    w.SetHostText("127.0.0.1");
-    w.SetPortText("6090");
-    w.SetConnectText("Disconnect");
-    EXPECT_EQ(w.HostText(), "127.0.0.1");
-    EXPECT_EQ(w.PortText(), "6090");
-    EXPECT_EQ(w.ConnectText(), "Disconnect");
-}
-
-TYPED_TEST(MainWindowViewTest, SelectionsOutsideTheChoicesSelectNone) {
-    struct Case {
-        int m_nChosen;
-        int m_nPlacement;  // what reads back
-        int m_nTwoChoice;  // logging level and client type read back
-    };
-    const Case cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, -1}, {4, 4, -1}, {5, -1, -1}, {-1, -1, -1}};
-    auto& w = this->W();
-    for (const Case& c : cases) {
-        w.SelectPlacement(3);
-        w.SelectLoggingLevel(1);
-        w.SelectClientType(1);
-        w.SelectPlacement(c.m_nChosen);
-        w.SelectLoggingLevel(c.m_nChosen);
-        w.SelectClientType(c.m_nChosen);
-        EXPECT_EQ(w.SelectedPlacement(), c.m_nPlacement) << c.m_nChosen;
-        EXPECT_EQ(w.SelectedLoggingLevel(), c.m_nTwoChoice) << c.m_nChosen;
-        EXPECT_EQ(w.SelectedClientType(), c.m_nTwoChoice) << c.m_nChosen;
-    }
-    w.EnableClientType(true);
-    EXPECT_TRUE(w.IsClientTypeEnabled());
-    w.EnableClientType(false);
-    EXPECT_FALSE(w.IsClientTypeEnabled());
-}
-
-TYPED_TEST(MainWindowViewTest, ShowAndHideChangeOnlyVisibility) {
-    auto& w = this->W();
-    w.SetHostText("h");
-    w.ShowWindow();
-    EXPECT_TRUE(w.IsWindowVisible());
-    w.ShowWindow();
-    EXPECT_TRUE(w.IsWindowVisible());
-    w.HideWindow();
-    EXPECT_FALSE(w.IsWindowVisible());
-    EXPECT_EQ(w.HostText(), "h") << "hiding keeps what was typed";
-}
 
 TEST(HeadlessMainWindowTest, ShowingWritesEveryControlAsLabelAndValue) {
     std::ostringstream out;
@@ -274,69 +136,6 @@ TEST(HeadlessDialogsTest, AnswerAsUnattendedUseNeedsAndSayHow) {
               "[Kova - Extension Selection] Cancel\n"
               "[Login - A R System User] Cancel\n"
               "[Login by Agent ID] Cancel\n");
-}
-
-template <class Tray>
-class TrayIconTest : public ::testing::Test {
-  protected:
-    Tray m_tray;
-};
-
-struct TrayNames {
-    template <class Tray>
-    static std::string GetName(int) {
-        return std::is_same_v<Tray, CHeadlessTrayIcon> ? "Headless" : "Fake";
-    }
-};
-
-using Trays = ::testing::Types<CHeadlessTrayIcon, test::FakeTrayIcon>;
-TYPED_TEST_SUITE(TrayIconTest, Trays, TrayNames);
-
-TYPED_TEST(TrayIconTest, ShowsTheLastLookAddedUntilRemoved) {
-    auto& tray = this->m_tray;
-    EXPECT_FALSE(tray.IsShown());
-    EXPECT_TRUE(tray.AddIcon(IconUnregistered, "Register Extension"));
-    tray.RemoveIcon();
-    EXPECT_FALSE(tray.IsShown());
-    EXPECT_TRUE(tray.AddIcon(IconRegistered, "Extn Registered"));
-    EXPECT_TRUE(tray.IsShown());
-    EXPECT_EQ(tray.ShownIcon(), IconRegistered);
-    EXPECT_EQ(tray.ShownTip(), "Extn Registered");
-    tray.SetMenu({{CmdSelectExtension, "Select &Extension"}, {CmdExit, "E&xit"}}, 0);
-    EXPECT_TRUE(tray.IsShown()) << "setting the menu leaves the icon as it is";
-}
-
-template <class Boxes>
-struct BoxesUnderTest {
-    std::ostringstream m_err;
-    Boxes m_boxes{m_err};
-};
-template <>
-struct BoxesUnderTest<test::FakeMessageBoxes> {
-    test::FakeMessageBoxes m_boxes;
-};
-
-template <class Boxes>
-class MessageBoxesTest : public ::testing::Test {
-  protected:
-    BoxesUnderTest<Boxes> m_under;
-};
-
-struct BoxesNames {
-    template <class Boxes>
-    static std::string GetName(int) {
-        return std::is_same_v<Boxes, CHeadlessMessageBoxes> ? "Headless" : "Fake";
-    }
-};
-
-using AllBoxes = ::testing::Types<CHeadlessMessageBoxes, test::FakeMessageBoxes>;
-TYPED_TEST_SUITE(MessageBoxesTest, AllBoxes, BoxesNames);
-
-TYPED_TEST(MessageBoxesTest, UnattendedBoxesAnswerOkAndQuestionsYes) {
-    IMessageBoxes& boxes = this->m_under.m_boxes;
-    EXPECT_EQ(boxes.ShowBox("Kova", "text", BoxIcon::Warning, BoxButtons::Ok), AnswerOk);
-    EXPECT_EQ(boxes.ShowBox("Kova", "text", BoxIcon::None, BoxButtons::OkCancel), AnswerOk);
-    EXPECT_EQ(boxes.ShowBox("Logoff", "text", BoxIcon::Question, BoxButtons::YesNo), AnswerYes);
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/unique_fd.h"
 #include "support/child_process.h"
 #include "support/temp_environment.h"
-#include "unique_fd.h"  // kova-server's
 
 namespace kova::test {
 

@@ -28,8 +28,8 @@ class CommandQueueServerTest : public ::testing::Test {
     void SetUp() override {
         GetDataFolder(m_strFolder);
         ASSERT_EQ(engine.Connect(
-                      "127.0.0.1", std::to_string(server.Port()), [](void*, const CCtiMessage*) {},
-                      nullptr, CEventSelect::kConnectTimeoutMs),
+                      "127.0.0.1", std::to_string(server.Port()), [](const CCtiMessage&) {},
+                      CEventSelect::kConnectTimeoutMs),
                   0);
         server.WaitForLine("client ");
     }

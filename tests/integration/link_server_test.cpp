@@ -25,10 +25,6 @@ struct Observed {
     std::vector<CCtiMessage> messages;
     std::vector<std::size_t> closesAfter;
 
-    static void Callback(void* userValue, const CCtiMessage* message) {
-        static_cast<Observed*>(userValue)->messages.push_back(*message);
-    }
-
     std::vector<const CCtiEvent*> Events(int type) const {
         std::vector<const CCtiEvent*> found;
         for (const auto& message : messages) {
@@ -48,8 +44,10 @@ class LinkServerTest : public ::testing::Test {
     }
 
     int Connect() {
-        return engine.Connect("127.0.0.1", std::to_string(server.Port()), &Observed::Callback,
-                              &observed, CEventSelect::kConnectTimeoutMs);
+        return engine.Connect(
+            "127.0.0.1", std::to_string(server.Port()),
+            [this](const CCtiMessage& message) { observed.messages.push_back(message); },
+            CEventSelect::kConnectTimeoutMs);
     }
 
     // Runs the main loop until n events of the type were delivered.

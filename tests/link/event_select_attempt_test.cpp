@@ -16,8 +16,7 @@ using namespace std::chrono_literals;
 class AttemptTest : public ::testing::Test {
   protected:
     int Connect(const std::string& port, std::uint32_t timeoutMs) {
-        return engine.Connect("127.0.0.1", port, &test::MessageRecorder::Callback, &recorder,
-                              timeoutMs);
+        return engine.Connect("127.0.0.1", port, recorder.Sink(), timeoutMs);
     }
 
     test::TempEnvironment env;

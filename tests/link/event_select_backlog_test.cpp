@@ -19,10 +19,12 @@ using namespace std::chrono_literals;
 // Only the connection ids, so that a long flood costs the test little memory.
 struct ConnIdRecorder {
     std::vector<std::int32_t> connIds;
-    static void Callback(void* userValue, const CCtiMessage* message) {
-        if (message->m_nKind == MessageEvent && message->m_event.m_nType == EventAlerting) {
-            static_cast<ConnIdRecorder*>(userValue)->connIds.push_back(message->m_event.m_nConnId);
-        }
+    ICtiLink::Callback Sink() {
+        return [this](const CCtiMessage& message) {
+            if (message.m_nKind == MessageEvent && message.m_event.m_nType == EventAlerting) {
+                connIds.push_back(message.m_event.m_nConnId);
+            }
+        };
     }
 };
 
@@ -35,8 +37,7 @@ TEST(BacklogTest, FloodIsHeldBackAtTheLimitAndArrivesWholeInOrderBetweenOtherWor
     ConnIdRecorder recorder;
     CEventSelect engine{loop};
     engine.SetBacklogLimit(kLimit);
-    ASSERT_EQ(engine.Connect("127.0.0.1", peer.Port(), &ConnIdRecorder::Callback, &recorder, 10000),
-              0);
+    ASSERT_EQ(engine.Connect("127.0.0.1", peer.Port(), recorder.Sink(), 10000), 0);
     ASSERT_TRUE(peer.Accept());
 
     std::vector<std::uint8_t> flood;
@@ -96,8 +97,7 @@ TEST_P(BacklogRequestTest, AWaitingRequestLetsTheReaderReadOnWithinItsAllowance)
     ConnIdRecorder recorder;
     CEventSelect engine{loop};
     engine.SetBacklogLimit(kLimit);
-    ASSERT_EQ(engine.Connect("127.0.0.1", peer.Port(), &ConnIdRecorder::Callback, &recorder, 10000),
-              0);
+    ASSERT_EQ(engine.Connect("127.0.0.1", peer.Port(), recorder.Sink(), 10000), 0);
     ASSERT_TRUE(peer.Accept());
     std::vector<std::uint8_t> events;
     for (std::int32_t connId = 1; connId <= GetParam().eventsAhead; ++connId) {

@@ -60,8 +60,7 @@ class ConnectionTest : public ::testing::Test {
     }
 
     int Connect(test::LoopbackPeer& to) {
-        return engine.Connect("127.0.0.1", to.Port(), &test::MessageRecorder::Callback, &recorder,
-                              kLong);
+        return engine.Connect("127.0.0.1", to.Port(), recorder.Sink(), kLong);
     }
 
     bool PumpUntilCount(std::size_t n) {
@@ -102,8 +101,7 @@ TEST_F(ConnectionTest, FailedConnectReturnsAtOnceAndPostsNothing) {
     for (const Case& c : cases) {
         // Each would take the whole minute if it waited for the time-out.
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(
-            engine.Connect(c.host, c.port, &test::MessageRecorder::Callback, &recorder, 60000), -1)
+        EXPECT_EQ(engine.Connect(c.host, c.port, recorder.Sink(), 60000), -1)
             << c.host << ":" << c.port;
         EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << c.host << ":" << c.port;
         EXPECT_FALSE(engine.IsConnected());
@@ -129,9 +127,7 @@ std::size_t CountEntries(const char* folder) {
 
 TEST_F(ConnectionTest, TimedOutConnectIsAbandonedAndNeverCompletesLater) {
     test::StalledListener full;
-    EXPECT_EQ(
-        engine.Connect("127.0.0.1", full.Port(), &test::MessageRecorder::Callback, &recorder, 200),
-        -1);
+    EXPECT_EQ(engine.Connect("127.0.0.1", full.Port(), recorder.Sink(), 200), -1);
     EXPECT_FALSE(engine.IsConnected());
     // Room again: an attempt still alive would now get through when its SYN is sent again.
     ASSERT_TRUE(full.Accept());
@@ -148,15 +144,11 @@ TEST_F(ConnectionTest, FailedAttemptsLeaveNoDescriptorOrThreadBehind) {
     ASSERT_TRUE(peer.Accept());
     peer.CloseClient();
     ASSERT_TRUE(test::PumpUntil(loop, [&] { return engine.GetSinkCloseCount() == 1; }));
-    ASSERT_EQ(
-        engine.Connect("127.0.0.1", closedPort, &test::MessageRecorder::Callback, &recorder, kLong),
-        -1);
+    ASSERT_EQ(engine.Connect("127.0.0.1", closedPort, recorder.Sink(), kLong), -1);
     const std::size_t descriptors = CountEntries("/proc/self/fd");
     const std::size_t threads = CountEntries("/proc/self/task");
     for (int i = 0; i < 50; ++i) {
-        ASSERT_EQ(engine.Connect("127.0.0.1", closedPort, &test::MessageRecorder::Callback,
-                                 &recorder, kLong),
-                  -1);
+        ASSERT_EQ(engine.Connect("127.0.0.1", closedPort, recorder.Sink(), kLong), -1);
     }
     EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
     EXPECT_EQ(CountEntries("/proc/self/task"), threads);
@@ -290,18 +282,17 @@ TEST_F(ConnectionTest, HandlerMayReconnectFromInsideTheCallback) {
     } context{&engine, nullptr, {}};
     test::LoopbackPeer second;
     context.next = &second;
+    Context* self = &context;
     ASSERT_EQ(engine.Connect(
                   "127.0.0.1", peer.Port(),
-                  [](void* user, const CCtiMessage* message) {
-                      auto* self = static_cast<Context*>(user);
-                      test::MessageRecorder::Callback(&self->recorder, message);
-                      if (message->m_event.m_nType == EventServerDisconnected) {
+                  [self](const CCtiMessage& message) {
+                      self->recorder.Record(message);
+                      if (message.m_event.m_nType == EventServerDisconnected) {
                           self->reconnect = self->engine->Connect("127.0.0.1", self->next->Port(),
-                                                                  &test::MessageRecorder::Callback,
-                                                                  &self->recorder, kLong);
+                                                                  self->recorder.Sink(), kLong);
                       }
                   },
-                  &context, kLong),
+                  kLong),
               0);
     ASSERT_TRUE(peer.Accept());
     peer.CloseClient();

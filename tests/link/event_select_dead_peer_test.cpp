@@ -30,9 +30,7 @@ TEST_P(DeadPeerTest, SilentServerIsReportedLostWithinTheBounds) {
     CEventSelect engine{loop};
     engine.SetTimerPeriods(3600000, GetParam().keepAliveMs);
     engine.SetDeadPeerBounds(CDeadPeerBounds{1, 1, 1, 1000});
-    ASSERT_EQ(engine.Connect("127.0.0.1", peer.Port(), &test::MessageRecorder::Callback, &recorder,
-                             10000),
-              0);
+    ASSERT_EQ(engine.Connect("127.0.0.1", peer.Port(), recorder.Sink(), 10000), 0);
     ASSERT_TRUE(peer.Accept());
     ASSERT_TRUE(test::PumpUntil(loop, [&] { return recorder.messages.size() == 2; }));
     ASSERT_TRUE(peer.Freeze());

@@ -21,9 +21,7 @@ class DispatchTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // No connection: the callback is registered by a Connect that cannot succeed.
-        ASSERT_EQ(
-            engine.Connect("127.0.0.1", "0", &test::MessageRecorder::Callback, &recorder, 1000),
-            -1);
+        ASSERT_EQ(engine.Connect("127.0.0.1", "0", recorder.Sink(), 1000), -1);
         ASSERT_TRUE(engine.Start());
     }
 

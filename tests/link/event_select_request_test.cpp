@@ -25,9 +25,7 @@ class RequestTest : public ::testing::Test {
     void SetUp() override {
         // The sweep runs often so that its work can be watched; no keep-alive gets in the way.
         engine.SetTimerPeriods(200, 3600000);
-        ASSERT_EQ(engine.Connect("127.0.0.1", peer.Port(), &test::MessageRecorder::Callback,
-                                 &recorder, kLong),
-                  0);
+        ASSERT_EQ(engine.Connect("127.0.0.1", peer.Port(), recorder.Sink(), kLong), 0);
         ASSERT_TRUE(peer.Accept());
         ASSERT_TRUE(test::PumpUntil(loop, [&] { return recorder.messages.size() == 2; }));
         recorder.messages.clear();

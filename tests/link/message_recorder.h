@@ -21,10 +21,13 @@ struct MessageRecorder {
     // Messages seen when each sink close was observed.
     std::vector<std::size_t> closesAfter;
 
-    static void Callback(void* userValue, const CCtiMessage* message) {
-        auto* self = static_cast<MessageRecorder*>(userValue);
-        self->messages.push_back(*message);
-        self->threads.push_back(std::this_thread::get_id());
+    void Record(const CCtiMessage& message) {
+        messages.push_back(message);
+        threads.push_back(std::this_thread::get_id());
+    }
+    // What Connect is given: every message is recorded here.
+    ICtiLink::Callback Sink() {
+        return [this](const CCtiMessage& message) { Record(message); };
     }
 
     std::vector<int> Types() const {

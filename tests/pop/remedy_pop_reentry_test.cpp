@@ -51,10 +51,10 @@ class RemedyPopReentryTest : public test::RemedyPopTest {
   protected:
     explicit RemedyPopReentryTest(RemedyStandinStart start = RemedyStandinStart::NotRunning)
         : RemedyPopTest(start) {
-        SetCalls(0);  // the handler keeps the list
+        // The event handling keeps the call list itself.
+        SetCalls(0);
         m_lineState.SetConnected(true);
         m_lineState.SetThisDN("4001");
-        m_lineState.SetRegisteredDN("4001");
         m_lineState.SetRegistered(true);
     }
 
@@ -112,9 +112,11 @@ class RemedyPopReentryTest : public test::RemedyPopTest {
     test::FakeWebPop m_web;
     test::FakePopWindow m_popWindow;
     test::FakeSoftphoneEvents m_softphone;
-    // The fixture's pop counts the calls of the list the handler keeps.
+    // The pop counts the calls of the list the handler keeps.
+    CRemedyPop m_remedyPop{m_standin->Ports(), m_notices,   m_loop, m_dialogs,
+                           m_configuration,    m_lineState, m_calls};
     CEventHandler m_handler{CEventHandlerPorts{m_link, m_calls, m_lineState, m_boxes, m_window,
-                                               m_tray, m_queue, m_configuration, Pop(), m_web,
+                                               m_tray, m_queue, m_configuration, m_remedyPop, m_web,
                                                m_popWindow, m_softphone}};
 };
 
@@ -206,7 +208,7 @@ TEST_F(RemedyPopReentryTest, TheRecordItWasHandedIsTheOneItWrites) {
     m_dialogs.ScriptUserLogin(CUserLogin{"agent", "pw"});
     CPopCall call = TestCall(PopAlerting, kFirstCaller);
     m_dialogs.SetWhileOpen([&call] { call = TestCall(PopAlerting, kSecondCaller); });
-    EXPECT_EQ(Pop().PostToRemedy(call), 0);
+    EXPECT_EQ(m_remedyPop.PostToRemedy(call), 0);
     EXPECT_EQ(FieldOfForms("Case Log", "f_caller"), (std::vector<std::string>{kFirstCaller}));
 }
 

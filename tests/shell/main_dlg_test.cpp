@@ -56,7 +56,6 @@ TEST_F(MainDlgTest, StartupWithServerConnectsAndFillsTheControlsFromTheSettings)
     EXPECT_EQ(
         m_link.RequestsOf(FakeCtiLink::kConnect),
         (std::vector<RecordedRequest>{{FakeCtiLink::kConnect, {"127.0.0.1", "6090", "20000"}}}));
-    EXPECT_EQ(m_link.GetUserValue(), m_dlg.get());
     EXPECT_TRUE(m_dlg->LineState().IsConnected());
     EXPECT_EQ(m_window.ConnectText(), "Disconnect");
     EXPECT_TRUE(m_window.IsClientTypeEnabled());

@@ -24,9 +24,8 @@
 namespace kova {
 namespace {
 
-// What the simulator handed over: the user value it was given and a copy of each message.
+// What the simulator handed over: a copy of each message.
 struct HandedEvent {
-    void* m_pUserValue;
     CCtiMessage m_message;
 };
 
@@ -49,13 +48,9 @@ class SimulatorTest : public ::testing::Test {
     test::TempEnvironment m_env;
     test::FakeSimulatorView m_view;
     test::FakeMessageBoxes m_boxes;
-    int m_nMainWindow = 0;  // stands for the main window the callback is handed
     std::vector<HandedEvent> m_handed;
     CSimulator m_simulator{m_view, m_boxes,
-                           [this](void* userValue, const CCtiMessage* message) {
-                               m_handed.push_back({userValue, *message});
-                           },
-                           &m_nMainWindow};
+                           [this](const CCtiMessage& message) { m_handed.push_back({message}); }};
 };
 
 TEST_F(SimulatorTest, RingAnswerHangupMakeOneInboundCallFromTheFields) {
@@ -79,7 +74,6 @@ TEST_F(SimulatorTest, RingAnswerHangupMakeOneInboundCallFromTheFields) {
                                                     {EventAlerting, 1234, 2}}));
     ASSERT_EQ(m_handed.size(), 4u);
     for (const HandedEvent& handed : m_handed) {
-        EXPECT_EQ(handed.m_pUserValue, &m_nMainWindow);
         EXPECT_EQ(handed.m_message.m_nKind, MessageEvent);
     }
     CCtiEvent first = m_handed[0].m_message.m_event;
@@ -186,7 +180,7 @@ TEST(SimulatorEventHandlingTest, TheSimulatedCallReachesTheEventHandling) {
     CEventHandler handler{CEventHandlerPorts{link, calls, line, boxes, window, tray, queue, config,
                                              remedy, web, popWindow, softphone}};
     test::FakeSimulatorView view;
-    CSimulator simulator(view, boxes, handler.ConnectCallback(), &window);
+    CSimulator simulator(view, boxes, handler.ConnectCallback());
 
     simulator.Open();
     view.Type(SimulatorCallId, "1234");

@@ -1,4 +1,4 @@
-// FakeCtiLink: an ICtiLink that records every request with its arguments and answers from a
+// FakeCtiLink: an ICtiLink that records every request value it is given and answers from a
 // script, so presenters can be tested without a socket. Thread-safe (the command queue sends
 // from the timer thread).
 #pragma once
@@ -13,8 +13,10 @@
 namespace kova::test {
 
 struct RecordedRequest {
-    int m_nType = -1;                 // RequestType, or -1 for Connect and -2 for SendDisconnect
-    std::vector<std::string> m_args;  // texts as given, numbers in decimal, time-out last
+    int m_nType = -1;  // RequestType, or -1 for Connect and -2 for SendDisconnect
+    // The request's parameters as built (numbers in decimal, user data left out when empty),
+    // then the time-out; host, port and time-out for Connect.
+    std::vector<std::string> m_args;
 
     friend bool operator==(const RecordedRequest&, const RecordedRequest&) = default;
 };
@@ -37,54 +39,14 @@ class FakeCtiLink : public ICtiLink {
 
     // What the last Connect registered, so a test can deliver messages as the engine would.
     Callback GetCallback() const;
-    void* GetUserValue() const;
     void Deliver(const CCtiMessage& message) const;
 
     int Connect(const std::string& hostName, const std::string& port, Callback callback,
-                void* userValue, std::uint32_t timeoutMs) override;
+                std::uint32_t timeoutMs) override;
     bool SendDisconnect() override;
-    int RequestRegister(const std::string& device, std::uint32_t timeoutMs) override;
-    int RequestUnregister(const std::string& device, std::uint32_t timeoutMs) override;
-    int RequestMakeCall(const std::string& device, const std::string& destination,
-                        const std::string& userData, std::uint32_t timeoutMs) override;
-    int RequestClearCall(const std::string& device, std::int32_t connId,
-                         std::uint32_t timeoutMs) override;
-    int RequestAnswerCall(const std::string& device, std::int32_t connId,
-                          std::uint32_t timeoutMs) override;
-    int RequestListDevices(std::uint32_t timeoutMs) override;
-    int RequestHoldCall(const std::string& device, std::int32_t connId,
-                        std::uint32_t timeoutMs) override;
-    int RequestRetrieveCall(const std::string& device, std::int32_t connId,
-                            std::uint32_t timeoutMs) override;
-    int RequestInitiateTransfer(const std::string& device, const std::string& destination,
-                                std::int32_t connId, const std::string& userData,
-                                std::uint32_t timeoutMs) override;
-    int RequestCompleteTransfer(const std::string& device, std::int32_t heldConnId,
-                                std::int32_t consultConnId, std::uint32_t timeoutMs) override;
-    int RequestInitiateConference(const std::string& device, const std::string& destination,
-                                  std::int32_t connId, const std::string& userData,
-                                  std::uint32_t timeoutMs) override;
-    int RequestCompleteConference(const std::string& device, std::int32_t heldConnId,
-                                  std::int32_t consultConnId, std::uint32_t timeoutMs) override;
-    int RequestSingleStepTransfer(const std::string& device, const std::string& destination,
-                                  std::int32_t connId, const std::string& userData,
-                                  std::uint32_t timeoutMs) override;
-    int RequestRedirectCall(const std::string& device, const std::string& destination,
-                            std::int32_t connId, std::uint32_t timeoutMs) override;
-    int RequestSetForward(const std::string& device, const std::string& destination,
-                          std::int32_t forwardType, std::uint32_t timeoutMs) override;
-    int RequestCancelForward(const std::string& device, std::int32_t forwardType,
-                             std::uint32_t timeoutMs) override;
-    int RequestGetPrivateData(const std::string& section, const std::string& key,
-                              std::uint32_t timeoutMs) override;
-    int RequestAttachUserData(const std::string& device, std::int32_t connId,
-                              const std::string& userData, std::uint32_t timeoutMs) override;
-    int RequestReconnectCall(const std::string& device, std::int32_t connId,
-                             std::int32_t secondConnId, std::uint32_t timeoutMs) override;
+    int SendRequest(const CRequest& request, std::uint32_t timeoutMs) override;
 
   private:
-    int Record(int type, std::vector<std::string> args);
-
     mutable std::mutex m_lock;
     std::vector<RecordedRequest> m_requests;
     std::map<int, int> m_results;
@@ -92,7 +54,6 @@ class FakeCtiLink : public ICtiLink {
     bool m_bDisconnectSent = true;
     int m_nNextId = 1;
     Callback m_callback;
-    void* m_pUserValue = nullptr;
 };
 
 }  // namespace kova::test

@@ -97,6 +97,21 @@ int FakeMainLoop::FireTimers(int id) {
     return fired;
 }
 
+int FakeMainLoop::FireRunningTimers() {
+    std::vector<TimerKey> running;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& entry : m_timers) {
+            running.push_back(entry.first);
+        }
+    }
+    int fired = 0;
+    for (const TimerKey& key : running) {
+        fired += FireTimer(key.first, key.second) ? 1 : 0;
+    }
+    return fired;
+}
+
 bool FakeMainLoop::IsTimerRunning(const void* owner, int id) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_timers.count(TimerKey(owner, id)) != 0;

@@ -43,6 +43,9 @@ class FakeMainLoop : public IMainLoop {
     // Fires every running timer of that id once, whoever owns it (a test that cannot name the
     // owner, as of a notice inside a pop). Returns how many fired.
     int FireTimers(int id);
+    // Fires every timer running when it is called once, as if the longest period had passed;
+    // one killed by an earlier callback of the round is skipped. Returns how many fired.
+    int FireRunningTimers();
     bool IsTimerRunning(const void* owner, int id) const;
     // The period the running timer was last started with; nullopt when it does not run.
     std::optional<std::uint32_t> TimerPeriod(const void* owner, int id) const;

@@ -75,7 +75,9 @@ CExtensionChoice FakeDialogs::RunExtensionSelection(const std::vector<std::strin
                                                     int preselected) {
     m_extensionRuns.push_back(ExtensionRun{devices, preselected});
     WhileOpen();
-    return TakeFront(m_extensionScript).value_or(CExtensionChoice{});
+    const bool select = m_bSelectPreselection && preselected >= 0;
+    return TakeFront(m_extensionScript)
+        .value_or(CExtensionChoice{select, select ? preselected : -1});
 }
 
 std::optional<CUserLogin> FakeDialogs::RunUserLogin(const std::string& presetUser) {
@@ -171,6 +173,10 @@ bool FakeTrayIcon::AddIcon(int iconResource, const std::string& tip) {
 void FakeTrayIcon::RemoveIcon() {
     m_changes.push_back(Change{false, m_nIcon, m_strTip});
     m_bShown = false;
+}
+
+std::vector<CMenuItem> FakeTrayIcon::Menu() const {
+    return m_menus.empty() ? std::vector<CMenuItem>() : m_menus.back().m_items;
 }
 
 void FakeTrayIcon::SetMenu(const std::vector<CMenuItem>& items, int defaultIndex) {

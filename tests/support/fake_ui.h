@@ -66,6 +66,8 @@ class FakeDialogs : public IServerConnectionDialog,
     void ScriptExtension(CExtensionChoice choice);
     void ScriptUserLogin(std::optional<CUserLogin> result);
     void ScriptAgentLogin(std::optional<std::string> result);
+    // Unscripted extension runs end with "&Select" on the preselected row instead of Cancel.
+    void SelectPreselection() { m_bSelectPreselection = true; }
     // Runs inside every dialog, as the messages a modal dialog lets through.
     void SetWhileOpen(std::function<void()> whileOpen) { m_whileOpen = std::move(whileOpen); }
 
@@ -89,6 +91,7 @@ class FakeDialogs : public IServerConnectionDialog,
     }
 
     std::function<void()> m_whileOpen;
+    bool m_bSelectPreselection = false;
     std::deque<std::optional<CServerAddress>> m_serverScript;
     std::deque<CExtensionChoice> m_extensionScript;
     std::deque<std::optional<CUserLogin>> m_userScript;
@@ -180,6 +183,9 @@ class FakeTrayIcon : public ITrayIcon {
     // Every SetMenu, in order; and whether the icon was added before the first.
     const std::vector<MenuSet>& Menus() const { return m_menus; }
     bool WasAddedBeforeTheMenu() const { return m_bAddedBeforeMenu; }
+    // The menu last set, as the icon opens it; empty with -1 before any.
+    std::vector<CMenuItem> Menu() const;
+    int MenuDefault() const { return m_menus.empty() ? -1 : m_menus.back().m_nDefault; }
     bool IsShown() const { return m_bShown; }
     int ShownIcon() const { return m_nIcon; }
     const std::string& ShownTip() const { return m_strTip; }

@@ -91,11 +91,11 @@ class ReentrantLink : public FakeCtiLink {
   public:
     std::function<void()> m_whileConnecting;
     int Connect(const std::string& host, const std::string& port, Callback callback,
-                void* userValue, std::uint32_t timeoutMs) override {
+                std::uint32_t timeoutMs) override {
         if (m_whileConnecting) {
             m_whileConnecting();
         }
-        return FakeCtiLink::Connect(host, port, std::move(callback), userValue, timeoutMs);
+        return FakeCtiLink::Connect(host, port, std::move(callback), timeoutMs);
     }
 };
 
@@ -113,7 +113,7 @@ class ConnectionManagerTest : public ::testing::Test {
             m_link, m_line, m_ini, m_boxes, m_window, m_window, m_window, m_window, m_dialogs,
             m_dialogs, m_dialogs, m_trayState, m_commandQueue, m_loop,
             [this] { return m_bAgentLogin; },
-            [this](void* userValue, const CCtiMessage*) { m_delivered.push_back(userValue); },
+            [this](const CCtiMessage& message) { m_delivered.push_back(message.m_nKind); },
             &m_mainWindow, [this] { m_replacedAfterConnects.push_back(Connects().size()); }});
     }
 
@@ -161,10 +161,10 @@ class ConnectionManagerTest : public ::testing::Test {
     FakeCommandQueue m_commandQueue;
     test::FakeMainLoop m_loop;
     bool m_bAgentLogin = false;
-    std::vector<void*> m_delivered;
+    std::vector<int> m_delivered;  // the kinds of the messages delivered
     // How many Connects had been made each time the link-replaced hook ran.
     std::vector<std::size_t> m_replacedAfterConnects;
-    int m_mainWindow = 0;  // stands for the main window's address
+    int m_mainWindow = 0;  // stands for the main window, the reconnect timer's owner
     std::size_t m_nBoxMark = 0;
     std::unique_ptr<CConnectionManager> m_manager;
 };
@@ -207,8 +207,8 @@ TEST_F(ConnectionManagerTest, StartupStoresTheDialogsServerAndConnectsToIt) {
     EXPECT_TRUE(LogTexts().empty());
 
     // Messages of the connection reach the main window's callback.
-    m_link.Deliver(CCtiMessage{});
-    EXPECT_EQ(m_delivered, std::vector<void*>{&m_mainWindow});
+    m_link.Deliver(CCtiMessage{MessageConnect, {}});
+    EXPECT_EQ(m_delivered, std::vector<int>{MessageConnect});
 }
 
 TEST_F(ConnectionManagerTest, OnlyWhatTheSettingsFileTookIsUsed) {

@@ -163,7 +163,7 @@ TEST_F(EventHandlerTest, ExitingIgnoresEveryMessage) {
     Handle(Event(EventServerDisconnected));
     Handle(Text(EventDeviceList, "201;"));
     const CCtiMessage connected = Event(EventConnected, 5);
-    handler.ConnectCallback()(&window, &connected);
+    handler.ConnectCallback()(connected);
 
     EXPECT_EQ(calls.CountCalls(), 0u);
     EXPECT_TRUE(journal.empty());
@@ -174,17 +174,10 @@ TEST_F(EventHandlerTest, ExitingIgnoresEveryMessage) {
     EXPECT_TRUE(LogTexts().empty());
 }
 
-TEST_F(EventHandlerTest, ConnectCallbackForwardsWithAUserValueAndIgnoresNulls) {
-    // The link delivers through the callback Connect registered, with the main window.
-    int mainWindow = 0;
-    ASSERT_EQ(link.Connect("127.0.0.1", "6090", handler.ConnectCallback(), nullptr, 20000), 0);
-    const CCtiMessage connect{MessageConnect, {}};
-    link.Deliver(connect);
-    handler.ConnectCallback()(&mainWindow, nullptr);
-    EXPECT_TRUE(LogTexts().empty());
-
-    ASSERT_EQ(link.Connect("127.0.0.1", "6090", handler.ConnectCallback(), &mainWindow, 20000), 0);
-    link.Deliver(connect);
+TEST_F(EventHandlerTest, ConnectCallbackHandsEachMessageToTheHandling) {
+    // The link delivers through the callback Connect registered.
+    ASSERT_EQ(link.Connect("127.0.0.1", "6090", handler.ConnectCallback(), 20000), 0);
+    link.Deliver(CCtiMessage{MessageConnect, {}});
     EXPECT_EQ(LogTexts(), std::vector<std::string>{"Client connected to Kova Server"});
 }
 

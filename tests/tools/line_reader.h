@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "unique_fd.h"
+#include "foundation/unique_fd.h"
 
 namespace kova::test {
 

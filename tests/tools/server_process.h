@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "foundation/byte_array.h"
+#include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "line_reader.h"
 #include "support/child_process.h"
-#include "unique_fd.h"
 
 namespace kova::test {
 

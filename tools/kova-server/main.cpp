@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "command_source.h"
+#include "foundation/unique_fd.h"
 #include "server_config.h"
 #include "server_core.h"
 #include "server_loop.h"
 #include "server_options.h"
-#include "unique_fd.h"
 
 namespace {
 

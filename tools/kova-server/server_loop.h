@@ -11,9 +11,9 @@
 
 #include "command_source.h"
 #include "event_flood.h"
+#include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "server_core.h"
-#include "unique_fd.h"
 
 namespace kova {
 

@@ -271,7 +271,7 @@ CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target,
                                    int inputFd, std::ostream& out, std::ostream& err)
     : m_loop(loop),
       m_nInputFd(inputFd),
-      m_commands(std::make_shared<CCommands>(target, window, tray, nullptr, out, err)) {}
+      m_commands(std::make_unique<CCommands>(target, window, tray, nullptr, out, err)) {}
 
 CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target,
                                    CHeadlessMainWindow& window, const CHeadlessTrayIcon& tray,
@@ -279,7 +279,7 @@ CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target,
                                    std::ostream& out, std::ostream& err)
     : m_loop(loop),
       m_nInputFd(inputFd),
-      m_commands(std::make_shared<CCommands>(target, window, tray, &phone, out, err)) {}
+      m_commands(std::make_unique<CCommands>(target, window, tray, &phone, out, err)) {}
 
 CHeadlessConsole::~CHeadlessConsole() {
     Stop();
@@ -289,15 +289,18 @@ bool CHeadlessConsole::Start() {
     if (m_reader.joinable()) {
         return false;
     }
-    if (pipe2(m_wake.data(), O_CLOEXEC) != 0) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
         AppendLog(std::string("CHeadlessConsole::Start pipe failed. ") + std::strerror(errno));
         return false;
     }
+    m_wakeRead.Reset(ends[0]);
+    m_wakeWrite.Reset(ends[1]);
     m_bInputEnded = false;
     try {
-        m_reader = std::thread([this, commands = std::weak_ptr<CCommands>(m_commands)] {
+        m_reader = std::thread([this, alive = m_alive.Watch()] {
             bool ended = true;
-            RunLoggingFailures("CHeadlessConsole::Read", [&] { ended = Read(commands); });
+            RunLoggingFailures("CHeadlessConsole::Read", [&] { ended = Read(alive); });
             if (ended) {
                 m_bInputEnded = true;
             }
@@ -313,37 +316,33 @@ bool CHeadlessConsole::Start() {
 void CHeadlessConsole::Stop() {
     if (m_reader.joinable()) {
         const char wake = 1;
-        while (write(m_wake[1], &wake, 1) < 0 && errno == EINTR) {
+        while (write(m_wakeWrite.Get(), &wake, 1) < 0 && errno == EINTR) {
         }
         m_reader.join();
     }
-    for (int& fd : m_wake) {
-        if (fd >= 0) {
-            close(fd);
-            fd = -1;
-        }
-    }
+    m_wakeRead.Reset();
+    m_wakeWrite.Reset();
 }
 
 void CHeadlessConsole::Execute(const std::string& line) {
     m_commands->Execute(line);
 }
 
-bool CHeadlessConsole::Read(std::weak_ptr<CCommands> commands) {
+bool CHeadlessConsole::Read(CLifetimeGuard::CWatch alive) {
     const auto hand = [&](std::string line) {
         if (m_pEnding != nullptr && IsExitLine(line)) {
             m_pEnding->OnSessionEnding();
         }
-        m_loop.Post([commands, line = std::move(line)] {
-            if (std::shared_ptr<CCommands> alive = commands.lock()) {
-                alive->Execute(line);
+        m_loop.Post([alive, commands = m_commands.get(), line = std::move(line)] {
+            if (alive.IsAlive()) {
+                commands->Execute(line);
             }
         });
     };
     std::string pending;
     std::array<char, 4096> buffer{};
     for (;;) {
-        pollfd fds[2] = {{m_nInputFd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        pollfd fds[2] = {{m_nInputFd, POLLIN, 0}, {m_wakeRead.Get(), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) {
                 continue;

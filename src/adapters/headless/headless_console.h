@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <iostream>
@@ -23,6 +22,8 @@
 #include "adapters/headless/headless_simulator.h"
 #include "adapters/headless/headless_softphone.h"
 #include "adapters/headless/headless_ui.h"
+#include "foundation/lifetime_guard.h"
+#include "foundation/unique_fd.h"
 #include "ports/commands.h"
 #include "ports/main_loop.h"
 #include "ports/session_ending.h"
@@ -82,12 +83,16 @@ class CHeadlessConsole {
   private:
     class CCommands;
     // The reader thread: true when the input ended or failed, false when Stop ended it.
-    bool Read(std::weak_ptr<CCommands> commands);
+    bool Read(CLifetimeGuard::CWatch alive);
 
     IMainLoop& m_loop;
     const int m_nInputFd;
-    std::shared_ptr<CCommands> m_commands;
-    std::array<int, 2> m_wake = {-1, -1};  // Stop writes to [1] to end the reader's poll
+    std::unique_ptr<CCommands> m_commands;
+    // Lines left in the loop after the console is gone do nothing.
+    CLifetimeGuard m_alive;
+    // Stop writes to the write end to end the reader's poll.
+    CUniqueFd m_wakeRead;
+    CUniqueFd m_wakeWrite;
     std::thread m_reader;
     std::atomic<bool> m_bInputEnded{false};
     ISessionEnding* m_pEnding = nullptr;

@@ -28,6 +28,11 @@ class CHeadlessSettings : public ISettingsView {
 
     bool IsOpen() const { return m_pButtons != nullptr; }
     bool IsSimulatorEnabled() const { return m_bSimulatorEnabled; }
+    // A read-only field's text as shown, empty when it was never set.
+    std::string FieldText(int fieldId) const {
+        const auto found = m_fields.find(fieldId);
+        return found != m_fields.end() ? found->second : std::string();
+    }
     // Chooses the entry whose text is typed (case ignored); false when the dialog is closed or
     // has no such entry.
     bool ChoosePopType(const std::string& typed);

@@ -38,30 +38,32 @@ extern "C" void OnEndSignal(int signo) {
 }  // namespace
 
 CHeadlessSignals::CHeadlessSignals(IMainLoop& loop, ICommandTarget& target, ISessionEnding* ending)
-    : m_loop(loop), m_pEnding(ending), m_target(std::make_shared<ICommandTarget*>(&target)) {}
+    : m_loop(loop), m_pEnding(ending), m_target(target) {}
 
 CHeadlessSignals::~CHeadlessSignals() {
     Stop();
-    m_target.reset();
 }
 
 bool CHeadlessSignals::Start() {
     if (m_watcher.joinable()) {
         return false;
     }
-    if (pipe2(m_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
         AppendLog(std::string("CHeadlessSignals::Start pipe failed. ") + std::strerror(errno));
         return false;
     }
+    m_pipeRead.Reset(ends[0]);
+    m_pipeWrite.Reset(ends[1]);
     int expected = -1;
-    if (!g_nSignalPipe.compare_exchange_strong(expected, m_pipe[1])) {
+    if (!g_nSignalPipe.compare_exchange_strong(expected, m_pipeWrite.Get())) {
         AppendLog("CHeadlessSignals::Start the signals are already watched");
         Stop();
         return false;
     }
     try {
-        m_watcher = std::thread([this, target = std::weak_ptr<ICommandTarget*>(m_target)] {
-            RunLoggingFailures("CHeadlessSignals::Watch", [&] { Watch(target); });
+        m_watcher = std::thread([this, alive = m_alive.Watch()] {
+            RunLoggingFailures("CHeadlessSignals::Watch", [&] { Watch(alive); });
         });
     } catch (const std::system_error& error) {
         AppendLog(std::string("CHeadlessSignals::Start thread failed. ") + error.what());
@@ -93,28 +95,24 @@ void CHeadlessSignals::Stop() {
         sigaction(SIGINT, &m_oldInt, nullptr);
         m_bInstalled = false;
     }
-    int mine = m_pipe[1];
-    if (mine >= 0) {
+    int mine = m_pipeWrite.Get();
+    if (m_pipeWrite) {
         g_nSignalPipe.compare_exchange_strong(mine, -1);
     }
     if (m_watcher.joinable()) {
         // After every signal byte already written, so the watcher sees those first.
         const unsigned char stop = kStopByte;
-        while (write(m_pipe[1], &stop, 1) < 0 && (errno == EINTR || errno == EAGAIN)) {
+        while (write(m_pipeWrite.Get(), &stop, 1) < 0 && (errno == EINTR || errno == EAGAIN)) {
         }
         m_watcher.join();
     }
-    for (int& fd : m_pipe) {
-        if (fd >= 0) {
-            close(fd);
-            fd = -1;
-        }
-    }
+    m_pipeRead.Reset();
+    m_pipeWrite.Reset();
 }
 
-void CHeadlessSignals::Watch(std::weak_ptr<ICommandTarget*> target) {
+void CHeadlessSignals::Watch(CLifetimeGuard::CWatch alive) {
     for (;;) {
-        pollfd fd = {m_pipe[0], POLLIN, 0};
+        pollfd fd = {m_pipeRead.Get(), POLLIN, 0};
         if (poll(&fd, 1, -1) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -123,7 +121,7 @@ void CHeadlessSignals::Watch(std::weak_ptr<ICommandTarget*> target) {
             return;
         }
         unsigned char bytes[64];
-        const ssize_t got = read(m_pipe[0], bytes, sizeof bytes);
+        const ssize_t got = read(m_pipeRead.Get(), bytes, sizeof bytes);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
@@ -142,9 +140,9 @@ void CHeadlessSignals::Watch(std::weak_ptr<ICommandTarget*> target) {
                 if (m_pEnding != nullptr) {
                     m_pEnding->OnSessionEnding();
                 }
-                m_loop.Post([target] {
-                    if (std::shared_ptr<ICommandTarget*> alive = target.lock()) {
-                        (*alive)->OnSessionEnd();
+                m_loop.Post([alive, target = &m_target] {
+                    if (alive.IsAlive()) {
+                        target->OnSessionEnd();
                     }
                 });
             }

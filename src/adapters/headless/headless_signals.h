@@ -5,10 +5,10 @@
 
 #include <signal.h>
 
-#include <array>
-#include <memory>
 #include <thread>
 
+#include "foundation/lifetime_guard.h"
+#include "foundation/unique_fd.h"
 #include "ports/commands.h"
 #include "ports/main_loop.h"
 #include "ports/session_ending.h"
@@ -34,14 +34,15 @@ class CHeadlessSignals {
 
   private:
     // The watcher thread: reads signal numbers until the stop byte.
-    void Watch(std::weak_ptr<ICommandTarget*> target);
+    void Watch(CLifetimeGuard::CWatch alive);
 
     IMainLoop& m_loop;
     ISessionEnding* const m_pEnding;
-    // Shared with the posted task, so that a task left in the loop after this object is gone
-    // does nothing.
-    std::shared_ptr<ICommandTarget*> m_target;
-    std::array<int, 2> m_pipe = {-1, -1};
+    ICommandTarget& m_target;
+    // A session end left in the loop after this object is gone does nothing.
+    CLifetimeGuard m_alive;
+    CUniqueFd m_pipeRead;
+    CUniqueFd m_pipeWrite;
     struct sigaction m_oldTerm {};
     struct sigaction m_oldInt {};
     bool m_bInstalled = false;

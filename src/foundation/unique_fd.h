@@ -1,4 +1,5 @@
-// CUniqueFd: owns one file descriptor and closes it when it goes.
+// CUniqueFd: owns one file descriptor and closes it when it goes. Closing is async-signal-safe,
+// so it may own a descriptor in a signal handler too.
 #pragma once
 
 #include <unistd.h>
@@ -30,6 +31,10 @@ class CUniqueFd {
         }
         m_fd = fd;
     }
+
+    // Closes now, reporting whether the data reached the file system. Linux releases the
+    // descriptor even when close fails, so it is forgotten either way.
+    bool Close() { return ::close(std::exchange(m_fd, -1)) == 0; }
 
   private:
     int m_fd = -1;
