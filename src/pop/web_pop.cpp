@@ -119,9 +119,8 @@ bool CWebPop::LatchOnBrowser() {
         if (url.size() < 4 || scheme == "file" || url.find(webServer) == std::string::npos) {
             continue;
         }
+        // The adopted tab's events come to us as the launched one's did.
         if (m_ports.m_browser.m_browser.Adopt(tab.m_strId).Ok()) {
-            // The adopted tab's events arrive as the launched one's did.
-            m_ports.m_browser.m_browser.Subscribe(this);
             return true;
         }
     }
@@ -212,12 +211,7 @@ void CWebPop::LogMasked(const std::string& text) const {
             line.replace(at, m_strThinPassword.size(), std::string(m_strThinPassword.size(), '*'));
         }
     }
-    for (char& c : line) {
-        if (c == '\r' || c == '\n') {
-            c = ' ';
-        }
-    }
-    AppendLog(line);
+    AppendLog(OneLine(line));
 }
 
 }  // namespace kova

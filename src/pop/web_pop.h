@@ -82,6 +82,8 @@ class CWebPop : public IWebPop, private IBrowserEvents {
     void SetStage(ThinEventStage stage, const char* logLine);
     // A log line that may hold the login: the password never shows in it.
     void LogMasked(const std::string& text) const;
+    // Texts from callers and the browser go into the log as one line.
+    static std::string OneLine(std::string text);
     const CPopSettings& Settings() const { return m_ports.m_configuration.Settings(); }
 
     CWebPopPorts m_ports;

@@ -17,8 +17,11 @@ struct CPendingValue {
     bool m_bEnabled;
 };
 
-// Texts from callers go into the log as one line.
-std::string OneLine(std::string text) {
+const std::string kNoText;
+
+}  // namespace
+
+std::string CWebPop::OneLine(std::string text) {
     for (char& c : text) {
         if (c == '\r' || c == '\n') {
             c = ' ';
@@ -26,10 +29,6 @@ std::string OneLine(std::string text) {
     }
     return text;
 }
-
-const std::string kNoText;
-
-}  // namespace
 
 void CWebPop::OnPostTimer() {
     m_ports.m_mainLoop.KillTimer(this, kPostTimerId);

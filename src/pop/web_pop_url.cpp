@@ -3,7 +3,7 @@
 
 #include <array>
 #include <cctype>
-#include <utility>
+#include <string_view>
 
 namespace kova {
 namespace {

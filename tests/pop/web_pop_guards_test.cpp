@@ -69,6 +69,19 @@ TEST_F(WebPopGuardsTest, TheCallersTextGoesInAsAStringOnly) {
     EXPECT_FALSE(PostTimerRunning());
 }
 
+TEST_F(WebPopGuardsTest, ACallersLineBreaksForgeNoLogLine) {
+    m_line.SetFullLogging(true);
+    Configure("alertcallerid=1,");
+    CPopCall call = Call();
+    call.m_strCallerId = "1\r\nCMainDlg::forged";
+    m_browser.SetElementHtml("arid102", call.m_strCallerId);
+    Ring(call);
+    LoadForm();
+    ASSERT_TRUE(FirePost());
+    EXPECT_TRUE(LogHas("successfully inserted text: 1  CMainDlg::forged into fieldid: 102"));
+    EXPECT_FALSE(LogHas("CMainDlg::forged into fieldid: 102"));
+}
+
 // Everything logged in a pop whose every step can show an address: the page's loads, a failed
 // navigation, a failed launch.
 TEST_F(WebPopGuardsTest, NoLogLineShowsThePassword) {
