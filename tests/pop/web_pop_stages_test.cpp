@@ -3,6 +3,7 @@
 // retries, the tick, and the browser's end.
 #include <gtest/gtest.h>
 
+#include "pop/login_name.h"
 #include "pop/web_pop_fixture.h"
 
 namespace kova {
@@ -23,7 +24,8 @@ TEST_F(WebPopStagesTest, ARingOpensTheFormLoggedInAndWritesEveryEnabledValue) {
     FieldsAccept();
     Ring();
 
-    EXPECT_EQ(m_dialogs.UserLoginPresets().size(), 1u);
+    // The login opens with the login name of the account, as the desktop client's does.
+    EXPECT_EQ(m_dialogs.UserLoginPresets(), (std::vector<std::string>{LoginUserName()}));
     EXPECT_EQ(m_browser.CallsOf("Launch"),
               (std::vector<std::string>{"chromium /profile headless"}));
     EXPECT_EQ(m_browser.CallsOf("Navigate"), (std::vector<std::string>{kOpenUrl}));
