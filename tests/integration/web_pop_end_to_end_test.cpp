@@ -173,9 +173,15 @@ TEST_F(WebPopEndToEndTest, TheBrowserClosedIsLetGoAndTheNextPopOpensANewOne) {
     m_server->Command("ring 201 5559876 second");
     EXPECT_TRUE(WaitForField(kUserDataField, "second")) << Status();
     EXPECT_EQ(Field(kCallerField), "5559876");
-    const std::vector<pid_t> now = ChildrenOf(m_client->Pid());
-    ASSERT_EQ(now.size(), 1u);
-    EXPECT_NE(now[0], browsers[0]);
+    // The old browser is reaped once it has ended, which a loaded machine may take a moment to.
+    std::vector<pid_t> now;
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            now = ChildrenOf(m_client->Pid());
+            return now.size() == 1 && now[0] != browsers[0];
+        },
+        test::kClientBound))
+        << now.size() << " browsers";
     Exit();
 }
 
