@@ -33,6 +33,8 @@ const std::set<std::string> kCommands = {"ring",
                                          "digits",
                                          "link",
                                          "drop",
+                                         "abandon",
+                                         "flood",
                                          "fault",
                                          "raw",
                                          "event",
@@ -56,7 +58,7 @@ void CheckLine(const std::string& line, const kova::CCommandResult& result,
     const std::string word = FirstWord(line);
     const bool answered = !result.m_out.empty() || !result.m_err.empty() || result.m_nWaitMs >= 0 ||
                           !result.m_strAwaitDevice.empty() || result.m_nAwaitClients > 0 ||
-                          result.m_drop || result.m_bQuit;
+                          result.m_drop || result.m_abandon || result.m_flood || result.m_bQuit;
     if (word.empty() || word[0] == '#') {
         Check(!answered && out.m_frames.empty());
         return;
@@ -69,6 +71,9 @@ void CheckLine(const std::string& line, const kova::CCommandResult& result,
     Check(answered);
     Check(result.m_nWaitMs >= -1 && result.m_nAwaitLimitMs >= -1 && result.m_nAwaitClients >= 0);
     Check(!result.m_drop || *result.m_drop >= 0);
+    Check(!result.m_abandon || *result.m_abandon >= 0);
+    Check(!result.m_flood || result.m_flood->m_kind == kova::FloodKind::Clear ||
+          result.m_flood->m_nCount > 0);
     if (word == "raw") {
         Check(out.m_frames.size() <= clients.size());
     } else {

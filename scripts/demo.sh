@@ -4,7 +4,8 @@
 # opens the main window, lets the calls ring, get answered, diverted and hung up (each popped
 # into the stand-in desktop client's Case Log form and saved), exits, and prints what the
 # client showed, wrote to its diagnostic log and saved in the forms. Then a second run looks
-# callers up in entries the stand-in desktop client was seeded with.
+# callers up in entries the stand-in desktop client was seeded with, and a third pops a call
+# into kova-webtier's web form in headless Chromium (client type Thin).
 # KOVA_DEMO_BUILD names the build folder (default build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,17 +16,19 @@ bound=60  # seconds to wait for any one step
 scripts/setup.sh
 echo "== building the release programs in $build"
 cmake --preset release -B "$build" >/dev/null
-cmake --build "$build" --target kova4remedy kova-server >/dev/null
+cmake --build "$build" --target kova4remedy kova-server kova-webtier >/dev/null
 
 server_bin="$build/tools/kova-server/kova-server"
+webtier_bin="$build/tools/kova-webtier/kova-webtier"
 client_bin="$build/app/kova4remedy"
 
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/kova-demo-XXXXXX")"
 server_pid=""
 client_pid=""
+webtier_pid=""
 cleanup() {
     exec 3>&- || true
-    for pid in $client_pid $server_pid; do
+    for pid in $client_pid $server_pid $webtier_pid; do
         if kill -0 "$pid" 2>/dev/null; then
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
@@ -200,8 +203,73 @@ echo "   the call from 5557777 found nothing (standard error, then the query in 
 grep -v 'Extension Selection' "$tmp/client2.err" | sed 's/^/   /'
 tr -d '\r' <"$tmp/data/Tarn/kova4remedy.txt" | grep -E "^[0-9/: ]+'536870915'=" | sed 's/^/   /'
 
+lookup_client_status=$client_status
+lookup_server_status=$server_status
+
+# The web pop: the site runs the help desk's web tier (here kova-webtier, which lets in the
+# headless client's cancelled login) and the client pops into its form in headless Chromium.
 echo
-echo "== kova4remedy ended with $first_client_status and $client_status (1 after Exit)," \
-    "kova-server with $first_server_status and $server_status"
+echo "== web pop: kova-webtier, kova-server with a Thin configuration, kova4remedy with Chromium"
+"$webtier_bin" --port 0 --config tools/kova-webtier/demo.conf >"$tmp/webtier.out" \
+    2>"$tmp/webtier.err" &
+webtier_pid=$!
+wait_for_line "$tmp/webtier.out" '^kova-webtier listening on '
+web_port="$(sed -n 's/^kova-webtier listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/webtier.out")"
+echo "   kova-webtier listening on 127.0.0.1:$web_port"
+# The check box group first: the keys of the flags hold its key's text.
+cat >"$tmp/thin.conf" <<CONF
+[devices]
+201 = 5001
+[CustomSettings]
+Entries2 = tickcheckbox=536870925,RemedyServer=remedy1,Form=HPD:Case Log,WebServer=127.0.0.1:$web_port,Context=arsys,thisdn=536870913,callid=536870914,callerid=536870915,userdata=536870920,popformopenmode=1,alertthisdn=1,alertcallid=1,alertcallerid=1,alertuserdata=1,alertickcheckbox=1,
+[general]
+AgentLogin = 0
+CONF
+cat >"$tmp/thin-calls.script" <<'CALLS'
+expect-registered 201 60000
+wait 500
+ring 201 5551234 ticket=INC000123;priority=high
+CALLS
+rm -rf "${tmp:?}/data/Tarn/"*
+"$server_bin" --port 0 --config "$tmp/thin.conf" --script "$tmp/thin-calls.script" \
+    --no-stdin >"$tmp/server3.out" 2>"$tmp/server3.err" &
+server_pid=$!
+wait_for_line "$tmp/server3.out" '^kova-server listening on '
+port="$(sed -n 's/^kova-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/server3.out")"
+printf '[Connection]\r\nServer=127.0.0.1\r\nPort=%s\r\n[Extn]\r\nDevice=201\r\nClientType=1\r\n[Logging]\r\nLevel=1\r\n' \
+    "$port" >"$tmp/data/Tarn/kova.ini"
+mkfifo "$tmp/client3.in"
+"$client_bin" --headless --browser-headless <"$tmp/client3.in" >"$tmp/client3.out" \
+    2>"$tmp/client3.err" &
+client_pid=$!
+exec 3>"$tmp/client3.in"
+wait_for_line "$tmp/data/Tarn/kova4remedy.txt" 'Device list received'
+echo "Select Extension" >&3
+wait_for_line "$tmp/webtier.out" '^ticked '
+echo "Exit" >&3
+client_status=0
+wait "$client_pid" || client_status=$?
+client_pid=""
+exec 3>&-
+kill -TERM "$server_pid"
+server_status=0
+wait "$server_pid" || server_status=$?
+server_pid=""
+echo "   what the form received, as kova-webtier printed it:"
+grep -vE '^kova-webtier listening' "$tmp/webtier.out" | sed 's/^/   /'
+kill -TERM "$webtier_pid"
+webtier_status=0
+wait "$webtier_pid" || webtier_status=$?
+webtier_pid=""
+echo "   the web pop in kova4remedy.txt:"
+tr -d '\r' <"$tmp/data/Tarn/kova4remedy.txt" |
+    grep -E 'ThinEventstage|OnDocumentComplete|entered text|successfully inserted' |
+    cut -c 1-200 | sed 's/^/   /'
+
+echo
+echo "== kova4remedy ended with $first_client_status, $lookup_client_status and $client_status" \
+    "(1 after Exit), kova-server with $first_server_status, $lookup_server_status and" \
+    "$server_status, kova-webtier with $webtier_status"
 [ "$first_client_status" -eq 1 ] && [ "$first_server_status" -eq 0 ] &&
-    [ "$client_status" -eq 1 ] && [ "$server_status" -eq 0 ]
+    [ "$lookup_client_status" -eq 1 ] && [ "$lookup_server_status" -eq 0 ] &&
+    [ "$client_status" -eq 1 ] && [ "$server_status" -eq 0 ] && [ "$webtier_status" -eq 0 ]

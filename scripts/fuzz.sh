@@ -21,7 +21,7 @@ if [ "$merge" = false ] && [ "$seconds" = 0 ]; then
 fi
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --build --preset fuzz --target kova_fuzz_targets
 # Configuring leaves the targets out when the compiler has no libFuzzer; here that is a failure.
 if ! compgen -G 'build/fuzz/fuzz/*_fuzz' >/dev/null; then
     echo "fuzz: no fuzz targets were built (does clang have libFuzzer? scripts/setup.sh)" >&2

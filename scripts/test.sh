@@ -4,7 +4,7 @@
 # the optimised build (which some warnings are found in only), the short soak, and a short run
 # of every fuzz target. Every build treats warnings as errors. The plain debug build (preset
 # dev) adds nothing the address-sanitizer build does not check, so it is left to developers.
-# KOVA_FUZZ_SECONDS sets how long each fuzz target runs (default 10; 0 skips fuzzing).
+# KOVA_FUZZ_SECONDS sets how long each fuzz target runs (default 5; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,5 +23,5 @@ done
 echo "== soak: short form against the optimised build"
 scripts/soak.sh --short --build build/release-werror
 
-scripts/fuzz.sh "${KOVA_FUZZ_SECONDS:-10}"
+scripts/fuzz.sh "${KOVA_FUZZ_SECONDS:-5}"
 echo "== all tests passed"

@@ -13,10 +13,11 @@
 namespace kova {
 
 CDesktopSession::CDesktopSession(int& argc, char** argv, RemedyStandinStart standinStart,
-                                 const std::string& seedFile)
+                                 const std::string& seedFile, const CBrowserChoice& browser)
     : m_application(argc, argv),
       m_standin(CreateStandin(standinStart, seedFile, "CDesktopSession")),
-      m_remedyUser(m_standin->Ports()) {
+      m_remedyUser(m_standin->Ports()),
+      m_browserLaunch(BrowserLaunchOf(browser)) {
     // A tray program: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("kova4remedy"));
@@ -34,7 +35,8 @@ CFrontEndPorts CDesktopSession::Ports() {
         CUserInterfacePorts{m_boxes, m_connectionDialogs, m_connectionDialogs, m_loginDialogs,
                             m_window, m_window, m_window, m_window, m_tray, m_softphone,
                             m_clipboard, m_simulator, m_settings, m_about, m_opener},
-        CPopPorts{m_minipop, m_remedyUser, m_notices, m_loginDialogs, m_webPop}};
+        CPopPorts{m_minipop, m_remedyUser, m_notices, m_loginDialogs, m_browser.Ports(),
+                  m_browserLaunch}};
 }
 
 bool CDesktopSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
@@ -78,10 +80,10 @@ bool HasDisplay() {
 }
 
 CClientFrontEnd DesktopFrontEnd(int& argc, char** argv, RemedyStandinStart standinStart,
-                                const std::string& seedFile) {
-    return CClientFrontEnd{std::string(), [&argc, argv, standinStart, seedFile] {
+                                const std::string& seedFile, const CBrowserChoice& browser) {
+    return CClientFrontEnd{std::string(), [&argc, argv, standinStart, seedFile, browser] {
                                return std::make_unique<CDesktopSession>(argc, argv, standinStart,
-                                                                        seedFile);
+                                                                        seedFile, browser);
                            }};
 }
 

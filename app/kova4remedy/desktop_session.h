@@ -21,8 +21,8 @@
 #include "adapters/qt/qt_softphone.h"
 #include "adapters/qt/qt_tray_icon.h"
 #include "adapters/remedy_standin/remedy_standin.h"
+#include "browser_setup.h"
 #include "shell/client_main.h"
-#include "shell/logged_pop_targets.h"
 
 namespace kova {
 
@@ -30,7 +30,7 @@ class CDesktopSession : public IClientSession {
   public:
     // argc and argv are main's: Qt keeps referring to them.
     CDesktopSession(int& argc, char** argv, RemedyStandinStart standinStart,
-                    const std::string& seedFile);
+                    const std::string& seedFile, const CBrowserChoice& browser);
     ~CDesktopSession() override;
     CDesktopSession(const CDesktopSession&) = delete;
     CDesktopSession& operator=(const CDesktopSession&) = delete;
@@ -58,8 +58,9 @@ class CDesktopSession : public IClientSession {
     CQtOpener m_opener;
     std::shared_ptr<CRemedyStandin> m_standin;
     CRemedyUserPorts m_remedyUser;
-    // Until the browser's web pop is wired in.
-    CLoggedWebPop m_webPop;
+    // The web form's browser; it closes with the session.
+    CSessionBrowser m_browser{m_loop};
+    CBrowserLaunch m_browserLaunch;
     std::unique_ptr<CHeadlessSignals> m_signals;
 };
 
@@ -68,6 +69,6 @@ bool HasDisplay();
 
 // The desktop front end for RunClient, with the stand-in desktop client in standinStart.
 CClientFrontEnd DesktopFrontEnd(int& argc, char** argv, RemedyStandinStart standinStart,
-                                const std::string& seedFile);
+                                const std::string& seedFile, const CBrowserChoice& browser);
 
 }  // namespace kova

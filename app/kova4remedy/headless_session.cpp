@@ -6,8 +6,10 @@
 
 namespace kova {
 
-CHeadlessSession::CHeadlessSession(RemedyStandinStart standinStart, const std::string& seedFile)
-    : m_standin(CreateStandin(standinStart, seedFile, "CHeadlessSession")),
+CHeadlessSession::CHeadlessSession(RemedyStandinStart standinStart, const std::string& seedFile,
+                                   const CBrowserChoice& browser)
+    : m_browserLaunch(BrowserLaunchOf(browser)),
+      m_standin(CreateStandin(standinStart, seedFile, "CHeadlessSession")),
       m_remedyUser(m_standin->Ports()) {}
 
 namespace {
@@ -43,7 +45,8 @@ CFrontEndPorts CHeadlessSession::Ports() {
         CUserInterfacePorts{m_boxes, m_dialogs, m_dialogs, m_dialogs, m_window, m_window, m_window,
                             m_window, m_tray, m_softphone, m_clipboard, m_simulator, m_settings,
                             m_about, m_opener},
-        CPopPorts{m_minipop, m_remedyUser, m_notices, m_dialogs, m_webPop}};
+        CPopPorts{m_minipop, m_remedyUser, m_notices, m_dialogs, m_browser.Ports(),
+                  m_browserLaunch}};
 }
 
 bool CHeadlessSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
@@ -70,10 +73,12 @@ void CHeadlessSession::Stop() {
     }
 }
 
-CClientFrontEnd HeadlessFrontEnd(RemedyStandinStart standinStart, const std::string& seedFile) {
-    return CClientFrontEnd{CHeadlessConsole::HelpText(TrayMenuItems()), [standinStart, seedFile] {
-                               return std::make_unique<CHeadlessSession>(standinStart, seedFile);
-                           }};
+CClientFrontEnd HeadlessFrontEnd(RemedyStandinStart standinStart, const std::string& seedFile,
+                                 const CBrowserChoice& browser) {
+    return CClientFrontEnd{
+        CHeadlessConsole::HelpText(TrayMenuItems()), [standinStart, seedFile, browser] {
+            return std::make_unique<CHeadlessSession>(standinStart, seedFile, browser);
+        }};
 }
 
 }  // namespace kova

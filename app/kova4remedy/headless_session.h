@@ -14,8 +14,8 @@
 #include "adapters/headless/headless_signals.h"
 #include "adapters/headless/headless_ui.h"
 #include "adapters/remedy_standin/remedy_standin.h"
+#include "browser_setup.h"
 #include "shell/client_main.h"
-#include "shell/logged_pop_targets.h"
 
 namespace kova {
 
@@ -25,7 +25,8 @@ class CHeadlessSession : public IClientSession {
     // data folder so that they can be looked at after a run.
     // seedFile, when not empty, names entries the stand-in holds from the start (for caller
     // lookups).
-    CHeadlessSession(RemedyStandinStart standinStart, const std::string& seedFile);
+    CHeadlessSession(RemedyStandinStart standinStart, const std::string& seedFile,
+                     const CBrowserChoice& browser);
     ~CHeadlessSession() override;
     CHeadlessSession(const CHeadlessSession&) = delete;
     CHeadlessSession& operator=(const CHeadlessSession&) = delete;
@@ -50,8 +51,9 @@ class CHeadlessSession : public IClientSession {
     CHeadlessSettings m_settings{&std::cout};
     CHeadlessAbout m_about{&std::cout};
     CHeadlessOpener m_opener{std::cerr};
-    // There is no browser to pop into yet.
-    CLoggedWebPop m_webPop;
+    // The web form's browser; it closes with the session.
+    CSessionBrowser m_browser{m_loop};
+    CBrowserLaunch m_browserLaunch;
     std::shared_ptr<CRemedyStandin> m_standin;
     CRemedyUserPorts m_remedyUser;
     std::unique_ptr<CHeadlessSignals> m_signals;
@@ -61,6 +63,6 @@ class CHeadlessSession : public IClientSession {
 // The headless front end for RunClient, with the stand-in desktop client in standinStart.
 CClientFrontEnd HeadlessFrontEnd(
     RemedyStandinStart standinStart = RemedyStandinStart::RunningLoggedIn,
-    const std::string& seedFile = std::string());
+    const std::string& seedFile = std::string(), const CBrowserChoice& browser = CBrowserChoice());
 
 }  // namespace kova

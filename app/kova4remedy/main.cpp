@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adapters/remedy_standin/remedy_standin_state.h"
+#include "browser_setup.h"
 #include "headless_session.h"
 #include "shell/command_line.h"
 #ifdef KOVA_HAVE_DESKTOP
@@ -33,14 +34,25 @@ int main(int argc, char** argv) {
             seedFile = argv[++i];
         }
     }
-    kova::CClientFrontEnd frontEnd = kova::HeadlessFrontEnd(standinStart, seedFile);
+    kova::CBrowserChoice browser;
+    std::string browserError;
+    if (!kova::ParseBrowserChoice(argc, argv, browser, &browserError)) {
+        std::cerr << "kova4remedy: " << browserError << '\n';
+        return 2;
+    }
+    kova::CClientFrontEnd frontEnd = kova::HeadlessFrontEnd(standinStart, seedFile, browser);
     frontEnd.m_strCommandHelp =
         "The desktop help-desk client is an in-process stand-in:\n"
         "  --remedy <state>  how it starts: " +
         kova::StandinStartNames() +
         "\n                    (default logged-in: pops work at once)\n"
         "  --remedy-seed <file>  entries it holds from the start, for caller lookups:\n"
-        "                    \"[form]\" lines, each followed by \"field id=value\" lines\n\n" +
+        "                    \"[form]\" lines, each followed by \"field id=value\" lines\n\n"
+        "The web pop (client type Thin) shows the form in Chromium, driven over a pipe:\n"
+        "  --browser <program>  the browser to start (default chromium, looked up on the PATH)\n"
+        "  --browser-headless   run it without a window (tests, unattended use)\n"
+        "                    Its profile is the folder browser in the data folder; it closes\n"
+        "                    when the client ends.\n\n" +
         frontEnd.m_strCommandHelp;
     frontEnd.m_strCommandHelp =
         "Without --headless the desktop front end opens on the display ($DISPLAY or\n"
@@ -54,7 +66,8 @@ int main(int argc, char** argv) {
                          "$WAYLAND_DISPLAY are not set); start it with --headless\n";
             return 2;
         }
-        frontEnd.m_create = kova::DesktopFrontEnd(argc, argv, standinStart, seedFile).m_create;
+        frontEnd.m_create =
+            kova::DesktopFrontEnd(argc, argv, standinStart, seedFile, browser).m_create;
 #else
         frontEnd.m_create = nullptr;  // says that this build has no desktop front end
 #endif

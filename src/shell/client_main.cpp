@@ -50,10 +50,13 @@ int RunSession(const CClientFrontEnd& frontEnd, bool simulator) {
 
 std::string ClientUsage(const CClientFrontEnd& frontEnd) {
     std::string text =
-        "Usage: kova4remedy --headless [-sim]\n"
+        "Usage: kova4remedy [--headless] [-sim]\n"
         "       kova4remedy --help | --version\n"
         "\n"
         "Kova for Remedy, the computer-telephony client for help-desk agents.\n"
+        "\n"
+        "Without --headless the desktop front end opens on the display ($DISPLAY or\n"
+        "$WAYLAND_DISPLAY).\n"
         "\n"
         "Options:\n"
         "  --headless  run without windows: boxes and dialogs are answered on standard error,\n"

@@ -5,6 +5,7 @@
 
 #include "link/cti_link.h"
 #include "pop/pop_dispatcher.h"
+#include "pop/web_pop.h"
 #include "shell/client_state.h"
 #include "shell/front_end_ports.h"
 #include "shell/main_dlg.h"
@@ -30,6 +31,7 @@ class CClientRoot {
     CClientState m_state;
     CCommandQueue m_commandQueue;
     CRemedyPop m_remedyPop;
+    CWebPop m_webPop;
     CPopWnd m_popWnd;
     CMainDlg m_mainWindow;
 };

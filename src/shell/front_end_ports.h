@@ -1,9 +1,10 @@
 // What a front end hands the client: every port, each present. Where it has no such window
-// it hands in the shell's stand-in that logs (logged_windows.h); the web pop is the logged one
-// (logged_pop_targets.h) until a browser's exists. All of it outlives the client's session.
+// it hands in the shell's stand-in that logs (logged_windows.h). All of it outlives the
+// client's session.
 #pragma once
 
 #include "ports/about_view.h"
+#include "ports/browser.h"
 #include "ports/clipboard.h"
 #include "ports/dialogs.h"
 #include "ports/main_loop.h"
@@ -17,7 +18,6 @@
 #include "ports/simulator_view.h"
 #include "ports/softphone_view.h"
 #include "ports/tray_icon.h"
-#include "telephony/pop_targets.h"
 
 namespace kova {
 
@@ -42,13 +42,15 @@ struct CUserInterfacePorts {
 };
 
 // The pops' side: the small pop window, the desktop help-desk client with the self-closing
-// notices and the A R System login of the pops into it, and the web pop.
+// notices and the A R System login of the pops into it and into the web form, and the browser
+// the web form is shown in, with how it is started.
 struct CPopPorts {
     IMinipopView& m_minipopView;
     CRemedyUserPorts m_remedyUser;
     INoticeWindow& m_notices;
     ILoginDialog& m_loginDialog;
-    IWebPop& m_webPop;
+    CBrowserPorts m_browser;
+    CBrowserLaunch m_browserLaunch;
 };
 
 struct CFrontEndPorts {

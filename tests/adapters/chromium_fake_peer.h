@@ -20,7 +20,7 @@
 
 #include "adapters/chromium/chromium_browser.h"
 #include "adapters/chromium/nul_splitter.h"
-#include "adapters/chromium/unique_fd.h"
+#include "foundation/unique_fd.h"
 #include "foundation/write_all.h"
 #include "support/wait_for.h"
 
@@ -118,12 +118,12 @@ class CFakeDevToolsPeer {
   private:
     bool Write(const std::string& bytes) {
         std::lock_guard lock(m_writeMutex);
-        return m_messagesOut.Valid() && WriteAll(m_messagesOut.Get(), bytes);
+        return m_messagesOut && WriteAll(m_messagesOut.Get(), bytes);
     }
     int Unread() const {
         std::lock_guard lock(m_writeMutex);
         int unread = 0;
-        if (m_messagesOut.Valid()) {
+        if (m_messagesOut) {
             ::ioctl(m_messagesOut.Get(), FIONREAD, &unread);
         }
         return unread;

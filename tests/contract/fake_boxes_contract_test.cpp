@@ -73,12 +73,9 @@ class FakeNoticesHarness {
     FakeNoticesHarness() { m_notices.WaitForClose(); }
     INoticeWindow& Notices() { return m_notices; }
     void PressOkNext() { m_notices.AnswerAtOnce(AnswerOk); }
-    std::pair<std::string, std::string> LastNoticeShown() const {
+    std::string LastNoticeTextShown() const {
         const std::vector<test::FakeNoticeWindow::Notice> notices = m_notices.Notices();
-        if (notices.empty()) {
-            return {};
-        }
-        return {notices.back().m_strCaption, notices.back().m_strText};
+        return notices.empty() ? std::string() : notices.back().m_strText;
     }
 
   private:

@@ -77,7 +77,7 @@ class HeadlessNoticesHarness {
   public:
     INoticeWindow& Notices() { return m_notices; }
     void PressOkNext() {}
-    std::pair<std::string, std::string> LastNoticeShown() const { return LastBoxLine(m_err); }
+    std::string LastNoticeTextShown() const { return LastBoxLine(m_err).second; }
 
   private:
     std::ostringstream m_err;

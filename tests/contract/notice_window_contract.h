@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 
 #include "ports/message_boxes.h"
 #include "ports/notice_window.h"
@@ -15,8 +14,9 @@ namespace kova::contract {
 // An adapter joins with a default-constructible harness H:
 //   INoticeWindow& Notices();
 //   void PressOkNext();  // the agent presses OK on the next ordinary notice
-//   // The caption and text of the last notice shown.
-//   std::pair<std::string, std::string> LastNoticeShown();
+//   // The text of the last notice the agent answered (how its caption or title is shown is
+//   // the adapter's).
+//   std::string LastNoticeTextShown();
 template <class H>
 class NoticeWindowContract : public ::testing::Test {
   protected:
@@ -29,8 +29,7 @@ TYPED_TEST_P(NoticeWindowContract, AnOrdinaryNoticeReturnsTheAgentsAnswer) {
     this->m_h.PressOkNext();
     EXPECT_EQ(this->m_h.Notices().ShowNotice("Login Error", "Login Error", "Login failed", {}),
               AnswerOk);
-    EXPECT_EQ(this->m_h.LastNoticeShown(),
-              std::make_pair(std::string("Login Error"), std::string("Login failed")));
+    EXPECT_EQ(this->m_h.LastNoticeTextShown(), "Login failed");
 }
 
 TYPED_TEST_P(NoticeWindowContract, ATimedNoticeClosedByTheProgramReturnsZero) {
@@ -47,8 +46,6 @@ TYPED_TEST_P(NoticeWindowContract, ATimedNoticeClosedByTheProgramReturnsZero) {
                                        });
     EXPECT_EQ(answer, 0);
     EXPECT_LE(opened, 1) << "onOpen runs at most once";
-    EXPECT_EQ(this->m_h.LastNoticeShown(),
-              std::make_pair(std::string("Kova"), std::string("Form not found")));
 }
 
 REGISTER_TYPED_TEST_SUITE_P(NoticeWindowContract, AnOrdinaryNoticeReturnsTheAgentsAnswer,

@@ -134,42 +134,22 @@ class QtDialogsHarness {
     CQtLoginDialogs m_login;
 };
 
-// Notes each notice as it comes up: its caption (the name a screen reader reads, which the
-// countdown in the title does not change) and its text.
-class NoticeWatcher : public QObject {
-  public:
-    NoticeWatcher() { qApp->installEventFilter(this); }
-    ~NoticeWatcher() override { qApp->removeEventFilter(this); }
-    NoticeWatcher(const NoticeWatcher&) = delete;
-    NoticeWatcher& operator=(const NoticeWatcher&) = delete;
-
-    std::pair<std::string, std::string> m_lastShown;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* box = qobject_cast<QMessageBox*>(watched);
-        if (box != nullptr && event->type() == QEvent::Show) {
-            m_lastShown = {box->accessibleName().toStdString(), box->text().toStdString()};
-        }
-        return false;
-    }
-};
-
 class QtNoticesHarness {
   public:
     INoticeWindow& Notices() { return m_notices; }
     void PressOkNext() {
-        WhenModalOpens([](QWidget& modal) {
+        WhenModalOpens([this](QWidget& modal) {
             auto* box = qobject_cast<QMessageBox*>(&modal);
             ASSERT_NE(box, nullptr);
+            m_strLastText = box->text().toStdString();
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         });
     }
-    std::pair<std::string, std::string> LastNoticeShown() const { return m_watcher.m_lastShown; }
+    std::string LastNoticeTextShown() const { return m_strLastText; }
 
   private:
-    NoticeWatcher m_watcher;
     CQtNoticeWindow m_notices;
+    std::string m_strLastText;
 };
 
 // The agent sees the icon only where the desktop has a system tray (not offscreen).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -87,8 +88,10 @@ TEST(PeriodicTimerTest, TicksOfTwoTimersNeverOverlap) {
         if (inTick.exchange(true)) {
             ++overlaps;
         }
-        for (int i = 0; i < 200; ++i) {
-            std::this_thread::yield();
+        // Long enough for an overlap to show; spinning, as a yield can give the processor away
+        // for a whole time slice on a loaded machine.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        while (std::chrono::steady_clock::now() < end) {
         }
         inTick = false;
     };
@@ -97,7 +100,7 @@ TEST(PeriodicTimerTest, TicksOfTwoTimersNeverOverlap) {
     ASSERT_TRUE(first.Start(1));
     ASSERT_TRUE(second.Start(1));
 
-    EXPECT_TRUE(WaitFor([&] { return first.Ticks() >= 50 && second.Ticks() >= 50; }));
+    EXPECT_TRUE(WaitFor([&] { return first.Ticks() >= 20 && second.Ticks() >= 20; }));
     first.Stop();
     second.Stop();
     EXPECT_EQ(overlaps.load(), 0);

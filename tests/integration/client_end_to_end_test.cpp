@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/data_folder.h"
+#include "integration/client_process.h"
 #include "link/loopback_peer.h"
 #include "support/child_process.h"
 #include "support/temp_environment.h"
@@ -33,75 +34,6 @@ using namespace std::chrono_literals;
 
 // Generous: the sanitizer builds are slow, and the client's start-up connects over TCP.
 constexpr std::chrono::milliseconds kBound = 30s;
-
-// Everything a pipe delivers, collected by a thread of its own.
-class COutputCollector {
-  public:
-    COutputCollector() = default;
-    COutputCollector(const COutputCollector&) = delete;
-    COutputCollector& operator=(const COutputCollector&) = delete;
-    ~COutputCollector() {
-        if (m_thread.joinable()) {
-            m_thread.join();  // ends when the program's end closes the pipe
-        }
-    }
-
-    void Start(int fd) {
-        m_fd.Reset(fd);
-        m_thread = std::thread([this] {
-            char chunk[4096];
-            for (ssize_t got; (got = ::read(m_fd.Get(), chunk, sizeof chunk)) > 0;) {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_text.append(chunk, static_cast<std::size_t>(got));
-            }
-        });
-    }
-    std::string Text() const {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_text;
-    }
-    bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
-
-  private:
-    CUniqueFd m_fd;
-    std::thread m_thread;
-    mutable std::mutex m_mutex;
-    std::string m_text;
-};
-
-// The client program with pipes on its standard input, output and error.
-class CClientProcess {
-  public:
-    explicit CClientProcess(std::vector<std::string> args) : m_process(Argv(std::move(args))) {
-        m_stdout.Start(m_process.TakeStdout());
-        m_stderr.Start(m_process.TakeStderr());
-    }
-    ~CClientProcess() { m_process.Kill(); }
-    CClientProcess(const CClientProcess&) = delete;
-    CClientProcess& operator=(const CClientProcess&) = delete;
-
-    void Send(const std::string& line) { ASSERT_TRUE(m_process.WriteLine(line)); }
-    void Signal(int signal) { m_process.Signal(signal); }
-
-    // The exit status once the program ended within the bound; nullopt when it did not end.
-    std::optional<int> WaitExit(std::chrono::milliseconds bound = kBound) {
-        return m_process.WaitExit(bound);
-    }
-
-    const COutputCollector& Out() const { return m_stdout; }
-    const COutputCollector& Err() const { return m_stderr; }
-
-  private:
-    static std::vector<std::string> Argv(std::vector<std::string> args) {
-        args.insert(args.begin(), KOVA_CLIENT_PATH);
-        return args;
-    }
-
-    // Declared before the collectors: they are destroyed first, after the program has ended.
-    test::CChildProcess m_process;
-    COutputCollector m_stdout;
-    COutputCollector m_stderr;
-};
 
 constexpr const char* kServerConfig =
     "[devices]\n"
@@ -119,19 +51,14 @@ class ClientEndToEndTest : public ::testing::Test {
     ClientEndToEndTest() {
         test::WriteFile(m_env.Root() + "/server.conf", kServerConfig);
         m_server.emplace(std::vector<std::string>{"--config", m_env.Root() + "/server.conf"});
-        ::mkdir((m_env.Root() + "/data").c_str(), 0700);
-        ::mkdir(m_env.DataFolder().c_str(), 0700);
-        test::WriteFile(
-            m_env.DataFolder() + "/kova.ini",
-            "[Connection]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(m_server->Port()) +
-                "\r\n[Extn]\r\nDevice=201\r\n[Logging]\r\nLevel=1\r\n");
+        test::WriteClientSettings(m_env, m_server->Port());
     }
 
     std::string Log() const { return test::ReadFile(GetLogFilePath()); }
     bool WaitForLog(const std::string& part) const {
         return test::WaitFor([&] { return Log().find(part) != std::string::npos; }, kBound);
     }
-    static bool WaitForText(const COutputCollector& output, const std::string& part) {
+    static bool WaitForText(const test::COutputCollector& output, const std::string& part) {
         return test::WaitFor([&] { return output.Contains(part); }, kBound);
     }
 
@@ -148,14 +75,14 @@ class ClientEndToEndTest : public ::testing::Test {
 
     test::TempEnvironment m_env;
     std::optional<test::CServerProcess> m_server;
-    std::optional<CClientProcess> m_client;
+    std::optional<test::CClientProcess> m_client;
 };
 
 TEST_F(ClientEndToEndTest, RegistersPopsARungCallAndExitsWithOne) {
     StartRegistered();
 
     // A second start meanwhile ends at once, without a word.
-    CClientProcess second({"--headless"});
+    test::CClientProcess second({"--headless"});
     EXPECT_EQ(second.WaitExit(), std::optional<int>(1));
     EXPECT_EQ(second.Out().Text(), "");
     EXPECT_EQ(second.Err().Text(), "");

@@ -16,8 +16,8 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings_keys.h"
 #include "foundation/user_values.h"
-#include "shell/logged_pop_targets.h"
 #include "shell/logged_windows.h"
+#include "support/fake_browser.h"
 #include "support/fake_cti_link.h"
 #include "support/fake_dialog_views.h"
 #include "support/fake_main_loop.h"
@@ -40,7 +40,8 @@ class ClientRootTest : public ::testing::Test {
                 CUserInterfacePorts{m_boxes, m_dialogs, m_dialogs, m_dialogs, m_window, m_window,
                                     m_window, m_window, m_tray, m_softphone, m_clipboard,
                                     m_simulator, m_settings, m_about, m_opener},
-                CPopPorts{m_minipop, m_standin->Ports(), m_notices, m_dialogs, m_webPop}},
+                CPopPorts{m_minipop, m_standin->Ports(), m_notices, m_dialogs, m_browser.Ports(),
+                          CBrowserLaunch{}}},
             simulator);
     }
 
@@ -70,7 +71,7 @@ class ClientRootTest : public ::testing::Test {
     test::FakeMinipopView m_minipop;
     std::shared_ptr<CRemedyStandin> m_standin = CRemedyStandin::Create();
     test::FakeNoticeWindow m_notices;
-    CLoggedWebPop m_webPop;
+    test::CFakeBrowser m_browser;
 };
 
 TEST_F(ClientRootTest, AFrontEndWithoutTheWindowsGetsTheLoggedOnesEveryTime) {
@@ -84,8 +85,6 @@ TEST_F(ClientRootTest, AFrontEndWithoutTheWindowsGetsTheLoggedOnesEveryTime) {
         {CmdSimulator, "CMainDlg::OnSimulator. The call simulator is not available in this build"},
         {CmdSettings, "CMainDlg::OnSettings. The settings dialog is not available in this build"},
         {CmdAbout, "CMainDlg::OnAbout. The About box is not available in this build"},
-        {CmdChangeUser,
-         "CMainDlg::OnChangeUser. The web client's login is not available in this build"},
     };
     for (const auto& c : cases) {
         for (std::size_t time = 1; time <= 2; ++time) {

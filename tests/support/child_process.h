@@ -36,6 +36,7 @@ class CChildProcess {
     std::optional<int> WaitExit(std::chrono::milliseconds bound);
     // SIGKILL and reap, if it still runs.
     void Kill();
+    pid_t Pid() const { return m_pid; }
 
   private:
     pid_t m_pid = -1;

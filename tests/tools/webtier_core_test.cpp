@@ -83,9 +83,12 @@ TEST_F(WebTierCoreTest, WrongLoginGivesTheLoginPageAndNoPassword) {
 TEST_F(WebTierCoreTest, OnlyTheConfiguredContextAndKnownPathsAnswer) {
     m_config.m_strContext = "midtier";
     m_config.m_bGuest = true;
-    const char* query = "?form=F&server=S&mode=Search&username=&pwd=";
-    EXPECT_EQ(Get(std::string("/arsys/servlet/ViewFormServlet") + query).m_nStatus, 404);
-    const CWebResponse forward = Get(std::string("/midtier/servlet/ViewFormServlet") + query);
+    // Whole literals: GCC 12 at -O2 misreads a literal joined to a std::string as overrunning it.
+    EXPECT_EQ(
+        Get("/arsys/servlet/ViewFormServlet?form=F&server=S&mode=Search&username=&pwd=").m_nStatus,
+        404);
+    const CWebResponse forward =
+        Get("/midtier/servlet/ViewFormServlet?form=F&server=S&mode=Search&username=&pwd=");
     EXPECT_NE(forward.m_strBody.find("'/midtier/forms/S/F/'"), std::string::npos);
     EXPECT_EQ(Get("/midtier/forms/S/F").m_nStatus, 404);  // the form's path ends with "/"
     EXPECT_EQ(Get("/midtier/forms/S/F/").m_nStatus, 200);

@@ -14,12 +14,6 @@
 #include "webtier_record.h"
 #include "webtier_server.h"
 
-// cpp-httplib comes built without the thread sanitizer, so the sanitizer cannot see how its
-// lazily built statics are guarded and reports them as races. Only sanitized builds ask.
-extern "C" const char* __tsan_default_suppressions() {
-    return "race:libcpp-httplib.so\n";
-}
-
 namespace {
 
 void PrintLine(std::FILE* stream, const std::string& line) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "adapters/chromium/unique_fd.h"
+#include "foundation/unique_fd.h"
 #include "ports/browser.h"
 
 namespace kova {

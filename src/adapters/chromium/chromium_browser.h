@@ -12,7 +12,7 @@
 
 #include "adapters/chromium/browser_process.h"
 #include "adapters/chromium/devtools_client.h"
-#include "adapters/chromium/unique_fd.h"
+#include "foundation/unique_fd.h"
 #include "ports/browser.h"
 #include "ports/main_loop.h"
 

@@ -14,7 +14,7 @@
 
 #include "adapters/chromium/devtools_message.h"
 #include "adapters/chromium/pipe_transport.h"
-#include "adapters/chromium/unique_fd.h"
+#include "foundation/unique_fd.h"
 
 namespace kova {
 

@@ -47,7 +47,7 @@ CPipeTransport::~CPipeTransport() {
 
 bool CPipeTransport::Send(const std::string& message) {
     std::lock_guard lock(m_sendMutex);
-    if (!m_toBrowser.Valid()) {
+    if (!m_toBrowser) {
         return false;
     }
     std::string framed = message;

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "adapters/chromium/unique_fd.h"
+#include "foundation/unique_fd.h"
 
 namespace kova {
 

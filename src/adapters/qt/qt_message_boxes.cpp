@@ -85,12 +85,10 @@ int CQtMessageBoxes::ShowBox(const std::string& caption, const std::string& text
     return ToAnswer(box.exec());
 }
 
-int CQtNoticeWindow::ShowNotice(const std::string& caption, const std::string& title,
+int CQtNoticeWindow::ShowNotice(const std::string&, const std::string& title,
                                 const std::string& text,
                                 const std::function<void(IHandle&)>& onOpen) {
     QMessageBox box(QMessageBox::NoIcon, ToQt(title), ToQt(text), QMessageBox::Ok);
-    // A screen reader names the box by its caption, not by the title that counts down.
-    box.setAccessibleName(ToQt(caption));
     CNoticeHandle handle(box);
     if (onOpen) {
         // Runs inside the box's loop, once it is up.

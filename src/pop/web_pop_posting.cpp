@@ -1,0 +1,178 @@
+// CWebPop's posting: the two timers, writing the pending values into the form with retries,
+// reading each back, and ticking the check box group.
+#include <array>
+#include <optional>
+
+#include "foundation/diagnostic_log.h"
+#include "pop/web_pop.h"
+#include "pop/web_pop_script.h"
+
+namespace kova {
+namespace {
+
+// One value of the pending pop and where it goes.
+struct CPendingValue {
+    const std::string* m_pFieldId;
+    const std::string* m_pText;
+    bool m_bEnabled;
+};
+
+const std::string kNoText;
+
+}  // namespace
+
+std::string CWebPop::OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+void CWebPop::OnPostTimer() {
+    m_ports.m_mainLoop.KillTimer(this, kPostTimerId);
+    PostThinData();
+    if (TickApplies()) {
+        m_ports.m_mainLoop.StartTimer(this, kTickTimerId, kTickTimerMs, [this] { OnTickTimer(); });
+        SetStage(StageEventWaitToTick,
+                 "CMainDlg::OnTimer ThinEventstage set to StageEventWaitToTick");
+    } else {
+        SetStage(StageEventNotStarted,
+                 "CMainDlg::OnTimer ThinEventstage set to StageEventNotStarted");
+    }
+}
+
+void CWebPop::OnTickTimer() {
+    m_ports.m_mainLoop.KillTimer(this, kTickTimerId);
+    if (TickApplies()) {
+        TickCheckbox(Settings().m_strTickCheckbox);
+    }
+    m_nThinRetryCount = 0;
+    SetStage(StageEventNotStarted, "CMainDlg::OnTimer ThinEventstage set to StageEventNotStarted");
+}
+
+bool CWebPop::TickApplies() const {
+    const CPopSettings& settings = Settings();
+    const int state = m_pending.m_nState;
+    const bool stateTicks = (state == PopAlerting || state == PopConnected) &&
+                            settings.StateFlags(state).m_bTickCheckbox;
+    return stateTicks && !settings.m_strTickCheckbox.empty();
+}
+
+bool CWebPop::PostThinData() {
+    const int state = m_pending.m_nState;
+    if (state != PopAlerting && state != PopConnected) {
+        return false;
+    }
+    const CPopSettings& settings = Settings();
+    const CStateFlags& flags = settings.StateFlags(state);
+    const std::array<CPendingValue, 8> values{{
+        {&settings.m_strThisDNField, &m_pending.m_strDN, flags.m_bThisDN},
+        {&settings.m_strCallerIdField, &m_pending.m_strCallerId, flags.m_bCallerId},
+        {&settings.m_strCalledIdField, &m_pending.m_strCalledId, flags.m_bCalledId},
+        {&settings.m_strUserDataField, &m_pending.m_strUserData, flags.m_bUserData},
+        {&settings.m_strDigitsField, m_pending.m_strDigits ? &*m_pending.m_strDigits : &kNoText,
+         flags.m_bDigits},
+        {&settings.m_strAgentIdField, &m_pending.m_strAgentId, flags.m_bAgentId},
+        {&settings.m_strCallIdField, &m_pending.m_strCallId, flags.m_bCallId},
+        {&settings.TimeStampField(state), &m_pending.m_strTimeStamp, flags.m_bTimestamp},
+    }};
+    std::optional<bool> lastInserted;
+    for (const CPendingValue& value : values) {
+        if (value.m_bEnabled && !value.m_pText->empty()) {
+            lastInserted = JavascriptInsertText(*value.m_pFieldId, *value.m_pText);
+        }
+    }
+    if (!lastInserted) {
+        return false;
+    }
+    if (*lastInserted) {
+        return true;
+    }
+    ++m_nThinRetryCount;
+    if (m_nThinRetryCount < kMaxRetries) {
+        m_ports.m_mainLoop.StartTimer(this, kPostTimerId, kPostTimerMs, [this] { OnPostTimer(); });
+        SetStage(StageEventWaitToPost,
+                 "CMainDlg::PostThinData m_ThinEventstage set to StageEventWaitToPost");
+    }
+    AppendLog("CMainDlg::PostThinData, resetting retry timer, retry count: " +
+              std::to_string(m_nThinRetryCount));
+    return false;
+}
+
+bool CWebPop::JavascriptInsertText(const std::string& fieldId, const std::string& text) {
+    // The id stands in the script as it is: anything but a number is refused.
+    if (!IsFieldId(fieldId)) {
+        AppendLog("CMainDlg::JavascriptInsertText. fieldid is not a number: " + OneLine(fieldId));
+        return false;
+    }
+    if (!m_bBrowser) {
+        AppendLog("CMainDlg::JavascriptInsertText. null m_spBrowser in JavascriptInsertText");
+        return false;
+    }
+    const CBrowserResult<CScriptValue> ran =
+        m_ports.m_browser.m_page.Evaluate(InsertTextScript(fieldId, text));
+    if (!ran.Ok()) {
+        AppendLog("CMainDlg::JavascriptInsertText. " + OneLine(ran.m_strError) +
+                  " fieldid: " + fieldId + " text: " + OneLine(text));
+        return false;
+    }
+    const bool posted = CheckPosted(fieldId, text);
+    if (posted && m_ports.m_line.IsFullLogging()) {
+        AppendLog("successfully inserted text: " + OneLine(text) + " into fieldid: " + fieldId);
+    }
+    return posted;
+}
+
+bool CWebPop::CheckPosted(const std::string& fieldId, const std::string& text) {
+    if (!m_bBrowser) {
+        AppendLog("CMainDlg::CheckPosted. null m_spBrowser");
+        return false;
+    }
+    const std::string elementId = "arid" + fieldId;
+    const CBrowserResult<std::optional<std::string>> html =
+        m_ports.m_browser.m_page.InnerHtmlById(elementId);
+    if (!html.Ok()) {
+        AppendLog("CMainDlg::CheckPosted(" + elementId + ") error: " + OneLine(html.m_strError));
+        return false;
+    }
+    if (!html.m_value->has_value()) {
+        AppendLog("CMainDlg::CheckPosted null Remedy thin client form field");
+        return false;
+    }
+    const std::string& entered = **html.m_value;
+    if (entered.empty()) {
+        AppendLog("CMainDlg::CheckPosted null no text retrieved - must have failed");
+        return false;
+    }
+    if (entered == text) {
+        AppendLog("entered text is same as text we posted");
+        return true;
+    }
+    AppendLog("entered text is not same as text we posted");
+    return false;
+}
+
+bool CWebPop::TickCheckbox(const std::string& groupName) {
+    if (!m_bBrowser) {
+        AppendLog("CMainDlg::TickCheckbox. m_spBrowser object null in TickCheckbox");
+        return false;
+    }
+    const std::string name = "RCGroup" + groupName.substr(0, 255);
+    const CBrowserResult<std::size_t> count = m_ports.m_browser.m_page.CountElementsByName(name);
+    if (!count.Ok()) {
+        return true;  // no collection: nothing to tick
+    }
+    for (std::size_t index = 0; index < *count.m_value; ++index) {
+        if (!m_ports.m_browser.m_page.BringToFront().Ok()) {
+            AppendLog("CMainDlg::TickCheckbox. Main Window handle not obtained in TickCheckBox");
+            return false;
+        }
+        // An element that cannot be reached is skipped.
+        m_ports.m_browser.m_page.PressSpaceOn(name, index);
+    }
+    return true;
+}
+
+}  // namespace kova

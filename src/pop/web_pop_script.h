@@ -1,0 +1,20 @@
+// The scripts the web pop runs in the form page: a caller's text as a string the page's script
+// language reads back exactly and never as script of its own.
+#pragma once
+
+#include <string>
+
+namespace kova {
+
+// A configured field id is the form's numeric field id: digits only.
+bool IsFieldId(const std::string& fieldId);
+
+// The text as a single-quoted script string. Backslash, both quotes, CR and LF are written
+// with a backslash; "<", U+2028, U+2029 and every other control byte as \uXXXX, so no text
+// can end the string, the line or an enclosing script element.
+std::string ScriptString(const std::string& text);
+
+// "F(<fieldId>).S(new CharType('<text>'));" with the text as ScriptString writes it.
+std::string InsertTextScript(const std::string& fieldId, const std::string& text);
+
+}  // namespace kova

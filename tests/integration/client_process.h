@@ -1,0 +1,107 @@
+// The real kova4remedy in a test: the program with pipes on its standard input, output and
+// error, each output collected as it comes. Needs kova_uses_client_program(<target>).
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/unique_fd.h"
+#include "support/child_process.h"
+#include "support/temp_environment.h"
+
+namespace kova::test {
+
+// Generous: the sanitizer builds are slow, and the client's start-up connects over TCP.
+inline constexpr std::chrono::milliseconds kClientBound{30000};
+
+// Everything a pipe delivers, collected by a thread of its own.
+class COutputCollector {
+  public:
+    COutputCollector() = default;
+    COutputCollector(const COutputCollector&) = delete;
+    COutputCollector& operator=(const COutputCollector&) = delete;
+    ~COutputCollector() {
+        if (m_thread.joinable()) {
+            m_thread.join();  // ends when the program's end closes the pipe
+        }
+    }
+
+    void Start(int fd) {
+        m_fd.Reset(fd);
+        m_thread = std::thread([this] {
+            char chunk[4096];
+            for (ssize_t got; (got = ::read(m_fd.Get(), chunk, sizeof chunk)) > 0;) {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_text.append(chunk, static_cast<std::size_t>(got));
+            }
+        });
+    }
+    std::string Text() const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_text;
+    }
+    bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
+
+  private:
+    CUniqueFd m_fd;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::string m_text;
+};
+
+// The client program with pipes on its standard input, output and error.
+class CClientProcess {
+  public:
+    explicit CClientProcess(std::vector<std::string> args) : m_process(Argv(std::move(args))) {
+        m_stdout.Start(m_process.TakeStdout());
+        m_stderr.Start(m_process.TakeStderr());
+    }
+    ~CClientProcess() { m_process.Kill(); }
+    CClientProcess(const CClientProcess&) = delete;
+    CClientProcess& operator=(const CClientProcess&) = delete;
+
+    void Send(const std::string& line) { ASSERT_TRUE(m_process.WriteLine(line)); }
+    void Signal(int signal) { m_process.Signal(signal); }
+    pid_t Pid() const { return m_process.Pid(); }
+
+    // The exit status once the program ended within the bound; nullopt when it did not end.
+    std::optional<int> WaitExit(std::chrono::milliseconds bound = kClientBound) {
+        return m_process.WaitExit(bound);
+    }
+
+    const COutputCollector& Out() const { return m_stdout; }
+    const COutputCollector& Err() const { return m_stderr; }
+
+  private:
+    static std::vector<std::string> Argv(std::vector<std::string> args) {
+        args.insert(args.begin(), KOVA_CLIENT_PATH);
+        return args;
+    }
+
+    // Declared before the collectors: they are destroyed first, after the program has ended.
+    test::CChildProcess m_process;
+    COutputCollector m_stdout;
+    COutputCollector m_stderr;
+};
+
+// The client's data folder with its settings: the server on loopback at serverPort, the
+// extension 201 preselected with extnItems ("Key=value\r\n" lines) after it, full logging.
+inline void WriteClientSettings(const TempEnvironment& env, int serverPort,
+                                const std::string& extnItems = std::string()) {
+    ::mkdir((env.Root() + "/data").c_str(), 0700);
+    ::mkdir(env.DataFolder().c_str(), 0700);
+    WriteFile(env.DataFolder() + "/kova.ini",
+              "[Connection]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(serverPort) +
+                  "\r\n[Extn]\r\nDevice=201\r\n" + extnItems + "[Logging]\r\nLevel=1\r\n");
+}
+
+}  // namespace kova::test

@@ -1,0 +1,235 @@
+// The web pop end to end: kova4remedy --headless with client type Thin against kova-server,
+// popping into kova-webtier's form in a real headless Chromium. What the form received is read
+// back from the web tier's record; hostile callers' texts must arrive exactly and never run.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/data_folder.h"
+#include "integration/client_process.h"
+#include "support/temp_environment.h"
+#include "support/wait_for.h"
+#include "tools/server_process.h"
+#include "tools/webtier_process.h"
+
+namespace kova {
+namespace {
+
+constexpr const char* kCallerField = "536870915";
+constexpr const char* kUserDataField = "536870920";
+
+// Whether a browser program of this name is on the PATH.
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string rest = path != nullptr ? path : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string folder = rest.substr(0, colon);
+        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) {
+            return true;
+        }
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    }
+    return false;
+}
+
+// The processes the program started, by their ids.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    const std::string tasks = "/proc/" + std::to_string(parent) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::istringstream list(test::ReadFile(task.path().string() + "/children"));
+        for (pid_t child = 0; list >> child;) {
+            children.push_back(child);
+        }
+    }
+    return children;
+}
+
+class WebPopEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!OnPath("chromium")) {
+            GTEST_SKIP() << "no chromium on the PATH";
+        }
+    }
+
+    // The web tier lets in the headless client's cancelled login; the server's Thin
+    // configuration points at it. The check box group before the flags that hold its key.
+    void Start(const std::vector<std::string>& webTierArgs, const std::string& flags,
+               const std::vector<std::string>& clientArgs = {"--browser-headless"}) {
+        std::vector<std::string> args = {"--guest"};
+        args.insert(args.end(), webTierArgs.begin(), webTierArgs.end());
+        m_webTier.emplace(args);
+        test::WriteFile(
+            m_env.Root() + "/server.conf",
+            "[devices]\n201 = 5001\n[CustomSettings]\n"
+            "Entries2 = tickcheckbox=536870925,RemedyServer=remedy1,Form=HPD:Case Log,"
+            "WebServer=127.0.0.1:" +
+                std::to_string(m_webTier->Port()) +
+                ",Context=arsys,callerid=536870915,userdata=536870920,popformopenmode=1,"
+                "alertcallerid=1,alertuserdata=1," +
+                flags + "\n[general]\nAgentLogin = 0\n");
+        m_server.emplace(std::vector<std::string>{"--config", m_env.Root() + "/server.conf"});
+        test::WriteClientSettings(m_env, m_server->Port(), "ClientType=1\r\n");
+        std::vector<std::string> client = {"--headless"};
+        client.insert(client.end(), clientArgs.begin(), clientArgs.end());
+        m_client.emplace(client);
+        m_server->WaitForLine("client 1 connected");
+        ASSERT_TRUE(WaitForLog("Device list received"));
+        m_client->Send("Select Extension");
+        m_server->WaitForLine("client 1 registered 201");
+    }
+
+    std::string Log() const { return test::ReadFile(GetLogFilePath()); }
+    bool WaitForLog(const std::string& part) const {
+        return test::WaitFor([&] { return Log().find(part) != std::string::npos; },
+                             test::kClientBound);
+    }
+
+    // The last text written into the field, or nullopt while none was.
+    std::optional<std::string> Field(const std::string& id) const {
+        const auto answer = m_webTier->Client()->Get("/field/" + id);
+        if (!answer || answer->status != 200) {
+            return std::nullopt;
+        }
+        return answer->body;
+    }
+    bool WaitForField(const std::string& id, const std::string& text) const {
+        return test::WaitFor([&] { return Field(id) == text; }, test::kClientBound);
+    }
+    std::string Status() const {
+        const auto answer = m_webTier->Client()->Get("/status");
+        return answer ? answer->body : std::string();
+    }
+
+    void Exit() {
+        m_client->Send("Exit");
+        EXPECT_EQ(m_client->WaitExit(), std::optional<int>(1));
+    }
+
+    test::TempEnvironment m_env;
+    std::optional<test::CWebTierProcess> m_webTier;
+    std::optional<test::CServerProcess> m_server;
+    std::optional<test::CClientProcess> m_client;
+};
+
+TEST_F(WebPopEndToEndTest, ARingFillsTheFormAndTicksTheBox) {
+    Start({}, "alertickcheckbox=1,");
+    m_server->Command("ring 201 5551234 ticket=INC000123");
+    EXPECT_TRUE(WaitForField(kCallerField, "5551234")) << Status();
+    EXPECT_TRUE(WaitForField(kUserDataField, "ticket=INC000123")) << Status();
+    EXPECT_TRUE(test::WaitFor(
+        [&] { return Status().find("ticked RCGroup536870925 0 on") != std::string::npos; },
+        test::kClientBound))
+        << Status();
+    EXPECT_TRUE(WaitForLog("CMainDlg::OnDocumentComplete - this is our Remedy form"));
+    EXPECT_TRUE(WaitForLog("entered text is same as text we posted"));
+    EXPECT_NE(Status().find("sentinel intact"), std::string::npos) << Status();
+    Exit();
+}
+
+TEST_F(WebPopEndToEndTest, PostingRetriesUntilTheFormsSetterAppears) {
+    // The first pass finds F missing for both fields, the retry writes both.
+    Start({"--f-missing", "2"}, "");
+    m_server->Command("ring 201 5551234 ticket");
+    EXPECT_TRUE(WaitForField(kCallerField, "5551234")) << Status();
+    EXPECT_TRUE(WaitForField(kUserDataField, "ticket")) << Status();
+    EXPECT_TRUE(WaitForLog("CMainDlg::PostThinData m_ThinEventstage set to StageEventWaitToPost"));
+    EXPECT_TRUE(WaitForLog("CMainDlg::PostThinData, resetting retry timer, retry count: 1"));
+    EXPECT_NE(Status().find("f-missing 2"), std::string::npos) << Status();
+    Exit();
+}
+
+TEST_F(WebPopEndToEndTest, AnAmpersandReadsBackAsAnEntityAndIsRetried) {
+    Start({}, "");
+    m_server->Command("ring 201 5551234 a&b");
+    EXPECT_TRUE(WaitForField(kUserDataField, "a&b")) << Status();
+    EXPECT_TRUE(WaitForLog("entered text is not same as text we posted"));
+    EXPECT_TRUE(WaitForLog("CMainDlg::PostThinData, resetting retry timer, retry count: 2"));
+    Exit();
+}
+
+// The browser ends as if its user closed it: the pop lets it go, and the next ring opens a
+// new one that is popped into as the first was.
+TEST_F(WebPopEndToEndTest, TheBrowserClosedIsLetGoAndTheNextPopOpensANewOne) {
+    Start({}, "");
+    m_server->Command("ring 201 5551234 first");
+    ASSERT_TRUE(WaitForField(kUserDataField, "first")) << Status();
+    const std::vector<pid_t> browsers = ChildrenOf(m_client->Pid());
+    ASSERT_EQ(browsers.size(), 1u);
+    ::kill(browsers[0], SIGTERM);
+    EXPECT_TRUE(WaitForLog("User has quit Internet Explorer"));
+    m_server->Command("hangup last");
+    m_server->Command("ring 201 5559876 second");
+    EXPECT_TRUE(WaitForField(kUserDataField, "second")) << Status();
+    EXPECT_EQ(Field(kCallerField), "5559876");
+    // The old browser is reaped once it has ended, which a loaded machine may take a moment to.
+    std::vector<pid_t> now;
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            now = ChildrenOf(m_client->Pid());
+            return now.size() == 1 && now[0] != browsers[0];
+        },
+        test::kClientBound))
+        << now.size() << " browsers";
+    Exit();
+}
+
+TEST_F(WebPopEndToEndTest, AMissingBrowserIsLoggedAndTheClientKeepsRunning) {
+    Start({}, "", {"--browser", "no-such-browser-program"});
+    m_server->Command("ring 201 5551234 first");
+    EXPECT_TRUE(WaitForLog("CMainDlg.PostToRemedyThin. "));
+    EXPECT_NE(Log().find("no-such-browser-program"), std::string::npos) << Log();
+    m_client->Send("Open");
+    EXPECT_TRUE(test::WaitFor([&] { return m_client->Out().Contains("Telephony Devices: 1"); },
+                              test::kClientBound));
+    Exit();
+}
+
+// A caller id (one word on the server's command line) and user data from a hostile caller.
+struct HostileCase {
+    const char* m_szName;
+    std::string m_strCallerId;
+    std::string m_strUserData;
+};
+
+class WebPopHostileTest : public WebPopEndToEndTest,
+                          public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(WebPopHostileTest, TextsArriveExactlyAndNeverRunAsScript) {
+    Start({}, "");
+    m_server->Command("ring 201 " + GetParam().m_strCallerId + " " + GetParam().m_strUserData);
+    EXPECT_TRUE(WaitForField(kCallerField, GetParam().m_strCallerId)) << Status();
+    EXPECT_TRUE(WaitForField(kUserDataField, GetParam().m_strUserData)) << Status();
+    const std::string status = Status();
+    EXPECT_NE(status.find("sentinel intact"), std::string::npos) << status;
+    Exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, WebPopHostileTest,
+    ::testing::Values(HostileCase{"Quotes", "'\"'\"", "it's \"quoted\" and 'single'"},
+                      HostileCase{"Backslashes", "\\'\\", "\\'); alert(1); //\\"},
+                      HostileCase{"BreaksOutOfTheCall", "');alert(1);('", "'); alert(1); ('"},
+                      HostileCase{"ClosesTheScript", "</script><script>alert(1)</script>",
+                                  "</script><script>window.kovaSentinel='x'</script>"},
+                      HostileCase{"LineSeparators",
+                                  "a\xE2\x80\xA8"
+                                  "b\xE2\x80\xA9"
+                                  "c",
+                                  "x\xE2\x80\xA8');alert(1);//"},
+                      HostileCase{"Long", std::string(255, '\''), std::string(255, '\\')}),
+    [](const auto& testParam) { return std::string(testParam.param.m_szName); });
+
+}  // namespace
+}  // namespace kova

@@ -1,0 +1,110 @@
+// What the web pop refuses to do: open an address that was cut or bent, run a script for a
+// field id that is not a number, or show the agent's password in the log.
+#include <gtest/gtest.h>
+
+#include "pop/web_pop_fixture.h"
+
+namespace kova {
+namespace {
+
+class WebPopGuardsTest : public test::WebPopTest {
+  protected:
+    // A key is read at its first occurrence: these items win over the shared ones.
+    void ConfigureFirst(const std::string& items) {
+        m_configuration.OnPrivateData("Entries2" + items + test::kThinFields.substr(8) +
+                                      "alertcallerid=1,");
+    }
+};
+
+TEST_F(WebPopGuardsTest, AnAddressLongerThanTheLimitIsNotOpened) {
+    ConfigureFirst("Form=" + std::string(480, 'F') + ",");
+    Ring();
+    EXPECT_TRUE(m_browser.CallsOf("Navigate").empty());
+    EXPECT_TRUE(m_browser.CallsOf("Launch").empty());
+    EXPECT_EQ(LogCount("CMainDlg.PostToRemedyThin. The form's address is longer than 511 "
+                       "characters; it is not opened"),
+              1u);
+}
+
+TEST_F(WebPopGuardsTest, AnAddressAtTheLimitIsOpened) {
+    // 511 characters in all with this form name.
+    const std::string base =
+        "http://web.example:8080/arsys/servlet/ViewFormServlet?form=&server=ars1&mode=Submit&"
+        "username=agent&pwd=pa%2Bs+s%25";
+    ConfigureFirst("Form=" + std::string(511 - base.size(), 'F') + ",");
+    Ring();
+    const std::vector<std::string> navigated = m_browser.CallsOf("Navigate");
+    ASSERT_EQ(navigated.size(), 1u);
+    EXPECT_EQ(navigated[0].size(), 511u);
+}
+
+TEST_F(WebPopGuardsTest, AWebServerThatWouldBendTheAddressIsRefused) {
+    m_configuration.OnPrivateData("Entries2WebServer=evil.example/x?,Form=F,alertcallerid=1,");
+    Ring();
+    EXPECT_TRUE(m_browser.Calls().empty());
+    EXPECT_TRUE(
+        LogHas("CMainDlg.PostToRemedyThin. The form is not opened: the web server is not a "
+               "host name with an optional port: evil.example/x?"));
+}
+
+TEST_F(WebPopGuardsTest, AFieldIdThatIsNotANumberRunsNothing) {
+    ConfigureFirst("callerid=1);alert(1,");
+    Ring();
+    LoadForm();
+    ASSERT_TRUE(FirePost());
+    EXPECT_TRUE(Scripts().empty());
+    EXPECT_TRUE(LogHas("CMainDlg::JavascriptInsertText. fieldid is not a number: 1);alert(1"));
+}
+
+TEST_F(WebPopGuardsTest, TheCallersTextGoesInAsAStringOnly) {
+    Configure("alertcallerid=1,");
+    CPopCall call = Call();
+    call.m_strCallerId = "'); alert(1); ('";
+    m_browser.SetElementHtml("arid102", call.m_strCallerId);
+    Ring(call);
+    LoadForm();
+    ASSERT_TRUE(FirePost());
+    EXPECT_EQ(Scripts(),
+              (std::vector<std::string>{"F(102).S(new CharType('\\'); alert(1); (\\''));"}));
+    EXPECT_FALSE(PostTimerRunning());
+}
+
+TEST_F(WebPopGuardsTest, ACallersLineBreaksForgeNoLogLine) {
+    m_line.SetFullLogging(true);
+    Configure("alertcallerid=1,");
+    CPopCall call = Call();
+    call.m_strCallerId = "1\r\nCMainDlg::forged";
+    m_browser.SetElementHtml("arid102", call.m_strCallerId);
+    Ring(call);
+    LoadForm();
+    ASSERT_TRUE(FirePost());
+    EXPECT_TRUE(LogHas("successfully inserted text: 1  CMainDlg::forged into fieldid: 102"));
+    EXPECT_FALSE(LogHas("CMainDlg::forged into fieldid: 102"));
+}
+
+// Everything logged in a pop whose every step can show an address: the page's loads, a failed
+// navigation, a failed launch.
+TEST_F(WebPopGuardsTest, NoLogLineShowsThePassword) {
+    m_line.SetFullLogging(true);
+    Configure("alertcallerid=1,");
+    Ring();
+    m_browser.FireLoadFinished(
+        "http://web.example:8080/arsys/forms/ars1/HPD%3ACase%20Log/?x=1&pwd=pa%2Bs+s%25", true);
+    m_browser.Fail("Navigate",
+                   "cannot open http://web.example:8080/?username=agent&pwd=pa%2Bs+s%25");
+    Ring();
+    m_browser.FireGone();
+    m_browser.Fail("Launch", "started with pa%2Bs+s%25 and failed");
+    Ring();
+    const std::string log = test::ReadFile(GetLogFilePath());
+    EXPECT_TRUE(
+        LogHas("CMainDlg::OnDocumentComplete URL: "
+               "http://web.example:8080/arsys/forms/ars1/HPD:Case%20Log/?x=1&pwd=*********"));
+    EXPECT_NE(log.find("CMainDlg.PostToRemedyThin. cannot open"), std::string::npos);
+    EXPECT_NE(log.find("CMainDlg.PostToRemedyThin. started with"), std::string::npos);
+    EXPECT_EQ(log.find("pa%2Bs+s%25"), std::string::npos) << log;
+    EXPECT_EQ(log.find("pa+s s%"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace kova
