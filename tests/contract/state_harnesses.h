@@ -38,6 +38,7 @@ template <class TrayIcon>
 class StateTrayHarness {
   public:
     ITrayIcon& Tray() { return m_tray; }
+    bool DesktopHasTray() const { return true; }
     bool IsIconShown() const { return m_tray.IsShown(); }
     int IconShown() const { return m_tray.ShownIcon(); }
     std::string TipShown() const { return m_tray.ShownTip(); }

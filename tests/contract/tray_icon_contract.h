@@ -15,6 +15,7 @@ namespace kova::contract {
 // An adapter joins with a default-constructible harness H:
 //   ITrayIcon& Tray();
 // and a driver for what the agent sees:
+//   bool DesktopHasTray();  // false where no tray can show an icon: adding it fails there
 //   bool IsIconShown();  int IconShown();  std::string TipShown();
 //   std::vector<std::string> MenuTextsShown();  // the menu's items as they read, in order
 //   std::string DefaultItemShown();             // the text of the item in bold, "" for none
@@ -32,7 +33,7 @@ TYPED_TEST_P(TrayIconContract, ShowsTheMenuInItsOrderWithItsDefault) {
                       {CmdSoftphone, "&Softphone..."},
                       {CmdExit, "E&xit"}},
                      1);
-    ASSERT_TRUE(h.Tray().AddIcon(IconUnregistered, "Register Extension"));
+    EXPECT_EQ(h.Tray().AddIcon(IconUnregistered, "Register Extension"), h.DesktopHasTray());
     EXPECT_EQ(h.MenuTextsShown(),
               (std::vector<std::string>{"Select &Extension", "&Softphone...", "E&xit"}));
     EXPECT_EQ(h.DefaultItemShown(), "&Softphone...");
@@ -42,12 +43,12 @@ TYPED_TEST_P(TrayIconContract, ShowsTheLastLookAddedUntilRemoved) {
     auto& h = this->m_h;
     h.Tray().SetMenu({{CmdSelectExtension, "Select &Extension"}, {CmdExit, "E&xit"}}, 0);
     EXPECT_FALSE(h.IsIconShown());
-    EXPECT_TRUE(h.Tray().AddIcon(IconUnregistered, "Register Extension"));
-    EXPECT_TRUE(h.IsIconShown());
+    EXPECT_EQ(h.Tray().AddIcon(IconUnregistered, "Register Extension"), h.DesktopHasTray());
+    EXPECT_EQ(h.IsIconShown(), h.DesktopHasTray());
     EXPECT_EQ(h.IconShown(), IconUnregistered);
     EXPECT_EQ(h.TipShown(), "Register Extension");
 
-    EXPECT_TRUE(h.Tray().AddIcon(IconRegistered, "Extn Registered"));
+    EXPECT_EQ(h.Tray().AddIcon(IconRegistered, "Extn Registered"), h.DesktopHasTray());
     EXPECT_EQ(h.IconShown(), IconRegistered) << "adding replaces the look shown";
     EXPECT_EQ(h.TipShown(), "Extn Registered");
 
@@ -55,8 +56,8 @@ TYPED_TEST_P(TrayIconContract, ShowsTheLastLookAddedUntilRemoved) {
     EXPECT_FALSE(h.IsIconShown());
     h.Tray().RemoveIcon();
     EXPECT_FALSE(h.IsIconShown()) << "removing a removed icon does nothing";
-    EXPECT_TRUE(h.Tray().AddIcon(IconRegistered, "Extn Registered"));
-    EXPECT_TRUE(h.IsIconShown());
+    EXPECT_EQ(h.Tray().AddIcon(IconRegistered, "Extn Registered"), h.DesktopHasTray());
+    EXPECT_EQ(h.IsIconShown(), h.DesktopHasTray());
     EXPECT_EQ(h.MenuTextsShown(), (std::vector<std::string>{"Select &Extension", "E&xit"}))
         << "the menu stays as it was set";
 }

@@ -66,6 +66,8 @@ TEST_F(QtMainWindowTest, EnterAppliesEscAndTheCloseBoxCancelWithoutHiding) {
 TEST_F(QtMainWindowTest, OnlyTheAgentsComboChoicesAreCommands) {
     m_window.SelectLoggingLevel(0);
     m_window.SelectClientType(0);
+    // As once connected: the client type starts disabled.
+    m_window.EnableClientType(true);
     EXPECT_TRUE(m_target.m_commands.empty());
 
     auto* level = FindControl<QComboBox>(Window(), CmdOutputLogLevel);

@@ -1,13 +1,17 @@
-// Helpers of the Qt adapter tests: finding a window's control by id, acting on the modal box a
-// call is about to open, and recording what the core side receives.
+// Helpers of the Qt adapter tests: finding a window's control by id or label, typing over a
+// field, acting on the modal box a call is about to open, and recording what the core receives.
 #pragma once
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +23,28 @@ namespace kova::test {
 template <class Control = QWidget>
 Control* FindControl(QWidget& window, int controlId) {
     return window.findChild<Control*>(ControlName(controlId));
+}
+
+// The control whose accessible name (its label without the mnemonic) is name.
+template <class Control>
+Control* NamedControl(QWidget& window, const QString& name) {
+    for (Control* control : window.findChildren<Control*>()) {
+        if (control->accessibleName() == name) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+// Replaces a field's text as the agent does: selects it all and types over it.
+inline void TypeOver(QLineEdit* edit, const std::string& text) {
+    if (edit == nullptr) {
+        ADD_FAILURE() << "no such field";
+        return;
+    }
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromStdString(text));
 }
 
 // Runs act on the modal box once it is up, from inside its own loop.

@@ -118,6 +118,8 @@ void CQtMainWindow::BuildControls() {
 
     m_loggingLevel = new QComboBox(&window);
     m_loggingLevel->addItems({QStringLiteral("Minimal"), QStringLiteral("Full")});
+    // Nothing is selected until the core selects the saved choice.
+    m_loggingLevel->setCurrentIndex(-1);
     grid->addWidget(
         BuddyLabel(QStringLiteral("Logging Level"), *m_loggingLevel, CmdOutputLogLevel, &window), 1,
         0);
@@ -128,6 +130,9 @@ void CQtMainWindow::BuildControls() {
 
     m_clientType = new QComboBox(&window);
     m_clientType->addItems({QStringLiteral("Thick"), QStringLiteral("Thin")});
+    m_clientType->setCurrentIndex(-1);
+    // Usable once the core has connected to the server.
+    m_clientType->setEnabled(false);
     grid->addWidget(
         BuddyLabel(QStringLiteral("Remedy Client Type"), *m_clientType, CmdClientType, &window), 2,
         0);

@@ -34,6 +34,8 @@ class CQtMinipop::CWindow : public QFrame {
 
     void SetText(const std::string& text) {
         m_strText = text;
+        // Painted text is invisible to a screen reader.
+        setAccessibleName(ToQt(text));
         repaint();
     }
 

@@ -1,0 +1,156 @@
+// The real kova4remedy with its desktop front end against the real kova-server, on a private X
+// display with a system tray: the devices listed, Select Extension from the tray menu, a ring
+// shown as the minipop whose click pops the call into the stand-in, and Exit.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/data_folder.h"
+#include "integration/desktop_display.h"
+#include "support/temp_environment.h"
+#include "support/wait_for.h"
+#include "tools/server_process.h"
+
+namespace kova {
+namespace {
+
+using namespace std::chrono_literals;
+using test::CXvfbDisplay;
+using test::CXWindow;
+
+// Generous: the sanitizer builds are slow, and the client's start-up connects over TCP.
+constexpr std::chrono::milliseconds kBound = 30s;
+
+constexpr const char* kServerConfig =
+    "[devices]\n"
+    "201 = 5001\n"
+    "[CustomSettings]\n"
+    "Entries1 = RemedyServer=remedy1,Form=HPD:Case Log,callid=536870914,callerid=536870915,"
+    "userdata=536870920,popformopenmode=1,saveformonpop=1,alertcallerid=1,alertcallid=1,"
+    "alertuserdata=1,\n"
+    "[general]\n"
+    "AgentLogin = 0\n";
+
+// The program's windows as the X server has them; the tray icon is the small one in the panel.
+std::optional<CXWindow> FindWindow(bool (*matches)(const CXWindow&)) {
+    for (const CXWindow& window : CXvfbDisplay::VisibleWindows("kova4remedy")) {
+        if (matches(window)) {
+            return window;
+        }
+    }
+    return std::nullopt;
+}
+bool IsTrayIcon(const CXWindow& window) {
+    return window.m_nHeight <= 24 && window.m_nWidth <= 24;
+}
+bool IsMinipop(const CXWindow& window) {
+    return window.m_nWidth == 120 && window.m_nHeight == 100;
+}
+bool IsExtensionSelection(const CXWindow& window) {
+    return window.m_strName == "Kova - Extension Selection";
+}
+
+class DesktopEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::vector<std::string> missing = CXvfbDisplay::MissingTools();
+        if (!missing.empty()) {
+            std::string names;
+            for (const std::string& tool : missing) {
+                names += " " + tool;
+            }
+            GTEST_SKIP() << "not installed (scripts/setup.sh installs them):" << names;
+        }
+        m_env.Set("QT_QPA_PLATFORM", "xcb");
+        m_env.Set("WAYLAND_DISPLAY", std::nullopt);
+        m_display.emplace();
+        test::WriteFile(m_env.Root() + "/server.conf", kServerConfig);
+        m_server.emplace(std::vector<std::string>{"--config", m_env.Root() + "/server.conf"});
+        ::mkdir((m_env.Root() + "/data").c_str(), 0700);
+        ::mkdir(m_env.DataFolder().c_str(), 0700);
+        // Extension 201 preselected, the Minipop pop type.
+        test::WriteFile(
+            m_env.DataFolder() + "/kova.ini",
+            "[Connection]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(m_server->Port()) +
+                "\r\n[Extn]\r\nDevice=201\r\npoptype=1\r\n[Logging]\r\nLevel=1\r\n");
+    }
+
+    std::string Log() const { return test::ReadFile(GetLogFilePath()); }
+    bool WaitForLog(const std::string& part) const {
+        return test::WaitFor([&] { return Log().find(part) != std::string::npos; }, kBound);
+    }
+    std::optional<CXWindow> WaitForWindow(bool (*matches)(const CXWindow&)) const {
+        std::optional<CXWindow> found;
+        test::PollFor([&] { return (found = FindWindow(matches)).has_value(); }, kBound);
+        return found;
+    }
+
+    // Opens the tray icon's menu and picks an item by its mnemonic. The icon is a new window
+    // after each change of look, which Qt may not have taken in when the first click comes:
+    // the click is repeated until the menu is up.
+    void ChooseFromTrayMenu(const std::string& mnemonic) {
+        const std::optional<CXWindow> icon = WaitForWindow(IsTrayIcon);
+        ASSERT_TRUE(icon) << "the tray icon is shown";
+        const std::size_t before = CXvfbDisplay::VisibleWindows("kova4remedy").size();
+        const auto menuOpen = [&] {
+            return CXvfbDisplay::VisibleWindows("kova4remedy").size() > before;
+        };
+        ASSERT_TRUE(test::PollFor(
+            [&] {
+                CXvfbDisplay::Click(*icon, 3);
+                return test::PollFor(menuOpen, 500ms);
+            },
+            kBound))
+            << "the menu opens";
+        CXvfbDisplay::Key(mnemonic);
+    }
+
+    test::TempEnvironment m_env;
+    std::optional<CXvfbDisplay> m_display;
+    std::optional<test::CServerProcess> m_server;
+};
+
+TEST_F(DesktopEndToEndTest, RegistersFromTheTrayPopsTheMinipopsCallAndExitsWithOne) {
+    test::CHelperProcess client({KOVA_CLIENT_PATH});
+    m_server->WaitForLine("client 1 connected");
+    ASSERT_TRUE(WaitForLog("Device list received"));
+    EXPECT_EQ(Log().find("the main window is shown instead"), std::string::npos)
+        << "the panel is the desktop's system tray";
+
+    ChooseFromTrayMenu("e");  // "Select &Extension"
+    ASSERT_TRUE(WaitForWindow(IsExtensionSelection));
+    CXvfbDisplay::Key("Return");  // "&Select", 201 preselected
+    m_server->WaitForLine("client 1 registered 201");
+    ASSERT_TRUE(WaitForLog("Client registered"));
+
+    m_server->Command("ring 201 5551234 ticket=INC000123");
+    const std::optional<CXWindow> minipop = WaitForWindow(IsMinipop);
+    ASSERT_TRUE(minipop) << "the ring shows the minipop";
+    EXPECT_EQ(minipop->m_nX, 1280 - 150);
+    EXPECT_EQ(minipop->m_nY, 1024 - 150);
+    CXvfbDisplay::Click(*minipop, 1);
+    // The click pops the call into a saved form of the stand-in, written to its file.
+    const std::string standin = m_env.DataFolder() + "/remedy_standin.txt";
+    EXPECT_TRUE(test::WaitFor(
+        [&] { return test::ReadFile(standin).find("536870915=5551234\n") != std::string::npos; },
+        kBound))
+        << test::ReadFile(standin);
+    const std::string entries = test::ReadFile(standin);
+    EXPECT_NE(entries.find("[HPD:Case Log 000000000000001]"), std::string::npos) << entries;
+    EXPECT_NE(entries.find("536870920=ticket=INC000123\n"), std::string::npos) << entries;
+    EXPECT_TRUE(test::PollFor([] { return !FindWindow(IsMinipop); }, kBound))
+        << "the click closes the minipop";
+
+    ChooseFromTrayMenu("x");  // "E&xit"
+    m_server->WaitForLine("client 1 unregistered 201");
+    m_server->WaitForLine("client 1 is leaving");
+    EXPECT_EQ(client.Process().WaitExit(kBound), std::optional<int>(1));
+}
+
+}  // namespace
+}  // namespace kova
