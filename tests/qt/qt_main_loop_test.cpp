@@ -1,5 +1,6 @@
 // The main loop on Qt's event loop: order across posting threads, Quit before and inside Run,
 // timers restarted and killed from their own callback, and tasks and timers inside a modal box.
+#include <QApplication>
 #include <QDialog>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,35 @@ TEST(QtMainLoop, PostedTasksAndTimersRunInsideAModalBox) {
     EXPECT_TRUE(taskRan);
     EXPECT_TRUE(timerRan);
     EXPECT_EQ(dialogResult, QDialog::Accepted);
+}
+
+// The session ending while a box waits for the agent: the box is cancelled and Run returns.
+TEST(QtMainLoop, AQuitWhileModalBoxesAreOpenCancelsThemAndEndsRun) {
+    CQtMainLoop loop;
+    std::vector<int> results;
+    // Should the boxes stay, this ends them after a generous bound instead of hanging the test.
+    int owner = 0;
+    bool stayedOpen = false;
+    loop.StartTimer(&owner, 1, 20000, [&] {
+        loop.KillTimer(&owner, 1);
+        stayedOpen = true;
+        while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            modal->reject();
+        }
+    });
+    loop.Post([&] {
+        QDialog outer;
+        loop.Post([&] {
+            QDialog inner;
+            loop.Post([&] { loop.Quit(3); });
+            results.push_back(inner.exec());
+        });
+        results.push_back(outer.exec());
+    });
+    EXPECT_EQ(loop.Run(), 3);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(results, (std::vector<int>{QDialog::Rejected, QDialog::Rejected}));
+    loop.KillTimer(&owner, 1);
 }
 
 TEST(QtMainLoop, DestroyingTheLoopDiscardsItsTasksAndTimers) {

@@ -2,8 +2,11 @@
 // window timers as QTimers by owner and id.
 #include "qt_main_loop.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QWidget>
 
 namespace kova {
 
@@ -128,9 +131,28 @@ void CQtMainLoop::Quit(int exitCode) {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_nRunGeneration == generation && m_bRunning && m_pLoop != nullptr) {
                 m_pLoop->exit(m_nExitCode);
+                EndModalBoxes();
             }
         },
         Qt::QueuedConnection);
+}
+
+void CQtMainLoop::EndModalBoxes() {
+    // A modal box runs its own loop inside Run's, which cannot return before it does: a Quit
+    // (the session ending, say) would otherwise wait for the agent to close the box. Each box
+    // is cancelled; its caller sees a Cancel and the program then ends.
+    QWidget* last = nullptr;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == last) {
+            break;  // it refused to close
+        }
+        last = modal;
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+    }
 }
 
 }  // namespace kova

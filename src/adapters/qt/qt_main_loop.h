@@ -43,6 +43,8 @@ class CQtMainLoop : public IMainLoop {
     // One queued call per posted task; each runs the oldest task, so that a Quit stops the
     // tasks behind it and a modal box's loop keeps running them.
     void WakeOne();
+    // Cancels every modal box open, so that a Quit is not held up by one.
+    static void EndModalBoxes();
     void RequestWake();
     void FireTimer(const TimerKey& key);
 
