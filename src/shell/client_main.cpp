@@ -33,11 +33,13 @@ int RunSession(const CClientFrontEnd& frontEnd, bool simulator) {
     CEventSelect engine(loop);
     CClientRoot root(engine, ports, simulator);
     CMainDlg& mainWindow = root.MainWindow();
-    // Before the start-up connection, so that a session end during it is not lost.
+    // The start-up sequence is the loop's first task, ahead of anything the front end hands
+    // in, and runs inside the loop: its boxes and dialogs then let posted work through, a
+    // session end among it, as every later box does.
+    loop.Post([&mainWindow] { mainWindow.OnInitDialog(); });
     if (!session->Start(mainWindow, engine)) {
         AppendLog("RunClient. The front end could not deliver commands");
     }
-    mainWindow.OnInitDialog();
     const int exitCode = loop.Run();
     root.CommandQueue().StopCommandQueue();
     session->Stop();

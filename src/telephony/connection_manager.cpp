@@ -69,6 +69,11 @@ bool CConnectionManager::ConnectToServer() {
 
     if (!LoadServerSettings()) {
         const auto address = m_parts.m_serverDialog.RunServerConnection(kPortSetting.defaultText);
+        // Exit or the session's end may have come while the dialog was open (closing it): the
+        // program is ending, and nothing more is asked.
+        if (m_parts.m_line.IsExiting()) {
+            return false;
+        }
         if (!address) {
             m_parts.m_boxes.ShowBox("Kova",
                                     "You need to enter the Kova Server hostname or IP address for "
@@ -87,10 +92,6 @@ bool CConnectionManager::ConnectToServer() {
         }
     }
 
-    // Exit may have been chosen while the dialog was open.
-    if (m_parts.m_line.IsExiting()) {
-        return false;
-    }
     if (m_parts.m_linkReplaced) {
         m_parts.m_linkReplaced();
     }

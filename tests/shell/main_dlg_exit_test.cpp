@@ -82,6 +82,19 @@ TEST_F(MainDlgTest, ExitChosenInTheServerDialogConnectsNothing) {
     EXPECT_FALSE(Logged(kStartupFailed));
 }
 
+// The session ends while the start-up asks for a server; the desktop front end closes the
+// dialog as it quits, and the client must not open another box that would hold it up.
+TEST_F(MainDlgTest, TheSessionEndingInTheServerDialogAsksNothingMore) {
+    m_dialogs.SetWhileOpen([this] { m_dlg->OnSessionEnd(); });
+
+    m_dlg->OnInitDialog();
+
+    EXPECT_TRUE(m_dlg->IsExiting());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_TRUE(m_link.RequestsOf(FakeCtiLink::kConnect).empty());
+    EXPECT_FALSE(TimerRuns(IDT_RECONNECT));
+}
+
 TEST_F(MainDlgTest, ExitChosenInTheExtensionDialogRegistersNothing) {
     StartConnected();
     ASSERT_TRUE(WriteSetting(m_ini, kDeviceSetting, "201"));

@@ -114,25 +114,29 @@ int CQtMainLoop::Run() {
 
 void CQtMainLoop::Quit(int exitCode) {
     std::uint64_t generation = 0;
+    bool running = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_nExitCode = exitCode;
-        m_bQuitAsked = true;
-        if (!m_bRunning) {
-            return;  // kept for the next Run
-        }
+        m_bQuitAsked = true;  // kept for the next Run when none runs
+        running = m_bRunning;
         generation = m_nRunGeneration;
     }
-    // QEventLoop::exit belongs to the main thread; a late exit meant for an earlier Run is
-    // dropped.
+    // QEventLoop::exit and the boxes belong to the main thread; a late exit meant for an
+    // earlier Run is dropped. Boxes are ended also before Run, as the start-up's are.
     QMetaObject::invokeMethod(
         &m_context,
-        [this, generation] {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_nRunGeneration == generation && m_bRunning && m_pLoop != nullptr) {
-                m_pLoop->exit(m_nExitCode);
-                EndModalBoxes();
+        [this, generation, running] {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_bQuitAsked) {
+                    return;  // a Run has taken this Quit already
+                }
+                if (running && m_nRunGeneration == generation && m_bRunning && m_pLoop != nullptr) {
+                    m_pLoop->exit(m_nExitCode);
+                }
             }
+            EndModalBoxes();
         },
         Qt::QueuedConnection);
 }
