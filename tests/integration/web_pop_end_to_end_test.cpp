@@ -172,7 +172,8 @@ TEST_F(WebPopEndToEndTest, TheBrowserClosedIsLetGoAndTheNextPopOpensANewOne) {
     m_server->Command("hangup last");
     m_server->Command("ring 201 5559876 second");
     EXPECT_TRUE(WaitForField(kUserDataField, "second")) << Status();
-    EXPECT_EQ(Field(kCallerField), "5559876");
+    // Each field is its own write; a slow machine may report them apart.
+    EXPECT_TRUE(WaitForField(kCallerField, "5559876")) << Status();
     // The old browser is reaped once it has ended, which a loaded machine may take a moment to.
     std::vector<pid_t> now;
     EXPECT_TRUE(test::WaitFor(
