@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -46,7 +47,9 @@ bool Readable(const void* address, std::size_t size) {
     if (g_state.m_probe[1] < 0) {
         return true;
     }
-    const ssize_t written = ::write(g_state.m_probe[1], address, size);
+    // Straight to the kernel: the sanitizers' write() checks the buffer itself, and a stack
+    // frame's guard zones are exactly what a walk may probe.
+    const ssize_t written = ::syscall(SYS_write, g_state.m_probe[1], address, size);
     if (written > 0) {
         char drain[64];
         while (::read(g_state.m_probe[0], drain, sizeof drain) > 0) {

@@ -33,8 +33,14 @@ struct CFrameWalk {
     }
 };
 
-std::uintptr_t ReadWord(std::uintptr_t address) {
+// Raw reads of stack memory already probed readable: a frame's sanitizer guard zones lie among
+// what the report dumps, and are no fault of the reader.
+__attribute__((no_sanitize_address)) std::uintptr_t ReadWord(std::uintptr_t address) {
     return *reinterpret_cast<const std::uintptr_t*>(address);
+}
+
+__attribute__((no_sanitize_address)) std::uint8_t ReadByte(std::uintptr_t address) {
+    return *reinterpret_cast<const std::uint8_t*>(address);
 }
 
 }  // namespace
@@ -146,7 +152,7 @@ void FormatCrashReport(const CCrashFacts& facts, CCrashText& text) {
         }
         text.Append("         with ");
         for (std::uintptr_t byte = first; byte < last && walk.CanRead(byte, 1); ++byte) {
-            text.AppendHex(*reinterpret_cast<const std::uint8_t*>(byte), 2);
+            text.AppendHex(ReadByte(byte), 2);
             text.Append(" ");
         }
         text.EndLine();

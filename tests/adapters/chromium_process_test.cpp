@@ -29,7 +29,8 @@ namespace {
 using ::testing::Contains;
 using ::testing::Not;
 
-// Keeps descriptors 3 and 4 free while it lives, so that the next pipe() returns them.
+// Keeps descriptors 3 and 4 free while it lives, so that the next pipe() returns them, and puts
+// back what the process had there (a test runner's descriptors) once every pipe is closed.
 class FreeFixedDescriptors {
   public:
     FreeFixedDescriptors() {
@@ -51,7 +52,11 @@ class FreeFixedDescriptors {
     int m_saved[2] = {-1, -1};
 };
 
-class ProcessTest : public ::testing::TestWithParam<bool> {};
+class ProcessTest : public ::testing::TestWithParam<bool> {
+  protected:
+    // The echo through a child, its pipes closed when it returns.
+    void RunEcho();
+};
 
 // The child copies what it reads on 3 to 4: an echo only works when both sit exactly there,
 // and it ends (and we see end of file) only when nobody else holds a copy of either pipe.
@@ -60,8 +65,11 @@ TEST_P(ProcessTest, ChildTalksOnThreeAndFourAndEndsWhenTheCommandPipeCloses) {
     if (GetParam()) {
         freed.emplace();
     }
+    RunEcho();
+}
+
+void ProcessTest::RunEcho() {
     CBrowserProcess child({"/bin/sh", "-c", "exec cat <&3 >&4"}, "");
-    freed.reset();
     std::mutex mutex;
     std::vector<std::string> echoed;
     std::atomic<bool> closed{false};

@@ -148,7 +148,7 @@ TEST_F(BasicFileTest, FailedMovesAndShortReads) {
     CBasicFile file(path);
     file.Open(0, 0);
     for (const auto& [distance, method] : {std::pair{-1, 0}, std::pair{0, 3}, std::pair{0, -1}}) {
-        const CGeneralException e = Caught([&] { file.Move(distance, method); });
+        const CGeneralException e = Caught([&, d = distance, m = method] { file.Move(d, m); });
         EXPECT_EQ(e.m_nCategory, SystemCallFailed);
         EXPECT_EQ(e.m_dwLastError, static_cast<std::uint32_t>(EINVAL));
         EXPECT_EQ(e.GetText().rfind(

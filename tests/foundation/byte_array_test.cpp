@@ -282,7 +282,8 @@ TEST(ByteArrayTest, CopiesShareNothing) {
     CByteArray original = Bytes({1, 2});
     CByteArray copy(original);
     copy.Add(3);
-    original = original;  // self-assignment changes nothing
+    const CByteArray& same = original;
+    original = same;  // self-assignment changes nothing
     EXPECT_EQ(Hex(original), "0102");
     EXPECT_EQ(Hex(copy), "010203");
     copy = original;

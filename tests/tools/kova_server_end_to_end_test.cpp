@@ -175,6 +175,19 @@ TEST_F(ServerEndToEndTest, DropClosesTheClientConnections) {
     EXPECT_TRUE(second.WaitClosed());
 }
 
+// An abandoned connection stands for a host that vanished: it stays open, and nothing sent to it
+// is acknowledged any more, so a client's bound on unacknowledged data ends it.
+TEST_F(ServerEndToEndTest, AbandonedConnectionStaysOpenAndAcknowledgesNothing) {
+    CServerProcess server({});
+    CRawClient abandoned(server.Port());
+    abandoned.GiveUpUnacknowledgedAfter(std::chrono::milliseconds(500));
+    Register(abandoned, "201", 1);
+    server.Command("abandon 1");
+    server.WaitForLine("client 1 abandoned");
+    abandoned.Send(EncodeRequestFrame(2, RequestRegister, {"202"}));
+    EXPECT_TRUE(abandoned.WaitClosed());
+}
+
 // Closing is how the server ends a client's link: after its disconnect notice it closes,
 // acting on nothing sent behind the notice; other clients stay.
 TEST_F(ServerEndToEndTest, DisconnectNoticeClosesTheClientsConnection) {

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -155,6 +156,12 @@ class CRawClient {
     }
 
     void Close() { m_fd.Reset(); }
+
+    // The connection fails once data sent stays unacknowledged for longer than bound.
+    void GiveUpUnacknowledgedAfter(std::chrono::milliseconds bound) {
+        const unsigned int ms = static_cast<unsigned int>(bound.count());
+        ::setsockopt(m_fd.Get(), IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms);
+    }
 
   private:
     CUniqueFd m_fd;

@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/filter.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -254,6 +255,14 @@ void CServerLoop::Abandon(int id) {
         PrintError("no client " + std::to_string(id));
     }
     for (const int each : ids) {
+        // A host that vanished acknowledges nothing; on loopback the kernel would acknowledge
+        // for a process that merely stops reading, so the connection drops what comes in.
+        sock_filter dropAll = BPF_STMT(BPF_RET | BPF_K, 0);
+        const sock_fprog program{1, &dropAll};
+        if (::setsockopt(m_clients[each].m_fd.Get(), SOL_SOCKET, SO_ATTACH_FILTER, &program,
+                         sizeof program) != 0) {
+            PrintError("client " + std::to_string(each) + " still acknowledges what it is sent");
+        }
         m_abandoned.push_back(std::move(m_clients[each].m_fd));
         CloseClient(each, "abandoned (its connection stays open)");
     }
