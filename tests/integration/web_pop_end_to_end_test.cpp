@@ -197,6 +197,63 @@ TEST_F(WebPopEndToEndTest, AMissingBrowserIsLoggedAndTheClientKeepsRunning) {
     Exit();
 }
 
+// How many times the text stands in all.
+std::size_t CountOf(const std::string& all, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = all.find(part); at != std::string::npos; at = all.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The agent logs in at the first pop with the console's answer to the login dialog; the user
+// is kept for the next pop, which asks nothing. Change User forgets it: the ring after it shows
+// the dialog again, which logs in as another user, and that pop fills the form as that user.
+TEST_F(WebPopEndToEndTest, ChangeUserAsksAgainAtTheNextPopAndItLogsInAsTheNewUser) {
+    // Passwords with the characters the address escapes.
+    const std::string kimPassword = "pa+s s%1";
+    const std::string leePassword = "n3w&pw=2";
+    const std::string users = m_env.Root() + "/webtier.conf";
+    test::WriteFile(users, "[users]\nkim = " + kimPassword + "\nlee = " + leePassword + "\n");
+    Start({"--config", users}, "");
+    const std::string dialog = "[Login - A R System User] ";
+    m_client->Send("login kim " + kimPassword);
+    ASSERT_TRUE(test::WaitFor([&] { return m_client->Err().Contains(dialog + "next: Login kim"); },
+                              test::kClientBound));
+
+    m_server->Command("ring 201 5551234 first");
+    EXPECT_TRUE(WaitForField(kUserDataField, "first")) << Status();
+    EXPECT_TRUE(m_client->Err().Contains(dialog + "Login kim\n")) << m_client->Err().Text();
+    m_server->Command("hangup last");
+    m_server->Command("ring 201 5551235 second");
+    EXPECT_TRUE(WaitForField(kUserDataField, "second")) << Status();
+    EXPECT_EQ(CountOf(m_client->Err().Text(), dialog), 2u) << "the user is kept: no dialog";
+
+    m_client->Send("Change User");
+    m_client->Send("login lee " + leePassword);
+    ASSERT_TRUE(test::WaitFor([&] { return m_client->Err().Contains(dialog + "next: Login lee"); },
+                              test::kClientBound));
+    m_server->Command("hangup last");
+    m_server->Command("ring 201 5551236 third");
+    EXPECT_TRUE(WaitForField(kUserDataField, "third")) << Status();
+    EXPECT_TRUE(WaitForField(kCallerField, "5551236")) << Status();
+    EXPECT_TRUE(m_client->Err().Contains(dialog + "Login lee\n")) << m_client->Err().Text();
+    EXPECT_EQ(CountOf(m_client->Err().Text(), dialog), 4u) << m_client->Err().Text();
+    // The web tier's record: kim's two pops, then lee's; nobody refused, no guest.
+    for (const char* user : {"kim", "kim", "lee"}) {
+        const std::string login = m_webTier->WaitForLine("login ");
+        EXPECT_EQ(login.rfind("login " + std::string(user) + " form ", 0), 0u) << login;
+    }
+    EXPECT_NE(Status().find("logins 3\nlogins-refused 0\n"), std::string::npos) << Status();
+    Exit();
+    for (const std::string& password :
+         {kimPassword, leePassword, std::string("pa%2Bs+s%251"), std::string("n3w%26pw%3D2")}) {
+        EXPECT_EQ(Log().find(password), std::string::npos) << password << " in the log";
+        EXPECT_FALSE(m_client->Out().Contains(password)) << password << " on standard output";
+        EXPECT_FALSE(m_client->Err().Contains(password)) << password << " on standard error";
+    }
+}
+
 // A caller id (one word on the server's command line) and user data from a hostile caller.
 // Text that is not UTF-8 reaches the form read as Latin-1 where it is not: m_strCallerIdRead
 // and m_strUserDataRead say what the form holds then (empty: the text as sent), and such a
