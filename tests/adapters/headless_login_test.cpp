@@ -18,8 +18,6 @@
 namespace kova {
 namespace {
 
-constexpr const char* kTitle = "[Login - A R System User] ";
-
 TEST(HeadlessLoginDialogTest, AnAnswerGivenLogsInOnceThenTheDialogCancelsAgain) {
     std::ostringstream err;
     CHeadlessDialogs dialogs(err);
@@ -31,9 +29,12 @@ TEST(HeadlessLoginDialogTest, AnAnswerGivenLogsInOnceThenTheDialogCancelsAgain) 
     EXPECT_EQ(login->m_strUser, "kim");
     EXPECT_EQ(login->m_strPassword, "s3cret pass");
     EXPECT_EQ(dialogs.RunUserLogin("agent"), std::nullopt);
-    EXPECT_EQ(err.str(), std::string(kTitle) + "Cancel\n" + kTitle + "next: Login first\n" +
-                             kTitle + "next: Login kim\n" + kTitle + "Login kim\n" + kTitle +
-                             "Cancel\n");
+    EXPECT_EQ(err.str(),
+              "[Login - A R System User] Cancel\n"
+              "[Login - A R System User] next: Login first\n"
+              "[Login - A R System User] next: Login kim\n"
+              "[Login - A R System User] Login kim\n"
+              "[Login - A R System User] Cancel\n");
 }
 
 class HeadlessLoginCommandTest : public ::testing::Test {
@@ -71,10 +72,10 @@ TEST_F(HeadlessLoginCommandTest, TheUserIsTheFirstWordAndThePasswordTheRestNever
         "login: expected a user name and a password (login <user> <password>)\n";
     const Case cases[] = {
         {"login kim pa+s s%", CUserLogin{"kim", "pa+s s%"},
-         std::string(kTitle) + "next: Login kim\n"},
+         "[Login - A R System User] next: Login kim\n"},
         {"  LOGIN  Kim.Lee   two  blanks  ", CUserLogin{"Kim.Lee", "two  blanks"},
-         std::string(kTitle) + "next: Login Kim.Lee\n"},
-        {"login guest", CUserLogin{"guest", ""}, std::string(kTitle) + "next: Login guest\n"},
+         "[Login - A R System User] next: Login Kim.Lee\n"},
+        {"login guest", CUserLogin{"guest", ""}, "[Login - A R System User] next: Login guest\n"},
         {"login", std::nullopt, mistake},
         {"login   ", std::nullopt, mistake},
     };
