@@ -55,7 +55,7 @@ bool CHeadlessSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
         m_loop, mainWindow, m_window, m_tray,
         CHeadlessPhoneWindows{m_softphone, m_simulator, mainWindow.IsSimulatorEnabled(), &m_minipop,
                               [this] { return DescribeFormWindows(*m_standin); }, &m_settings,
-                              &m_about});
+                              &m_about, &m_dialogs});
     m_console->SetSessionEnding(&ending);
     const bool signalsStarted = m_signals->Start();
     const bool consoleStarted = m_console->Start();

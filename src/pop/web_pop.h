@@ -59,7 +59,8 @@ class CWebPop : public IWebPop, private IBrowserEvents {
     int RetryCount() const { return m_nThinRetryCount; }
     bool HoldsBrowser() const { return m_bBrowser; }
 
-    // The posting steps, each true on success.
+    // The posting steps, each true on success. A text that is not valid UTF-8 is written, and
+    // compared when read back, as Utf8WithLatin1Fallback reads it.
     bool PostThinData();
     bool JavascriptInsertText(const std::string& fieldId, const std::string& text);
     bool CheckPosted(const std::string& fieldId, const std::string& text);

@@ -6,6 +6,7 @@
 #include "foundation/diagnostic_log.h"
 #include "pop/web_pop.h"
 #include "pop/web_pop_script.h"
+#include "pop/web_pop_text.h"
 
 namespace kova {
 namespace {
@@ -146,7 +147,8 @@ bool CWebPop::CheckPosted(const std::string& fieldId, const std::string& text) {
         AppendLog("CMainDlg::CheckPosted null no text retrieved - must have failed");
         return false;
     }
-    if (entered == text) {
+    // The page holds the text as the script wrote it: read as UTF-8, or Latin-1 where it is not.
+    if (entered == Utf8WithLatin1Fallback(text)) {
         AppendLog("entered text is same as text we posted");
         return true;
     }
@@ -159,7 +161,8 @@ bool CWebPop::TickCheckbox(const std::string& groupName) {
         AppendLog("CMainDlg::TickCheckbox. m_spBrowser object null in TickCheckbox");
         return false;
     }
-    const std::string name = "RCGroup" + groupName.substr(0, 255);
+    // The name goes to the page as valid UTF-8, read as the texts written into fields are.
+    const std::string name = "RCGroup" + Utf8WithLatin1Fallback(groupName.substr(0, 255));
     const CBrowserResult<std::size_t> count = m_ports.m_browser.m_page.CountElementsByName(name);
     if (!count.Ok()) {
         return true;  // no collection: nothing to tick

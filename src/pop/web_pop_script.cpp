@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "pop/web_pop_text.h"
+
 namespace kova {
 namespace {
 
@@ -26,7 +28,8 @@ bool IsFieldId(const std::string& fieldId) {
     return true;
 }
 
-std::string ScriptString(const std::string& text) {
+std::string ScriptString(const std::string& callerText) {
+    const std::string text = Utf8WithLatin1Fallback(callerText);
     std::string literal = "'";
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);

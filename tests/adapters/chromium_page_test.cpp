@@ -133,6 +133,25 @@ TEST_F(ChromiumBrowserTest, UnansweredCommandFailsAfterItsBound) {
     EXPECT_THAT(Methods(), ::testing::Contains("Page.bringToFront@S-T1"));
 }
 
+// An id or name that is not UTF-8 gives no script: the element it names is not looked up
+// under another name.
+TEST_F(ChromiumBrowserTest, ElementsNamedInTextThatIsNotUtf8AreNotLookedUp) {
+    LaunchAndSettle();
+    const std::size_t scripts = m_peer.CommandsOf("Runtime.evaluate").size();
+    EXPECT_EQ(m_browser->InnerHtmlById("arid\xE9").m_strError, "the element id is not valid UTF-8");
+    EXPECT_EQ(m_browser->CountElementsByName("RCGroup\xFF").m_strError,
+              "the element name is not valid UTF-8");
+    EXPECT_EQ(m_browser->PressSpaceOn("RCGroup\xC3", 0).m_strError,
+              "the element name is not valid UTF-8");
+    EXPECT_EQ(m_browser->Evaluate("'\xE9'").m_strError,
+              "Runtime.evaluate: a text of the command is not valid UTF-8");
+    EXPECT_EQ(m_peer.CommandsOf("Runtime.evaluate").size(), scripts);
+    Answer("Runtime.evaluate", json{{"result", {{"type", "number"}, {"value", 1}}}});
+    EXPECT_EQ(m_browser->CountElementsByName("RCGroup\xC3\xBC").m_value, 1u);
+    EXPECT_EQ(m_peer.CommandsOf("Runtime.evaluate").back()["params"]["expression"],
+              "document.getElementsByName(\"RCGroup\\u00fc\").length");
+}
+
 TEST_F(ChromiumBrowserTest, PageCallsWithoutATabFailAndSendNothing) {
     EXPECT_EQ(m_browser->Evaluate("1").m_strError, "no browser tab is controlled");
     EXPECT_FALSE(m_browser->PressSpaceOn("RCGroup1", 0).Ok());

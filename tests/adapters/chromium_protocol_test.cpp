@@ -112,6 +112,20 @@ TEST_F(ProtocolTest, CommandCarriesIdMethodParamsAndSessionOnlyForATab) {
     EXPECT_NE(commands[0]["id"], commands[1]["id"]);
 }
 
+// JSON carries only UTF-8: such a command is refused as it stands, never sent altered.
+TEST_F(ProtocolTest, ACommandWithATextThatIsNotUtf8FailsAndIsNotSent) {
+    m_peer.SetResponder([](const json&) { return json::object(); });
+    Start();
+    EXPECT_EQ(
+        m_client->Call("Runtime.evaluate", {{"expression", "'Caf\xE9'"}}, "S1", 2s).m_strError,
+        "Runtime.evaluate: a text of the command is not valid UTF-8");
+    EXPECT_TRUE(
+        m_client->Call("Runtime.evaluate", {{"expression", "'Caf\xC3\xA9'"}}, "S1", 2s).Ok());
+    const std::vector<json> commands = m_peer.Commands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0]["params"]["expression"], "'Caf\xC3\xA9'");
+}
+
 TEST_F(ProtocolTest, RepliesInAnotherOrderReachTheirOwnCallers) {
     m_peer.SetResponder([](const json&) { return std::nullopt; });
     Start();

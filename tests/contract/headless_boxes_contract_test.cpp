@@ -65,7 +65,10 @@ class HeadlessDialogsHarness {
     void SelectPreselectedNext() {}
     bool SelectNext(int) { return false; }
     bool EnterServerNext(const CServerAddress&) { return false; }
-    bool EnterLoginNext(const CUserLogin&) { return false; }
+    bool EnterLoginNext(const CUserLogin& login) {
+        m_dialogs.AnswerUserLogin(login);
+        return true;
+    }
     bool EnterAgentIdNext(const std::string&) { return false; }
 
   private:

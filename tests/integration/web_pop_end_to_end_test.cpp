@@ -197,21 +197,111 @@ TEST_F(WebPopEndToEndTest, AMissingBrowserIsLoggedAndTheClientKeepsRunning) {
     Exit();
 }
 
+// How many times the text stands in all.
+std::size_t CountOf(const std::string& all, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = all.find(part); at != std::string::npos; at = all.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The agent logs in at the first pop with the console's answer to the login dialog; the user
+// is kept for the next pop, which asks nothing. Change User forgets it: the ring after it shows
+// the dialog again, which logs in as another user, and that pop fills the form as that user.
+TEST_F(WebPopEndToEndTest, ChangeUserAsksAgainAtTheNextPopAndItLogsInAsTheNewUser) {
+    // Passwords with the characters the address escapes.
+    const std::string kimPassword = "pa+s s%1";
+    const std::string leePassword = "n3w&pw=2";
+    const std::string users = m_env.Root() + "/webtier.conf";
+    test::WriteFile(users, "[users]\nkim = " + kimPassword + "\nlee = " + leePassword + "\n");
+    Start({"--config", users}, "");
+    const std::string dialog = "[Login - A R System User] ";
+    m_client->Send("login kim " + kimPassword);
+    ASSERT_TRUE(test::WaitFor([&] { return m_client->Err().Contains(dialog + "next: Login kim"); },
+                              test::kClientBound));
+
+    m_server->Command("ring 201 5551234 first");
+    EXPECT_TRUE(WaitForField(kUserDataField, "first")) << Status();
+    EXPECT_TRUE(m_client->Err().Contains(dialog + "Login kim\n")) << m_client->Err().Text();
+    m_server->Command("hangup last");
+    m_server->Command("ring 201 5551235 second");
+    EXPECT_TRUE(WaitForField(kUserDataField, "second")) << Status();
+    EXPECT_EQ(CountOf(m_client->Err().Text(), dialog), 2u) << "the user is kept: no dialog";
+
+    m_client->Send("Change User");
+    m_client->Send("login lee " + leePassword);
+    ASSERT_TRUE(test::WaitFor([&] { return m_client->Err().Contains(dialog + "next: Login lee"); },
+                              test::kClientBound));
+    m_server->Command("hangup last");
+    m_server->Command("ring 201 5551236 third");
+    EXPECT_TRUE(WaitForField(kUserDataField, "third")) << Status();
+    EXPECT_TRUE(WaitForField(kCallerField, "5551236")) << Status();
+    EXPECT_TRUE(m_client->Err().Contains(dialog + "Login lee\n")) << m_client->Err().Text();
+    EXPECT_EQ(CountOf(m_client->Err().Text(), dialog), 4u) << m_client->Err().Text();
+    // The web tier's record: kim's two pops, then lee's; nobody refused, no guest.
+    for (const char* user : {"kim", "kim", "lee"}) {
+        const std::string login = m_webTier->WaitForLine("login ");
+        EXPECT_EQ(login.rfind("login " + std::string(user) + " form ", 0), 0u) << login;
+    }
+    EXPECT_NE(Status().find("logins 3\nlogins-refused 0\n"), std::string::npos) << Status();
+    Exit();
+    for (const std::string& password :
+         {kimPassword, leePassword, std::string("pa%2Bs+s%251"), std::string("n3w%26pw%3D2")}) {
+        EXPECT_EQ(Log().find(password), std::string::npos) << password << " in the log";
+        EXPECT_FALSE(m_client->Out().Contains(password)) << password << " on standard output";
+        EXPECT_FALSE(m_client->Err().Contains(password)) << password << " on standard error";
+    }
+}
+
 // A caller id (one word on the server's command line) and user data from a hostile caller.
+// Text that is not UTF-8 reaches the form read as Latin-1 where it is not: m_strCallerIdRead
+// and m_strUserDataRead say what the form holds then (empty: the text as sent), and such a
+// text reads back equal at once, so nothing is retried.
 struct HostileCase {
     const char* m_szName;
     std::string m_strCallerId;
     std::string m_strUserData;
+    std::string m_strCallerIdRead = {};
+    std::string m_strUserDataRead = {};
 };
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
 
 class WebPopHostileTest : public WebPopEndToEndTest,
                           public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(WebPopHostileTest, TextsArriveExactlyAndNeverRunAsScript) {
+    const HostileCase& hostile = GetParam();
     Start({}, "");
-    m_server->Command("ring 201 " + GetParam().m_strCallerId + " " + GetParam().m_strUserData);
-    EXPECT_TRUE(WaitForField(kCallerField, GetParam().m_strCallerId)) << Status();
-    EXPECT_TRUE(WaitForField(kUserDataField, GetParam().m_strUserData)) << Status();
+    m_server->Command("ring 201 " + hostile.m_strCallerId + " " + hostile.m_strUserData);
+    const bool notUtf8 = !hostile.m_strCallerIdRead.empty() || !hostile.m_strUserDataRead.empty();
+    const std::string callerId =
+        hostile.m_strCallerIdRead.empty() ? hostile.m_strCallerId : hostile.m_strCallerIdRead;
+    const std::string userData =
+        hostile.m_strUserDataRead.empty() ? hostile.m_strUserData : hostile.m_strUserDataRead;
+    EXPECT_TRUE(WaitForField(kCallerField, callerId)) << Status();
+    EXPECT_TRUE(WaitForField(kUserDataField, userData)) << Status();
+    if (notUtf8) {
+        // Both read-backs are logged after their writes are recorded.
+        EXPECT_TRUE(test::WaitFor(
+            [&] {
+                const std::string log = Log();
+                const std::string same = "entered text is same as text we posted";
+                const std::size_t first = log.find(same);
+                return first != std::string::npos && log.find(same, first + 1) != std::string::npos;
+            },
+            test::kClientBound))
+            << Log();
+        EXPECT_EQ(Log().find("entered text is not same as text we posted"), std::string::npos);
+        EXPECT_EQ(Log().find("retry count"), std::string::npos);
+    }
     const std::string status = Status();
     EXPECT_NE(status.find("sentinel intact"), std::string::npos) << status;
     Exit();
@@ -229,7 +319,27 @@ INSTANTIATE_TEST_SUITE_P(
                                   "b\xE2\x80\xA9"
                                   "c",
                                   "x\xE2\x80\xA8');alert(1);//"},
-                      HostileCase{"Long", std::string(255, '\''), std::string(255, '\\')}),
+                      HostileCase{"Long", std::string(255, '\''), std::string(255, '\\')},
+                      // A server that sends Latin-1, and UTF-8 beside it.
+                      HostileCase{"Latin1", "Caf\xE9",
+                                  "M\xFCller \xA3"
+                                  "5 r\xC3\xA9sum\xE9",
+                                  "Caf\xC3\xA9",
+                                  "M\xC3\xBCller \xC2\xA3"
+                                  "5 r\xC3\xA9sum\xC3\xA9"},
+                      // Cut short, lone continuations, overlong, a surrogate, bytes F5 to FF.
+                      HostileCase{"BrokenUtf8",
+                                  "\xE2\x82"
+                                  "5\x80"
+                                  "5\xC3",
+                                  "\xC0\xAF \xED\xB0\x80 \xF5\xFF');alert(1);//",
+                                  "\xC3\xA2\xC2\x82"
+                                  "5\xC2\x80"
+                                  "5\xC3\x83",
+                                  "\xC3\x80\xC2\xAF \xC3\xAD\xC2\xB0\xC2\x80 "
+                                  "\xC3\xB5\xC3\xBF');alert(1);//"},
+                      HostileCase{"Latin1Of255Bytes", "5551234", std::string(255, '\xE9'), "",
+                                  Repeat("\xC3\xA9", 255)}),
     [](const auto& testParam) { return std::string(testParam.param.m_szName); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What the web pop refuses to do: open an address that was cut or bent, run a script for a
-// field id that is not a number, or show the agent's password in the log.
+// field id that is not a number, hand the page text that is not UTF-8, or show the agent's
+// password in the log.
 #include <gtest/gtest.h>
 
 #include "pop/web_pop_fixture.h"
@@ -67,6 +68,38 @@ TEST_F(WebPopGuardsTest, TheCallersTextGoesInAsAStringOnly) {
     EXPECT_EQ(Scripts(),
               (std::vector<std::string>{"F(102).S(new CharType('\\'); alert(1); (\\''));"}));
     EXPECT_FALSE(PostTimerRunning());
+}
+
+// A caller's text from a server that sends Latin-1: the script holds it read as Latin-1 where
+// it is not UTF-8, as the page then does, and the read-back compares with that, so the field
+// counts as written at once. The check box group's name goes to the page read the same way.
+TEST_F(WebPopGuardsTest, TextThatIsNotUtf8IsWrittenAndReadBackAsLatin1) {
+    Configure(
+        "tickcheckbox=Gr\xFC\xDF"
+        "e,alertcallerid=1,alertuserdata=1,alertickcheckbox=1,");
+    CPopCall call = Call();
+    call.m_strCallerId = "Caf\xE9 \xC3\xA9";       // Latin-1, then UTF-8
+    call.m_strUserData = "\xE2\x82 \xC0\xAF\xFF";  // cut short, overlong, never UTF-8
+    m_browser.SetElementHtml("arid102", "Caf\xC3\xA9 \xC3\xA9");
+    m_browser.SetElementHtml("arid104", "\xC3\xA2\xC2\x82 \xC3\x80\xC2\xAF\xC3\xBF");
+    m_browser.SetElementCount(
+        "RCGroupGr\xC3\xBC\xC3\x9F"
+        "e",
+        1);
+    Ring(call);
+    LoadForm();
+    ASSERT_TRUE(FirePost());
+    EXPECT_EQ(Scripts(),
+              (std::vector<std::string>{
+                  "F(102).S(new CharType('Caf\xC3\xA9 \xC3\xA9'));",
+                  "F(104).S(new CharType('\xC3\xA2\xC2\x82 \xC3\x80\xC2\xAF\xC3\xBF'));"}));
+    EXPECT_EQ(LogCount("entered text is same as text we posted"), 2u);
+    EXPECT_FALSE(PostTimerRunning());
+    EXPECT_EQ(m_pop->RetryCount(), 0);
+    ASSERT_TRUE(FireTick());
+    EXPECT_EQ(m_browser.CallsOf("PressSpaceOn"),
+              (std::vector<std::string>{"RCGroupGr\xC3\xBC\xC3\x9F"
+                                        "e 0"}));
 }
 
 TEST_F(WebPopGuardsTest, ACallersLineBreaksForgeNoLogLine) {

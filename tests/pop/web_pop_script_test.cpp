@@ -27,18 +27,20 @@ TEST_P(ScriptStringTest, Writes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScriptStringTest,
-    ::testing::Values(LiteralCase{"5551234", "'5551234'"},
-                      LiteralCase{"O'Neil \\ \"x\"", "'O\\'Neil \\\\ \\\"x\\\"'"},
-                      LiteralCase{"a\r\nb", "'a\\r\\nb'"},
-                      LiteralCase{"</script>", "'\\u003C/script>'"},
-                      LiteralCase{"a\xE2\x80\xA8"
-                                  "b\xE2\x80\xA9",
-                                  "'a\\u2028b\\u2029'"},
-                      LiteralCase{std::string("\0\x01\t\x1f\x7f", 5),
-                                  "'\\u0000\\u0001\\u0009\\u001F\\u007F'"},
-                      // Other text beyond ASCII passes as it is.
-                      LiteralCase{"caf\xC3\xA9 \xE2\x80\xA7", "'caf\xC3\xA9 \xE2\x80\xA7'"},
-                      LiteralCase{"", "''"}));
+    ::testing::Values(
+        LiteralCase{"5551234", "'5551234'"},
+        LiteralCase{"O'Neil \\ \"x\"", "'O\\'Neil \\\\ \\\"x\\\"'"},
+        LiteralCase{"a\r\nb", "'a\\r\\nb'"}, LiteralCase{"</script>", "'\\u003C/script>'"},
+        LiteralCase{"a\xE2\x80\xA8"
+                    "b\xE2\x80\xA9",
+                    "'a\\u2028b\\u2029'"},
+        LiteralCase{std::string("\0\x01\t\x1f\x7f", 5), "'\\u0000\\u0001\\u0009\\u001F\\u007F'"},
+        // Other text beyond ASCII passes as it is.
+        LiteralCase{"caf\xC3\xA9 \xE2\x80\xA7", "'caf\xC3\xA9 \xE2\x80\xA7'"},
+        // Bytes that are not UTF-8 are read as Latin-1, each on its own.
+        LiteralCase{"Caf\xE9 \xC3\xA9", "'Caf\xC3\xA9 \xC3\xA9'"},
+        LiteralCase{"\x85\xE2\x80", "'\xC2\x85\xC3\xA2\xC2\x80'"},
+        LiteralCase{"\xE2\x80\xA8\xE2\x80", "'\\u2028\xC3\xA2\xC2\x80'"}, LiteralCase{"", "''"}));
 
 // Whatever the text, the literal's only unescaped quote is its last, and it holds no byte
 // that ends a line or a script element.

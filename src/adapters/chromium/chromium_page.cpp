@@ -13,6 +13,8 @@ CBrowserResult<Value> FailureOf(const std::string& error) {
     return CBrowserResult<Value>::Failure(error);
 }
 
+const char kNotUtf8[] = "is not valid UTF-8";
+
 // The key events of one press of the space bar, as a keyboard would send them.
 nlohmann::json SpaceKey(const char* type) {
     nlohmann::json key = {{"type", type},
@@ -49,7 +51,11 @@ CBrowserResult<CScriptValue> CChromiumBrowser::Evaluate(const std::string& scrip
 
 CBrowserResult<std::optional<std::string>> CChromiumBrowser::InnerHtmlById(const std::string& id) {
     using Result = CBrowserResult<std::optional<std::string>>;
-    CBrowserResult<CScriptValue> read = Evaluate(InnerHtmlScript(id));
+    const std::optional<std::string> script = InnerHtmlScript(id);
+    if (!script) {
+        return Result::Failure(std::string("the element id ") + kNotUtf8);
+    }
+    CBrowserResult<CScriptValue> read = Evaluate(*script);
     if (!read.Ok()) {
         return Result::Failure(read.m_strError);
     }
@@ -64,7 +70,11 @@ CBrowserResult<std::optional<std::string>> CChromiumBrowser::InnerHtmlById(const
 }
 
 CBrowserResult<std::size_t> CChromiumBrowser::CountElementsByName(const std::string& name) {
-    CBrowserResult<CScriptValue> counted = Evaluate(CountByNameScript(name));
+    const std::optional<std::string> script = CountByNameScript(name);
+    if (!script) {
+        return FailureOf<std::size_t>(std::string("the element name ") + kNotUtf8);
+    }
+    CBrowserResult<CScriptValue> counted = Evaluate(*script);
     if (!counted.Ok()) {
         return FailureOf<std::size_t>(counted.m_strError);
     }
@@ -81,7 +91,11 @@ CBrowserResult<std::size_t> CChromiumBrowser::CountElementsByName(const std::str
 }
 
 CBrowserStatus CChromiumBrowser::PressSpaceOn(const std::string& name, std::size_t index) {
-    CBrowserResult<CScriptValue> focused = Evaluate(FocusByNameScript(name, index));
+    const std::optional<std::string> script = FocusByNameScript(name, index);
+    if (!script) {
+        return CBrowserStatus::Failure(std::string("the element name ") + kNotUtf8);
+    }
+    CBrowserResult<CScriptValue> focused = Evaluate(*script);
     if (!focused.Ok()) {
         return CBrowserStatus::Failure(focused.m_strError);
     }

@@ -33,11 +33,12 @@ CDevToolsResult CDevToolsClient::Call(const std::string& method, const nlohmann:
         id = ++m_nLastId;
         m_pending[id] = pending;
     }
-    const bool sent = m_transport->Send(CommandText(id, method, params, sessionId));
+    const std::optional<std::string> text = CommandText(id, method, params, sessionId);
+    const bool sent = text && m_transport->Send(*text);
     std::unique_lock lock(m_mutex);
     if (!sent) {
         m_pending.erase(id);
-        return {{}, kGoneText};
+        return {{}, text ? kGoneText : method + ": a text of the command is not valid UTF-8"};
     }
     const bool replied = m_replied.wait_for(lock, bound, [&] { return pending->m_bDone; });
     m_pending.erase(id);

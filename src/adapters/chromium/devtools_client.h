@@ -38,7 +38,8 @@ class CDevToolsClient {
     CDevToolsClient& operator=(const CDevToolsClient&) = delete;
 
     // Sends the command (to the tab of sessionId, or the browser when empty) and waits for its
-    // reply. Fails with a text on a protocol error, a time-out or when the pipe is gone.
+    // reply. Fails with a text on a protocol error, a time-out, when the pipe is gone, or
+    // without sending anything when a text in the command is not valid UTF-8.
     CDevToolsResult Call(const std::string& method, const nlohmann::json& params,
                          const std::string& sessionId, std::chrono::milliseconds bound);
     // Closes the browser's command pipe: the browser ends itself.

@@ -32,6 +32,15 @@ std::optional<nlohmann::json> ObjectMember(const nlohmann::json& message, const 
     return *member;
 }
 
+// The JSON text; nullopt when a string in it is not valid UTF-8.
+std::optional<std::string> StrictDump(const nlohmann::json& value, bool bAsciiOnly) {
+    try {
+        return value.dump(-1, ' ', bAsciiOnly);
+    } catch (const nlohmann::json::type_error&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::string TextMember(const nlohmann::json& object, const char* name) {
@@ -43,14 +52,17 @@ std::string TextMember(const nlohmann::json& object, const char* name) {
                                                          : std::string();
 }
 
-std::string CommandText(std::int64_t id, const std::string& method, const nlohmann::json& params,
-                        const std::string& sessionId) {
+std::optional<std::string> CommandText(std::int64_t id, const std::string& method,
+                                       const nlohmann::json& params, const std::string& sessionId) {
     nlohmann::json command = {{"id", id}, {"method", method}, {"params", params}};
     if (!sessionId.empty()) {
         command["sessionId"] = sessionId;
     }
-    // Invalid UTF-8 in a text goes out replaced rather than failing the command.
-    return command.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return StrictDump(command, false);
+}
+
+std::optional<std::string> JsonString(const std::string& text) {
+    return StrictDump(nlohmann::json(text), true);
 }
 
 std::optional<CDevToolsMessage> ParseDevToolsMessage(const std::string& text) {

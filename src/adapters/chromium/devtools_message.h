@@ -28,9 +28,14 @@ struct CDevToolsMessage {
     std::optional<CDevToolsEvent> m_event;
 };
 
-// A command's text: {"id", "method", "params", "sessionId" when not empty}.
-std::string CommandText(std::int64_t id, const std::string& method, const nlohmann::json& params,
-                        const std::string& sessionId);
+// A command's text: {"id", "method", "params", "sessionId" when not empty}; nullopt when a
+// text in it is not valid UTF-8, which JSON cannot carry (it is refused, never altered).
+std::optional<std::string> CommandText(std::int64_t id, const std::string& method,
+                                       const nlohmann::json& params, const std::string& sessionId);
+
+// The text as a JSON string in ASCII ("..." with every other character escaped as \uXXXX);
+// nullopt when it is not valid UTF-8.
+std::optional<std::string> JsonString(const std::string& text);
 
 // The text member of an object; empty when it is missing or not a text.
 std::string TextMember(const nlohmann::json& object, const char* name);

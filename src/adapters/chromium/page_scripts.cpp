@@ -6,9 +6,15 @@
 namespace kova {
 namespace {
 
-// A JSON string is a valid script string literal; invalid UTF-8 is replaced, not run.
-std::string Literal(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+// The script made of the literal of text between before and after: a JSON string is a valid
+// script string literal. Nullopt when the text is not valid UTF-8.
+std::optional<std::string> WithLiteral(const char* before, const std::string& text,
+                                       const std::string& after) {
+    std::optional<std::string> literal = JsonString(text);
+    if (!literal) {
+        return std::nullopt;
+    }
+    return before + *literal + after;
 }
 
 // "TypeError: x is not a function", or the short text when no exception object came.
@@ -48,6 +54,8 @@ CScriptValue ValueOf(const nlohmann::json& remote) {
     if (TextMember(remote, "subtype") == "null" || (hasValue && value->is_null())) {
         return {Type::Null, {}};
     }
+    // A parsed message holds only valid UTF-8 (the parser refuses any other), so this dump
+    // never meets a byte to replace.
     return {Type::Object,
             hasValue ? value->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
                      : TextMember(remote, "description")};
@@ -55,18 +63,19 @@ CScriptValue ValueOf(const nlohmann::json& remote) {
 
 }  // namespace
 
-std::string InnerHtmlScript(const std::string& id) {
-    return "(e => e ? e.innerHTML : null)(document.getElementById(" + Literal(id) + "))";
+std::optional<std::string> InnerHtmlScript(const std::string& id) {
+    return WithLiteral("(e => e ? e.innerHTML : null)(document.getElementById(", id, "))");
 }
 
-std::string CountByNameScript(const std::string& name) {
-    return "document.getElementsByName(" + Literal(name) + ").length";
+std::optional<std::string> CountByNameScript(const std::string& name) {
+    return WithLiteral("document.getElementsByName(", name, ").length");
 }
 
-std::string FocusByNameScript(const std::string& name, std::size_t index) {
-    return "(e => { if (!e) return false; e.focus(); return document.activeElement === e; })"
-           "(document.getElementsByName(" +
-           Literal(name) + ")[" + std::to_string(index) + "])";
+std::optional<std::string> FocusByNameScript(const std::string& name, std::size_t index) {
+    return WithLiteral(
+        "(e => { if (!e) return false; e.focus(); return document.activeElement === e; })"
+        "(document.getElementsByName(",
+        name, ")[" + std::to_string(index) + "])");
 }
 
 CBrowserResult<CScriptValue> EvaluationOutcome(const nlohmann::json& result) {

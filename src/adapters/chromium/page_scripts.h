@@ -1,8 +1,10 @@
 // The scripts the page operations run in the top document, and reading what Runtime.evaluate
-// answers. Names and ids go into the scripts as string literals, never as script text.
+// answers. Names and ids go into the scripts as string literals, never as script text; a name
+// or id that is not valid UTF-8 gives no script (nullopt) rather than an altered one.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -12,11 +14,11 @@
 namespace kova {
 
 // The element's innerHTML, or null when there is no element of that id.
-std::string InnerHtmlScript(const std::string& id);
+std::optional<std::string> InnerHtmlScript(const std::string& id);
 // The number of elements of that name.
-std::string CountByNameScript(const std::string& name);
+std::optional<std::string> CountByNameScript(const std::string& name);
 // Focuses the index-th element of that name; true when it now has the focus.
-std::string FocusByNameScript(const std::string& name, std::size_t index);
+std::optional<std::string> FocusByNameScript(const std::string& name, std::size_t index);
 
 // Runtime.evaluate's result object read as a value, or its exception as a failure.
 CBrowserResult<CScriptValue> EvaluationOutcome(const nlohmann::json& result);

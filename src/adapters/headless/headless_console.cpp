@@ -141,7 +141,8 @@ class CHeadlessConsole::CCommands {
                   phone != nullptr && phone->m_bSimulator, out, err),
           m_minipop(phone != nullptr ? phone->m_pMinipop : nullptr, out, err),
           m_dialogs(phone != nullptr ? phone->m_pSettings : nullptr,
-                    phone != nullptr ? phone->m_pAbout : nullptr, out, err),
+                    phone != nullptr ? phone->m_pAbout : nullptr,
+                    phone != nullptr ? phone->m_pLoginDialog : nullptr, out, err),
           m_describeDesktopClient(phone != nullptr ? phone->m_describeDesktopClient : nullptr),
           m_out(out),
           m_err(err) {}
@@ -190,6 +191,8 @@ class CHeadlessConsole::CCommands {
             m_dialogs.Settings(argument);
         } else if (keyword == "about") {
             m_dialogs.About(argument);
+        } else if (keyword == "login") {
+            m_dialogs.Login(argument);
         } else if (keyword == "remedy" && Lower(argument) == "show") {
             if (m_describeDesktopClient) {
                 m_out << m_describeDesktopClient() << std::flush;

@@ -44,6 +44,8 @@ struct CHeadlessPhoneWindows {
     // The settings dialog and the About box; without them their commands are refused.
     CHeadlessSettings* m_pSettings = nullptr;
     CHeadlessAbout* m_pAbout = nullptr;
+    // The dialogs "login" answers in advance; without them it is refused.
+    CHeadlessDialogs* m_pLoginDialog = nullptr;
 };
 
 class CHeadlessConsole {

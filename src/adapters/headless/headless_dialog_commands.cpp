@@ -1,8 +1,11 @@
 // The dialog commands of the headless console: a word (or two) naming what to press or choose.
 #include "adapters/headless/headless_dialog_commands.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace kova {
 namespace {
@@ -105,6 +108,23 @@ void CHeadlessDialogCommands::About(const std::string& argument) {
     about.Press(id);
 }
 
+void CHeadlessDialogCommands::Login(const std::string& argument) {
+    if (m_pLoginDialog == nullptr) {
+        Mistake("login: there is no login dialog in this front end");
+        return;
+    }
+    const auto userEnd = std::find_if(argument.begin(), argument.end(), IsBlank);
+    std::string user(argument.begin(), userEnd);
+    if (user.empty()) {
+        Mistake("login: expected a user name and a password (login <user> <password>)");
+        return;
+    }
+    const auto passwordBegin = std::find_if_not(userEnd, argument.end(), IsBlank);
+    CUserLogin login{std::move(user), std::string(passwordBegin, argument.end())};
+    m_pLoginDialog->AnswerUserLogin(login);
+    explicit_bzero(login.m_strPassword.data(), login.m_strPassword.size());
+}
+
 std::vector<std::pair<std::string, std::string>> CHeadlessDialogCommands::HelpRows() {
     return {
         {"settings poptype full|minipop", "choose \"Screen Pop Type\" in the settings dialog"},
@@ -117,6 +137,8 @@ std::vector<std::pair<std::string, std::string>> CHeadlessDialogCommands::HelpRo
         {"about link", "click the About box's link"},
         {"about close", "press \"Close\" in the About box"},
         {"about show", "write the About box"},
+        {"login <user> <password>",
+         "the next \"Login - A R System User\" logs in with them (the password is never shown)"},
     };
 }
 

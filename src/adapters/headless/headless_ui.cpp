@@ -1,8 +1,16 @@
 // The headless boxes, notices, dialogs and tray icon.
 #include "adapters/headless/headless_ui.h"
 
+#include <string.h>
+
 namespace kova {
 namespace {
+
+// A secret's bytes overwritten before its memory goes back.
+void Wipe(std::string& secret) {
+    explicit_bzero(secret.data(), secret.size());
+    secret.clear();
+}
 
 // One line per box, so that a reader of standard error can take it line by line.
 void WriteLine(std::ostream& err, const std::string& caption, const std::string& text) {
@@ -47,9 +55,32 @@ CExtensionChoice CHeadlessDialogs::RunExtensionSelection(const std::vector<std::
     return CExtensionChoice{true, preselected};
 }
 
+CHeadlessDialogs::~CHeadlessDialogs() {
+    if (m_nextLogin) {
+        Wipe(m_nextLogin->m_strPassword);
+    }
+}
+
 std::optional<CUserLogin> CHeadlessDialogs::RunUserLogin(const std::string&) {
-    WriteLine(m_err, "Login - A R System User", "Cancel");
-    return std::nullopt;
+    if (!m_nextLogin) {
+        WriteLine(m_err, "Login - A R System User", "Cancel");
+        return std::nullopt;
+    }
+    // Copied, not moved: a moved short string may leave its bytes behind.
+    CUserLogin login = *m_nextLogin;
+    Wipe(m_nextLogin->m_strPassword);
+    m_nextLogin.reset();
+    WriteLine(m_err, "Login - A R System User", "Login " + login.m_strUser);
+    return login;
+}
+
+void CHeadlessDialogs::AnswerUserLogin(CUserLogin login) {
+    if (m_nextLogin) {
+        Wipe(m_nextLogin->m_strPassword);
+    }
+    m_nextLogin = login;
+    Wipe(login.m_strPassword);
+    WriteLine(m_err, "Login - A R System User", "next: Login " + m_nextLogin->m_strUser);
 }
 
 std::optional<std::string> CHeadlessDialogs::RunAgentLogin() {

@@ -41,23 +41,35 @@ class CHeadlessNoticeWindow : public INoticeWindow {
     std::ostream& m_err;
 };
 
-// "Kova Server Connection", "Login - A R System User" and "Login by Agent ID" end with Cancel;
-// "Kova - Extension Selection" with "&Select" on the preselected entry, or Cancel when none is
-// preselected. Each writes "[dialog title] answer" on standard error.
+// "Kova Server Connection" and "Login by Agent ID" end with Cancel; "Kova - Extension
+// Selection" with "&Select" on the preselected entry, or Cancel when none is preselected;
+// "Login - A R System User" with Login when an answer was given for it (AnswerUserLogin), else
+// with Cancel. Each writes "[dialog title] answer" on standard error; a password never.
 class CHeadlessDialogs : public IServerConnectionDialog,
                          public IExtensionDialog,
                          public ILoginDialog,
                          public IAgentLoginDialog {
   public:
     explicit CHeadlessDialogs(std::ostream& err = std::cerr) : m_err(err) {}
+    // The held password is wiped.
+    ~CHeadlessDialogs() override;
+    CHeadlessDialogs(const CHeadlessDialogs&) = delete;
+    CHeadlessDialogs& operator=(const CHeadlessDialogs&) = delete;
+
     std::optional<CServerAddress> RunServerConnection(const std::string& portPreset) override;
     CExtensionChoice RunExtensionSelection(const std::vector<std::string>& devices,
                                            int preselected) override;
+    // Logs in with the answer given, which is then used up: the dialog after it cancels again.
     std::optional<CUserLogin> RunUserLogin(const std::string& presetUser) override;
     std::optional<std::string> RunAgentLogin() override;
 
+    // What the next "Login - A R System User" answers, as an agent would type it in; replaces
+    // an answer not yet used. Writes "[Login - A R System User] next: Login <user>".
+    void AnswerUserLogin(CUserLogin login);
+
   private:
     std::ostream& m_err;
+    std::optional<CUserLogin> m_nextLogin;  // the password in memory only, wiped when done
 };
 
 // The icon as state only; the menu is never shown (the console delivers its commands).
