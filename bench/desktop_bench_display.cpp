@@ -15,7 +15,8 @@ namespace kova::bench {
 CBenchDisplay::CBenchDisplay(bool withTray)
     : m_xvfb({test::FindProgram("Xvfb"), "-displayfd", "1", "-screen", "0", "1280x1024x24",
               "-nolisten", "tcp"}) {
-    const std::string display = ":" + m_xvfb.Out().WaitForLine("");
+    std::string display(1, ':');
+    display += m_xvfb.Out().WaitForLine("");
     ::setenv("DISPLAY", display.c_str(), 1);
     if (withTray) {
         m_tray.emplace(std::vector<std::string>{
@@ -29,10 +30,20 @@ CBenchDisplay::~CBenchDisplay() {
     ::unsetenv("DISPLAY");
 }
 
+namespace {
+
+// A window may be gone by the time the watch asks for its name: that is no reason to end.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+}  // namespace
+
 CMapWatch::CMapWatch() : m_pDisplay(XOpenDisplay(nullptr)) {
     if (m_pDisplay == nullptr) {
         throw std::runtime_error("cannot open the X display");
     }
+    XSetErrorHandler(IgnoreXError);
     XSelectInput(m_pDisplay, DefaultRootWindow(m_pDisplay), SubstructureNotifyMask);
     XSync(m_pDisplay, False);
 }

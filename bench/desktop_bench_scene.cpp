@@ -145,13 +145,30 @@ CProcessUsage ReadUsage(pid_t pid) {
             if (task->d_name[0] == '.') {
                 continue;
             }
-            const std::string taskStatus = ReadWhole(folder + "/task/" + task->d_name + "/status");
-            usage.m_nContextSwitches += StatusValue(taskStatus, "voluntary_ctxt_switches") +
+            const std::string taskFolder = folder + "/task/" + task->d_name;
+            CThreadUsage& thread = usage.m_threads[task->d_name];
+            std::ifstream schedstat(taskFolder + "/schedstat");
+            unsigned long long runNs = 0;
+            schedstat >> runNs;
+            thread.m_dRunSeconds = static_cast<double>(runNs) / 1e9;
+            const std::string taskStatus = ReadWhole(taskFolder + "/status");
+            thread.m_nContextSwitches = StatusValue(taskStatus, "voluntary_ctxt_switches") +
                                         StatusValue(taskStatus, "nonvoluntary_ctxt_switches");
         }
         ::closedir(tasks);
     }
     return usage;
+}
+
+CThreadUsage ThreadsBetween(const CProcessUsage& start, const CProcessUsage& end) {
+    CThreadUsage between;
+    for (const auto& [id, last] : end.m_threads) {
+        const auto first = start.m_threads.find(id);
+        const CThreadUsage before = first != start.m_threads.end() ? first->second : CThreadUsage{};
+        between.m_dRunSeconds += last.m_dRunSeconds - before.m_dRunSeconds;
+        between.m_nContextSwitches += last.m_nContextSwitches - before.m_nContextSwitches;
+    }
+    return between;
 }
 
 CSummary Summarise(std::vector<double> values) {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,13 +46,20 @@ class CDesktopScene {
 };
 
 // CPU time (user + system, all threads) and memory of a running process, from /proc.
+struct CThreadUsage {
+    double m_dRunSeconds = 0;     // the scheduler's run time (schedstat, in nanoseconds)
+    long m_nContextSwitches = 0;  // voluntary and involuntary: how often it slept or was put off
+};
 struct CProcessUsage {
-    double m_dCpuSeconds = 0;
+    double m_dCpuSeconds = 0;  // utime + stime, in clock ticks (10 ms), ended threads included
     long m_nRssKiB = 0;
     long m_nHwmKiB = 0;
-    long m_nContextSwitches = 0;  // voluntary and involuntary, summed over its threads
+    std::map<std::string, CThreadUsage> m_threads;  // by thread id
 };
 CProcessUsage ReadUsage(pid_t pid);
+// What the threads alive at both readings did between them (a thread that ended meanwhile
+// takes its figures with it; one started meanwhile counts from its start).
+CThreadUsage ThreadsBetween(const CProcessUsage& start, const CProcessUsage& end);
 
 // Median, spread and extremes of a set of figures.
 struct CSummary {

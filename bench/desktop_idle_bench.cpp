@@ -16,9 +16,12 @@ namespace {
 void PrintUsage(const char* label, const CProcessUsage& start, const CProcessUsage& end,
                 double seconds) {
     const double cpu = end.m_dCpuSeconds - start.m_dCpuSeconds;
-    std::printf("%-30s %9.3f %8.4f %9.1f %8ld %8ld %8ld %8ld\n", label, cpu, 100.0 * cpu / seconds,
-                static_cast<double>(end.m_nContextSwitches - start.m_nContextSwitches) / seconds,
-                start.m_nRssKiB, end.m_nRssKiB, start.m_nHwmKiB, end.m_nHwmKiB);
+    const CThreadUsage threads = ThreadsBetween(start, end);
+    const double run = threads.m_dRunSeconds;
+    const double wakes = static_cast<double>(threads.m_nContextSwitches) / seconds;
+    std::printf("%-30s %9.2f %9.4f %8.4f %9.1f %8ld %8ld %8ld %8ld\n", label, cpu, run,
+                100.0 * run / seconds, wakes, start.m_nRssKiB, end.m_nRssKiB, start.m_nHwmKiB,
+                end.m_nHwmKiB);
 }
 
 int Run(int seconds) {
@@ -49,8 +52,10 @@ int Run(int seconds) {
         "Idle for %.1f s, side by side on Xvfb with a tray panel (client: connected, "
         "201 registered, no calls)\n",
         elapsed);
-    std::printf("%-30s %9s %8s %9s %8s %8s %8s %8s\n", "", "cpu s", "cpu %", "wakes/s", "RSS KiB",
-                "at end", "HWM KiB", "at end");
+    // The ticks of /proc/<pid>/stat count in hundredths of a second; the scheduler's run time
+    // of each thread (schedstat) in nanoseconds gives the percentage.
+    std::printf("%-30s %9s %9s %8s %9s %8s %8s %8s %8s\n", "", "stat s", "run s", "cpu %",
+                "wakes/s", "RSS KiB", "at end", "HWM KiB", "at end");
     PrintUsage("kova4remedy", clientStart, clientEnd, elapsed);
     PrintUsage("baseline: bare Qt QMainWindow", bareStart, bareEnd, elapsed);
     std::printf("goal: the client's idle CPU under 0.1 %%\n");
