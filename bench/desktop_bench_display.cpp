@@ -138,6 +138,15 @@ std::optional<CMappedWindow> CMapWatch::WaitForMap(
     return std::nullopt;
 }
 
+int CMapWatch::ConnectionFd() const {
+    return ConnectionNumber(m_pDisplay);
+}
+
+std::optional<CMappedWindow> CMapWatch::PendingMap(
+    const std::function<bool(const CMappedWindow&)>& matches) {
+    return WaitForMap(matches, std::chrono::milliseconds(0));
+}
+
 bool CMapWatch::WaitForGone(unsigned long window, std::chrono::milliseconds bound) {
     const Clock::time_point deadline = Clock::now() + bound;
     int type = 0;

@@ -53,6 +53,11 @@ class CMapWatch {
     // The next window mapped that matches; nullopt when none within the bound.
     std::optional<CMappedWindow> WaitForMap(
         const std::function<bool(const CMappedWindow&)>& matches, std::chrono::milliseconds bound);
+    // For a caller that waits on several things at once: the connection to poll for input,
+    // and the first window among the events already come in that matches, without waiting.
+    int ConnectionFd() const;
+    std::optional<CMappedWindow> PendingMap(
+        const std::function<bool(const CMappedWindow&)>& matches);
     // Waits until the window is unmapped or destroyed; false when it was not within the bound.
     bool WaitForGone(unsigned long window, std::chrono::milliseconds bound);
     // The watch's own delay: a window mapped from a second connection, from its map request

@@ -2,7 +2,8 @@
 // from the tray; kova-server rings 201 and the time runs from that command to the X server
 // mapping the 120 by 100 minipop. Beside it, in the same rings, the link's own latency: from
 // the same command to the client's diagnostic log holding the event's line (full logging),
-// seen through inotify; and the map watch's own delay.
+// seen through inotify; a bare Qt program making the same window when asked on its standard
+// input, taking turns with the rings; and the map watch's own delay.
 //   desktop_minipop_bench [rings, default 30]
 #include <poll.h>
 #include <sys/inotify.h>
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "desktop_bench_scene.h"
@@ -39,28 +39,17 @@ class CLogTail {
     void SkipToEnd() {
         std::ifstream file(m_strPath, std::ios::binary | std::ios::ate);
         m_nOffset = static_cast<std::streamoff>(file.tellg());
+        m_strFresh.clear();
     }
-    // When text first stood in what was written after the last SkipToEnd.
-    std::optional<Clock::time_point> WaitForText(const std::string& text,
-                                                 std::chrono::milliseconds bound) {
-        const Clock::time_point deadline = Clock::now() + bound;
-        std::string fresh;
-        for (;;) {
-            fresh += ReadNew();
-            if (fresh.find(text) != std::string::npos) {
-                return Clock::now();
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) {
-                return std::nullopt;
-            }
-            pollfd watch{m_fd.Get(), POLLIN, 0};
-            ::poll(&watch, 1, static_cast<int>(left.count()) + 1);
-            char events[4096];
-            while (::read(m_fd.Get(), events, sizeof events) > 0) {
-            }
+    // The notifications to poll for, and whether text stands in what was written since the
+    // last SkipToEnd (the notifications come in are taken).
+    int Fd() const { return m_fd.Get(); }
+    bool Holds(const std::string& text) {
+        char events[4096];
+        while (::read(m_fd.Get(), events, sizeof events) > 0) {
         }
+        m_strFresh += ReadNew();
+        return m_strFresh.find(text) != std::string::npos;
     }
 
   private:
@@ -76,33 +65,59 @@ class CLogTail {
     std::string m_strPath;
     CUniqueFd m_fd;
     std::streamoff m_nOffset = 0;
+    std::string m_strFresh;
 };
 
 bool IsMinipop(const CMappedWindow& window) {
     return window.m_nWidth == 120 && window.m_nHeight == 100;
 }
 
+// How long the thread has waited for a CPU while it could run, in milliseconds (the second
+// figure of its schedstat): on a busy machine that, not the program, makes the slow rings.
+double WaitedForCpuMs(pid_t thread) {
+    std::ifstream schedstat("/proc/" + std::to_string(thread) + "/task/" + std::to_string(thread) +
+                            "/schedstat");
+    unsigned long long runNs = 0;
+    unsigned long long waitNs = 0;
+    schedstat >> runNs >> waitNs;
+    return static_cast<double>(waitNs) / 1e6;
+}
+
 struct CRingTimes {
     double m_dToLogLine = 0;
     double m_dToMinipop = 0;
+    double m_dWaitedForCpu = 0;  // the client's main thread, from the ring to the minipop
 };
 
 // One ring of 201 from a caller id not used before; the minipop it shows is closed with a
 // right click and the call hung up before the next.
-CRingTimes Ring(CDesktopScene& scene, CLogTail& log, int number) {
+CRingTimes Ring(CDesktopScene& scene, CLogTail& log, pid_t client, int number) {
     const std::string caller = std::to_string(5550000 + number);
     scene.Watch().Drain();
     log.SkipToEnd();
     std::optional<Clock::time_point> logged;
-    // Waiting before the ring, so that its start takes nothing from the figure.
-    std::thread logWatch([&] { logged = log.WaitForText(caller, kBound); });
+    std::optional<CMappedWindow> minipop;
+    const double waitedBefore = WaitedForCpuMs(client);
     const Clock::time_point rung = Clock::now();
     scene.Server().Command("ring 201 " + caller + " ticket=" + std::to_string(number));
-    const std::optional<CMappedWindow> minipop = scene.Watch().WaitForMap(IsMinipop, kBound);
-    logWatch.join();
+    // One thread waits for both, so that each is seen as soon as this thread wakes.
+    const Clock::time_point deadline = rung + kBound;
+    while (!(logged && minipop) && Clock::now() < deadline) {
+        if (!minipop) {
+            minipop = scene.Watch().PendingMap(IsMinipop);
+        }
+        if (!logged && log.Holds(caller)) {
+            logged = Clock::now();
+        }
+        if (!(logged && minipop)) {
+            pollfd both[] = {{scene.Watch().ConnectionFd(), POLLIN, 0}, {log.Fd(), POLLIN, 0}};
+            ::poll(both, 2, 100);
+        }
+    }
     if (!minipop || !logged) {
         throw std::runtime_error("ring " + caller + ": no minipop or no log line");
     }
+    const double waited = WaitedForCpuMs(client) - waitedBefore;
     const std::string ringing = scene.Server().WaitForLine("ringing conn ");
     const std::string conn = test::CServerProcess::Match(ringing, R"(^ringing conn (\d+))")[1];
 
@@ -116,7 +131,28 @@ CRingTimes Ring(CDesktopScene& scene, CLogTail& log, int number) {
     }
     scene.Server().Command("hangup " + conn);
     scene.Server().WaitForLine("hung up");
-    return {Milliseconds(*logged - rung), Milliseconds(minipop->m_seen - rung)};
+    // The call's end is handled before the next ring, so that no ring waits behind it.
+    if (!scene.WaitForLog("call dtor, callid: " + std::to_string(number + 1) + ",")) {
+        throw std::runtime_error("the client did not end the call of " + caller);
+    }
+    return {Milliseconds(*logged - rung), Milliseconds(minipop->m_seen - rung), waited};
+}
+
+// One window of the bare Qt program's, made as the minipop's: the time from the line asking
+// for it to its map; it is destroyed before the next.
+double BareFrame(CDesktopScene& scene, test::CHelperProcess& bare) {
+    scene.Watch().Drain();
+    const Clock::time_point asked = Clock::now();
+    bare.Process().WriteLine("");
+    const std::optional<CMappedWindow> frame = scene.Watch().WaitForMap(IsMinipop, kBound);
+    if (!frame) {
+        throw std::runtime_error("the bare Qt program showed no frame");
+    }
+    bare.Process().WriteLine("");
+    if (!scene.Watch().WaitForGone(frame->m_nId, kBound)) {
+        throw std::runtime_error("the bare Qt program kept its frame");
+    }
+    return Milliseconds(frame->m_seen - asked);
 }
 
 int Run(int rings) {
@@ -127,15 +163,23 @@ int Run(int rings) {
     }
     scene.RegisterFromTray();
     CLogTail log(GetLogFilePath());
-    Ring(scene, log, 0);  // not counted: the first minipop window is the first of its kind
+    test::CHelperProcess bare({KOVA_BARE_QT_PATH, "--frames"});
+    const pid_t clientPid = client.Process().Pid();
+    // Not counted: the first window of each is the first of its kind.
+    Ring(scene, log, clientPid, 0);
+    BareFrame(scene, bare);
     std::vector<double> toLog;
     std::vector<double> toMinipop;
     std::vector<double> afterLog;
+    std::vector<double> waitedForCpu;
+    std::vector<double> bareFrames;
     for (int number = 1; number <= rings; ++number) {
-        const CRingTimes times = Ring(scene, log, number);
+        const CRingTimes times = Ring(scene, log, clientPid, number);
         toLog.push_back(times.m_dToLogLine);
         toMinipop.push_back(times.m_dToMinipop);
         afterLog.push_back(times.m_dToMinipop - times.m_dToLogLine);
+        waitedForCpu.push_back(times.m_dWaitedForCpu);
+        bareFrames.push_back(BareFrame(scene, bare));
     }
     std::vector<double> watchDelay;
     for (int run = 0; run < rings; ++run) {
@@ -147,6 +191,8 @@ int Run(int rings) {
     PrintRow("ring to minipop mapped", Summarise(toMinipop));
     PrintRow("baseline: ring to the event logged", Summarise(toLog));
     PrintRow("minipop mapped after the log line", Summarise(afterLog));
+    PrintRow("client's main thread waiting a CPU", Summarise(waitedForCpu));
+    PrintRow("baseline: bare Qt, the same window", Summarise(bareFrames));
     PrintRow("the watch's own delay (X map)", Summarise(watchDelay));
     std::printf("goal: the minipop within 2 ms of the event's arrival (the row above the last)\n");
     return 0;
