@@ -33,7 +33,7 @@ const char* const kServerConfig =
     "[general]\n"
     "AgentLogin = 0\n";
 
-CDesktopScene::CDesktopScene(bool withTray, const std::string& extnItems) {
+CDesktopScene::CDesktopScene(bool withTray, const std::string& extnItems) : m_bWithTray(withTray) {
     const std::vector<std::string> missing = CBenchDisplay::MissingTools();
     if (!missing.empty()) {
         throw std::runtime_error("not installed (scripts/setup.sh installs it): " + missing[0]);
@@ -68,7 +68,7 @@ std::optional<CXWindow> VisibleWindow(bool (*matches)(const CXWindow&)) {
 
 }  // namespace
 
-void CDesktopScene::RegisterFromTray() {
+void CDesktopScene::OpenTrayMenu() {
     const auto isTrayIcon = [](const CXWindow& w) { return w.m_nHeight <= 24 && w.m_nWidth <= 24; };
     std::optional<CXWindow> icon;
     if (!test::PollFor([&] { return (icon = VisibleWindow(isTrayIcon)).has_value(); }, kBound)) {
@@ -86,6 +86,24 @@ void CDesktopScene::RegisterFromTray() {
             },
             kBound)) {
         throw std::runtime_error("the tray menu did not open");
+    }
+}
+
+void CDesktopScene::OpenWindowMenu() {
+    const auto isMain = [](const CXWindow& w) { return w.m_strName == "Kova for Remedy"; };
+    std::optional<CXWindow> main;
+    if (!test::PollFor([&] { return (main = VisibleWindow(isMain)).has_value(); }, kBound)) {
+        throw std::runtime_error("no main window");
+    }
+    // Without a window manager nothing gives the window the keyboard.
+    CXvfbDisplay::Xdotool({"windowfocus", "--sync", main->m_strId, "key", "alt+k"});
+}
+
+void CDesktopScene::Register() {
+    if (m_bWithTray) {
+        OpenTrayMenu();
+    } else {
+        OpenWindowMenu();
     }
     CXvfbDisplay::Key("e");  // "Select &Extension"
     const auto isSelection = [](const CXWindow& w) {

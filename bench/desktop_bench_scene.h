@@ -33,11 +33,16 @@ class CDesktopScene {
     std::string Log() const;
     // Waits until the diagnostic log holds part.
     bool WaitForLog(const std::string& part) const;
-    // Registers extension 201 from the tray menu: "Select &Extension", then "&Select" in the
-    // extension dialog with 201 preselected.
-    void RegisterFromTray();
+    // Registers extension 201 from the tray menu, or without a tray from the main window's
+    // "Kova" menu: "Select &Extension", then "&Select" in the extension dialog with 201
+    // preselected.
+    void Register();
 
   private:
+    void OpenTrayMenu();
+    void OpenWindowMenu();
+
+    bool m_bWithTray;
     // Declared first: the environment and the display outlive the programs.
     test::TempEnvironment m_env;
     std::optional<CBenchDisplay> m_display;

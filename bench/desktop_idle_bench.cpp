@@ -30,7 +30,7 @@ int Run(int seconds) {
     if (!scene.WaitForLog("Device list received")) {
         throw std::runtime_error("the client did not connect");
     }
-    scene.RegisterFromTray();
+    scene.Register();
     test::CHelperProcess bare({KOVA_BARE_QT_PATH, "Bare Qt Window"});
     if (!scene.Watch().WaitForMap(
             [](const CMappedWindow& window) { return window.m_strName == "Bare Qt Window"; },

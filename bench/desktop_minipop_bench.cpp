@@ -4,7 +4,7 @@
 // the same command to the client's diagnostic log holding the event's line (full logging),
 // seen through inotify; a bare Qt program making the same window when asked on its standard
 // input, taking turns with the rings; and the map watch's own delay.
-//   desktop_minipop_bench [rings, default 30]
+//   desktop_minipop_bench [rings, default 30] [--no-tray: registering from the main window]
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -155,13 +155,13 @@ double BareFrame(CDesktopScene& scene, test::CHelperProcess& bare) {
     return Milliseconds(frame->m_seen - asked);
 }
 
-int Run(int rings) {
-    CDesktopScene scene(true, "poptype=1\r\n");
+int Run(int rings, bool withTray) {
+    CDesktopScene scene(withTray, "poptype=1\r\n");
     test::CHelperProcess client({KOVA_CLIENT_PATH});
     if (!scene.WaitForLog("Device list received")) {
         throw std::runtime_error("the client did not connect");
     }
-    scene.RegisterFromTray();
+    scene.Register();
     CLogTail log(GetLogFilePath());
     test::CHelperProcess bare({KOVA_BARE_QT_PATH, "--frames"});
     const pid_t clientPid = client.Process().Pid();
@@ -186,7 +186,8 @@ int Run(int rings) {
         watchDelay.push_back(Milliseconds(scene.Watch().OwnMapDelay()));
     }
 
-    std::printf("Ring to minipop shown, %d rings, Xvfb with a tray panel\n", rings);
+    std::printf("Ring to minipop shown, %d rings, Xvfb %s\n", rings,
+                withTray ? "with a tray panel" : "without a tray");
     PrintHeader("ms");
     PrintRow("ring to minipop mapped", Summarise(toMinipop));
     PrintRow("baseline: ring to the event logged", Summarise(toLog));
@@ -203,7 +204,8 @@ int Run(int rings) {
 
 int main(int argc, char** argv) {
     try {
-        return kova::bench::Run(kova::bench::CountArgument(argc, argv, 30));
+        const bool withTray = !(argc > 2 && std::string(argv[2]) == "--no-tray");
+        return kova::bench::Run(kova::bench::CountArgument(argc, argv, 30), withTray);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "desktop_minipop_bench: %s\n", error.what());
         return 1;
