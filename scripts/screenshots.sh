@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the desktop client: runs it under Xvfb with a tray panel
 # against kova-server's demo set-up, opens each window as an agent would and saves it cropped.
-#   scripts/screenshots.sh [build folder] [picture folder]
+#   scripts/screenshots.sh [--no-tray] [build folder] [picture folder]
 # Defaults: build/dev and docs/images. QT_SCALE_FACTOR=2 in the environment draws at scale 2.
+# --no-tray: a desktop without a system tray instead; the main window with its "Kova" menu open.
 set -euo pipefail
 
+no_tray=false
+if [ "${1:-}" = "--no-tray" ]; then
+    no_tray=true
+    shift
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build/dev}")
 out=$(realpath -m "${2:-$root/docs/images}")
@@ -48,7 +54,7 @@ Xvfb -displayfd 3 -screen 0 "$((1280 * scale))x${screen_height}x24" -nolisten tc
 pids+=($!)
 wait_for test -s "$work/display"
 export DISPLAY=:$(cat "$work/display")
-trayer --edge bottom --align right --widthtype pixel --width 48 --heighttype pixel \
+$no_tray || trayer --edge bottom --align right --widthtype pixel --width 48 --heighttype pixel \
     --height 24 >"$work/trayer.log" 2>&1 &
 pids+=($!)
 
@@ -113,6 +119,20 @@ open_tray_menu() {
     echo "the tray menu did not open" >&2
     exit 1
 }
+
+# Without a tray the main window is shown at start, its menu bar holding the tray's menu.
+if $no_tray; then
+    wait_for grep -q 'Device list received' "$log"
+    wait_for window named "Kova for Remedy"
+    main=$(window named "Kova for Remedy")
+    xdotool windowfocus --sync "$main" key alt+k
+    wait_for window untitled_popup
+    # The menu is drawn over the window: the window's picture holds it.
+    shoot "$main" main-window-no-tray
+    xdotool key x  # "E&xit"
+    wait_for grep -q 'is leaving' "$work/server.log"
+    exit 0
+fi
 
 wait_for grep -q 'Device list received' "$log"
 wait_for window tray_icon

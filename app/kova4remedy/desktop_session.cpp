@@ -48,7 +48,7 @@ bool CDesktopSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
                          ending.OnSessionEnding();
                          mainWindow.OnSessionEnd();
                      });
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (StandInForMissingTray(m_tray, m_window)) {
         AppendLog(
             "CDesktopSession::Start. The desktop has no system tray; the main window is "
             "shown instead");

@@ -17,6 +17,7 @@
 
 #include "adapters/qt/qt_widget_names.h"
 #include "ports/commands.h"
+#include "ports/tray_icon.h"
 
 namespace kova::test {
 
@@ -65,6 +66,14 @@ inline void WhenModalOpens(std::function<void(QWidget&)> act) {
     });
     poll->start(1);
 }
+
+// The tray menu the core sets, in its order, the first item the default.
+inline const std::vector<CMenuItem> kTrayMenuItems = {{CmdSelectExtension, "Select &Extension"},
+                                                      {CmdSoftphone, "&Softphone..."},
+                                                      {CmdOpen, "&Open..."},
+                                                      {CmdChangeUser, "Change User"},
+                                                      {CmdExit, "E&xit"},
+                                                      {CmdAbout, "About..."}};
 
 // What the main window and the tray sent.
 class RecordingCommandTarget : public ICommandTarget {

@@ -10,20 +10,15 @@
 namespace kova {
 namespace {
 
-const std::vector<CMenuItem> kItems = {{CmdSelectExtension, "Select &Extension"},
-                                       {CmdSoftphone, "&Softphone..."},
-                                       {CmdOpen, "&Open..."},
-                                       {CmdChangeUser, "Change User"},
-                                       {CmdExit, "E&xit"},
-                                       {CmdAbout, "About..."}};
+using test::kTrayMenuItems;
 
 TEST(QtTrayIcon, MenuHoldsTheItemsInOrderWithTheDefaultBold) {
     CQtTrayIcon tray;
-    tray.SetMenu(kItems, 0);
+    tray.SetMenu(kTrayMenuItems, 0);
     const QList<QAction*> actions = tray.Menu().actions();
-    ASSERT_EQ(actions.size(), static_cast<int>(kItems.size()));
+    ASSERT_EQ(actions.size(), static_cast<int>(kTrayMenuItems.size()));
     for (int index = 0; index < actions.size(); ++index) {
-        EXPECT_EQ(actions[index]->text().toStdString(), kItems[index].m_strText);
+        EXPECT_EQ(actions[index]->text().toStdString(), kTrayMenuItems[index].m_strText);
         EXPECT_EQ(actions[index]->font().bold(), index == 0) << index;
         EXPECT_TRUE(actions[index]->isEnabled());
     }
@@ -34,12 +29,12 @@ TEST(QtTrayIcon, ChosenItemsAndDoubleClicksReachTheCommandTarget) {
     CQtTrayIcon tray;
     test::RecordingCommandTarget target;
     tray.SetCommandTarget(&target);
-    tray.SetMenu(kItems, 0);
+    tray.SetMenu(kTrayMenuItems, 0);
     for (QAction* action : tray.Menu().actions()) {
         action->trigger();
     }
     std::vector<std::pair<int, int>> expected;
-    for (const CMenuItem& item : kItems) {
+    for (const CMenuItem& item : kTrayMenuItems) {
         expected.emplace_back(item.m_nCommandId, NotifyNone);
     }
     EXPECT_EQ(target.m_commands, expected);
@@ -49,7 +44,7 @@ TEST(QtTrayIcon, ChosenItemsAndDoubleClicksReachTheCommandTarget) {
         emit tray.Icon().activated(reason);
     }
     EXPECT_EQ(target.m_nDoubleClicks, 1);
-    EXPECT_EQ(target.m_commands.size(), kItems.size());
+    EXPECT_EQ(target.m_commands.size(), kTrayMenuItems.size());
 }
 
 TEST(QtTrayIcon, EachLookHasItsTipAndItsOwnPicture) {

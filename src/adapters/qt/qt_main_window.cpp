@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -65,7 +67,7 @@ void CQtMainWindow::Command(int commandId, int notification) {
     if (m_pTarget != nullptr) {
         m_pTarget->OnCommand(commandId, notification);
     } else if (commandId == CmdCancel) {
-        m_dialog->hide();
+        HideWindow();
     }
 }
 
@@ -269,7 +271,27 @@ void CQtMainWindow::ShowWindow() {
 }
 
 void CQtMainWindow::HideWindow() {
+    if (m_bStandsInForTray && m_dialog->isVisible()) {
+        m_dialog->showMinimized();
+        return;
+    }
     m_dialog->hide();
+}
+
+void CQtMainWindow::StandInForTray(QMenu& trayMenu) {
+    if (m_bStandsInForTray) {
+        return;
+    }
+    m_bStandsInForTray = true;
+    // A window of its own rather than a dialog: desktops list it and give it a minimise box.
+    m_dialog->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    auto* bar = new QMenuBar(m_dialog.get());
+    bar->setObjectName(QStringLiteral("trayMenuBar"));
+    // The tray keeps the menu; its items are the tray's, as the core set them.
+    trayMenu.setTitle(QStringLiteral("&Kova"));
+    bar->addMenu(&trayMenu);
+    m_dialog->layout()->setMenuBar(bar);
 }
 
 bool CQtMainWindow::IsWindowVisible() const {

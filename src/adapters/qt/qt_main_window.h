@@ -12,6 +12,7 @@ class QButtonGroup;
 class QComboBox;
 class QDialog;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 
@@ -31,6 +32,11 @@ class CQtMainWindow : public IDeviceListView,
     void SetCommandTarget(ICommandTarget* target) { m_pTarget = target; }
     // The window itself, for pictures and tests.
     QDialog& Widget();
+
+    // For a desktop without a system tray, before the window is first shown: the tray's menu
+    // as the "Kova" menu of a menu bar, a minimise box, and hiding (Close, Cancel, Esc, the
+    // close box) minimises instead, for the window is then the one way back into the program.
+    void StandInForTray(QMenu& trayMenu);
 
     void ClearDevices() override;
     void AddDevice(const std::string& text) override;
@@ -74,6 +80,7 @@ class CQtMainWindow : public IDeviceListView,
     QComboBox* m_loggingLevel = nullptr;
     QComboBox* m_clientType = nullptr;
     bool m_bPlaced = false;
+    bool m_bStandsInForTray = false;
 };
 
 }  // namespace kova

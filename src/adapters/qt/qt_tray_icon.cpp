@@ -3,12 +3,16 @@
 
 #include <QAction>
 
+#include <utility>
+
 #include "qt_icons.h"
+#include "qt_main_window.h"
 #include "qt_widget_names.h"
 
 namespace kova {
 
-CQtTrayIcon::CQtTrayIcon() {
+CQtTrayIcon::CQtTrayIcon(std::function<bool()> trayAvailable)
+    : m_trayAvailable(std::move(trayAvailable)) {
     m_icon.setContextMenu(&m_menu);
     QObject::connect(&m_icon, &QSystemTrayIcon::activated, &m_menu,
                      [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); });
@@ -18,7 +22,7 @@ bool CQtTrayIcon::AddIcon(int iconResource, const std::string& tip) {
     m_icon.setIcon(ProgramIcon(iconResource));
     m_icon.setToolTip(ToQt(tip));
     m_icon.show();
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return IsTrayAvailable();
 }
 
 void CQtTrayIcon::RemoveIcon() {
@@ -49,6 +53,14 @@ void CQtTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::DoubleClick && m_pTarget != nullptr) {
         m_pTarget->OnTrayDoubleClick();
     }
+}
+
+bool StandInForMissingTray(CQtTrayIcon& tray, CQtMainWindow& window) {
+    if (tray.IsTrayAvailable()) {
+        return false;
+    }
+    window.StandInForTray(tray.Menu());
+    return true;
 }
 
 }  // namespace kova
