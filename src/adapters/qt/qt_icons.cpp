@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include <initializer_list>
+
 #include "ports/tray_icon.h"
 
 // The resources live in this static library; they must be registered by name.
@@ -18,13 +20,15 @@ static void InitIconResources() {
 
 namespace kova {
 
-QIcon ProgramIcon(int iconResource) {
+namespace {
+
+QIcon DrawIcon(int iconResource, std::initializer_list<int> sizes) {
     InitIconResources();
     QSvgRenderer renderer(iconResource == IconRegistered
                               ? QStringLiteral(":/kova/registered.svg")
                               : QStringLiteral(":/kova/unregistered.svg"));
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
+    for (const int size : sizes) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -34,6 +38,16 @@ QIcon ProgramIcon(int iconResource) {
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+}  // namespace
+
+QIcon ProgramIcon(int iconResource) {
+    return DrawIcon(iconResource, {16, 22, 24, 32, 48, 64, 128});
+}
+
+QIcon SmallProgramIcon(int iconResource) {
+    return DrawIcon(iconResource, {16});
 }
 
 }  // namespace kova

@@ -7,18 +7,23 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "ports/tray_icon.h"
 #include "qt_deliver_later.h"
+#include "qt_icons.h"
 #include "qt_widget_names.h"
 
 namespace kova {
 
 class CQtMinipop::CWindow : public QFrame {
   public:
-    explicit CWindow(IMinipopClicks& clicks)
+    CWindow(IMinipopClicks& clicks, const QIcon& icon)
         : QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                               Qt::WindowDoesNotAcceptFocus),
           m_clicks(clicks) {
         setObjectName(QStringLiteral("minipop"));
+        // Never shown (no taskbar entry), but without one the program's icon in all its sizes
+        // would be sent for each minipop.
+        setWindowIcon(icon);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
@@ -68,7 +73,7 @@ class CQtMinipop::CWindow : public QFrame {
     std::string m_strText;
 };
 
-CQtMinipop::CQtMinipop() = default;
+CQtMinipop::CQtMinipop() : m_icon(SmallProgramIcon(IconUnregistered)) {}
 CQtMinipop::~CQtMinipop() = default;
 
 QWidget* CQtMinipop::Widget() const {
@@ -76,7 +81,7 @@ QWidget* CQtMinipop::Widget() const {
 }
 
 void CQtMinipop::OpenWindow(IMinipopClicks& clicks) {
-    m_window = std::make_unique<CWindow>(clicks);
+    m_window = std::make_unique<CWindow>(clicks, m_icon);
 }
 
 void CQtMinipop::CloseWindow() {

@@ -2,6 +2,8 @@
 // taskbar entry, near the bottom-right corner of the available area, drawing blue text.
 #pragma once
 
+#include <QIcon>
+
 #include <memory>
 #include <string>
 
@@ -29,6 +31,8 @@ class CQtMinipop : public IMinipopView {
 
   private:
     class CWindow;
+    // Drawn once: a ring makes a new window, and a window's icon travels to the X server with it.
+    QIcon m_icon;
     std::unique_ptr<CWindow> m_window;
 };
 
