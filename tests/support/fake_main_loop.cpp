@@ -25,6 +25,14 @@ void FakeMainLoop::KillTimer(const void* owner, int id) {
     m_timers.erase(TimerKey(owner, id));
 }
 
+bool FakeMainLoop::WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) {
+    return m_responsiveWait.Wait(done, std::chrono::milliseconds(timeoutMs));
+}
+
+void FakeMainLoop::WakeWait() {
+    m_responsiveWait.Wake();
+}
+
 int FakeMainLoop::Run() {
     for (;;) {
         Task task;
