@@ -53,8 +53,8 @@ int CEventSelect::ProcessAsyncRequest(std::uint16_t requestId, int requestType,
                 return m_loop.WaitResponsive(done, static_cast<std::uint32_t>(bound.count()));
             };
         }
-        outcome = m_pending.Wait(requestId, requestType, std::chrono::milliseconds(timeoutMs),
-                                 waiter);
+        outcome =
+            m_pending.Wait(requestId, requestType, std::chrono::milliseconds(timeoutMs), waiter);
     }
     const std::string id = std::to_string(requestId);
     switch (outcome.m_kind) {

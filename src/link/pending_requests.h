@@ -45,8 +45,8 @@ class CPendingRequests {
     static constexpr int kSweepsBeforeDroppingUnanswered = 3;
 
     // Waits until done() holds or the time-out passes, as a main loop's responsive wait does.
-    using Waiter = std::function<bool(const std::function<bool()>& done,
-                                      std::chrono::milliseconds timeout)>;
+    using Waiter =
+        std::function<bool(const std::function<bool()>& done, std::chrono::milliseconds timeout)>;
 
     CPendingRequests() = default;
     // onChange is told, on the thread that changed it and without the table's lock, whenever

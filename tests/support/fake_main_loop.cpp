@@ -26,7 +26,25 @@ void FakeMainLoop::KillTimer(const void* owner, int id) {
 }
 
 bool FakeMainLoop::WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) {
-    return m_responsiveWait.Wait(done, std::chrono::milliseconds(timeoutMs));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_waitTimeout = timeoutMs;
+        ++m_nResponsiveWaits;
+    }
+    const bool reached = m_responsiveWait.Wait(done, std::chrono::milliseconds(timeoutMs));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_waitTimeout.reset();
+    return reached;
+}
+
+std::optional<std::uint32_t> FakeMainLoop::ResponsiveWaitTimeout() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waitTimeout;
+}
+
+int FakeMainLoop::ResponsiveWaitCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nResponsiveWaits;
 }
 
 void FakeMainLoop::WakeWait() {

@@ -31,6 +31,10 @@ class FakeMainLoop : public IMainLoop {
     // Waits on the calling thread; queued tasks and timers stay for the test to run.
     bool WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) override;
     void WakeWait() override;
+    // Any thread: the time-out of the responsive wait in progress; nullopt when none waits.
+    std::optional<std::uint32_t> ResponsiveWaitTimeout() const;
+    // Any thread: how many responsive waits have begun.
+    int ResponsiveWaitCount() const;
     // Runs tasks as they are posted until Quit; timers still fire only through FireTimer.
     // Exceptions from a task reach the caller.
     int Run() override;
@@ -71,6 +75,8 @@ class FakeMainLoop : public IMainLoop {
     bool m_bQuit = false;
     int m_nExitCode = 0;
     CWakeableWait m_responsiveWait;
+    std::optional<std::uint32_t> m_waitTimeout;  // guarded by m_mutex
+    int m_nResponsiveWaits = 0;                  // guarded by m_mutex
 };
 
 }  // namespace kova::test

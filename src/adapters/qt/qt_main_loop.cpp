@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 
 namespace kova {
 
@@ -164,11 +166,19 @@ bool CQtMainLoop::WaitResponsive(const std::function<bool()>& done, std::uint32_
     if (done()) {
         return true;
     }
-    bool expired = false;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Only wakes the wait at the time-out; the clock says whether it has come.
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &m_context, [&expired] { expired = true; });
-    deadline.start(static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX)));
+    deadline.setTimerType(Qt::PreciseTimer);
+    const auto arm = [&deadline, end] {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count() + 1;
+        deadline.start(static_cast<int>(std::clamp<std::int64_t>(left, 1, INT_MAX)));
+    };
+    QObject::connect(&deadline, &QTimer::timeout, &m_context, arm);
+    arm();
     const bool outer = m_bWaiting;
     m_bWaiting = true;
     bool reached = false;
@@ -181,7 +191,7 @@ bool CQtMainLoop::WaitResponsive(const std::function<bool()>& done, std::uint32_
             reached = true;
             break;
         }
-        if (expired) {
+        if (Clock::now() >= end) {
             break;
         }
     }
@@ -210,9 +220,8 @@ void CQtMainLoop::ReleaseHeld() {
     }
     for (const auto& [generation, running] : std::exchange(m_heldExits, {})) {
         QMetaObject::invokeMethod(
-            &m_context, [this, generation = generation, running = running] {
-                ExitRun(generation, running);
-            },
+            &m_context,
+            [this, generation = generation, running = running] { ExitRun(generation, running); },
             Qt::QueuedConnection);
     }
 }
