@@ -1,5 +1,6 @@
 // The Qt main loop's responsive wait with real widgets: a window paints during it while the
-// tasks behind wait, and a click that arrives meanwhile reaches its widget only afterwards.
+// tasks behind wait, a click that arrives meanwhile reaches its widget only afterwards, and so
+// do the tray's commands to the core.
 #include <qpa/qwindowsysteminterface.h>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -9,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <utility>
+
+#include "adapters/qt/qt_commands_outside_waits.h"
 #include "adapters/qt/qt_main_loop.h"
 #include "qt_test_support.h"
 
@@ -80,6 +85,35 @@ TEST_F(QtResponsiveWaitTest, AClickDuringTheWaitReachesTheWidgetAfterIt) {
     EXPECT_EQ(loop.Run(), 0);
     EXPECT_FALSE(pressedInside);
     EXPECT_TRUE(test::QtWaitFor([&] { return widget.m_nPresses == 1; }));
+}
+
+TEST_F(QtResponsiveWaitTest, TrayCommandsDuringTheWaitReachTheCoreAfterItAndAtOnceOtherwise) {
+    test::RecordingCommandTarget core;
+    CQtCommandsOutsideWaits tray(loop, core);
+    std::size_t duringWait = 99;
+    bool doubleClickDuringWait = true;
+    loop.Post([&] {
+        tray.OnCommand(CmdOpen, NotifyNone);
+        loop.WaitResponsive(
+            [&] {
+                // As a D-Bus tray's choice comes, from an event the wait lets through.
+                if (duringWait == 99) {
+                    tray.OnCommand(CmdExit, NotifyNone);
+                    tray.OnTrayDoubleClick();
+                }
+                duringWait = core.m_commands.size();
+                doubleClickDuringWait = core.m_nDoubleClicks != 0;
+                return false;
+            },
+            50);
+        loop.Quit(0);
+    });
+    EXPECT_EQ(loop.Run(), 0);
+    EXPECT_EQ(duringWait, 1u);
+    EXPECT_FALSE(doubleClickDuringWait);
+    EXPECT_TRUE(test::QtWaitFor([&] { return core.m_commands.size() == 2; }));
+    EXPECT_EQ(core.m_commands.back(), std::make_pair(static_cast<int>(CmdExit), 0));
+    EXPECT_EQ(core.m_nDoubleClicks, 1);
 }
 
 }  // namespace

@@ -163,36 +163,29 @@ void CQtMainLoop::ExitRun(std::uint64_t generation, bool running) {
 }
 
 bool CQtMainLoop::WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) {
-    if (done()) {
-        return true;
-    }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    // Only wakes the wait at the time-out; the clock says whether it has come.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    const auto arm = [&deadline, end] {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count() + 1;
-        deadline.start(static_cast<int>(std::clamp<std::int64_t>(left, 1, INT_MAX)));
-    };
-    QObject::connect(&deadline, &QTimer::timeout, &m_context, arm);
-    arm();
     const bool outer = m_bWaiting;
     m_bWaiting = true;
-    bool reached = false;
-    for (;;) {
-        // Paint events, the window manager's and the queued wakes; the agent's clicks and keys
-        // stay queued for the event loop after the wait.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::WaitForMoreEvents);
-        if (done()) {
-            reached = true;
-            break;
-        }
-        if (Clock::now() >= end) {
-            break;
+    bool reached = done();
+    if (!reached) {
+        // Only wakes the wait at the time-out; the clock says whether it has come.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.setTimerType(Qt::PreciseTimer);
+        const auto arm = [&deadline, end] {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count() + 1;
+            deadline.start(static_cast<int>(std::clamp<std::int64_t>(left, 1, INT_MAX)));
+        };
+        QObject::connect(&deadline, &QTimer::timeout, &m_context, arm);
+        arm();
+        while (!reached && Clock::now() < end) {
+            // Paint events, the window manager's and the queued wakes; the agent's clicks and
+            // keys stay queued for the event loop after the wait.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::WaitForMoreEvents);
+            reached = done();
         }
     }
     m_bWaiting = outer;
@@ -208,6 +201,14 @@ void CQtMainLoop::WakeWait() {
         &m_context, [] {}, Qt::QueuedConnection);
 }
 
+void CQtMainLoop::RunOutsideWait(Task call) {
+    if (m_bWaiting) {
+        m_heldCalls.push_back(std::move(call));
+        return;
+    }
+    call();
+}
+
 void CQtMainLoop::ReleaseHeld() {
     // Queued, not called: the caller of the wait returns first. The tasks' wakes keep their
     // places behind one another, so the tasks still run oldest first.
@@ -217,6 +218,9 @@ void CQtMainLoop::ReleaseHeld() {
     }
     for (int wake = std::exchange(m_nHeldWakes, 0); wake > 0; --wake) {
         RequestWake();
+    }
+    for (Task& call : std::exchange(m_heldCalls, {})) {
+        QMetaObject::invokeMethod(&m_context, std::move(call), Qt::QueuedConnection);
     }
     for (const auto& [generation, running] : std::exchange(m_heldExits, {})) {
         QMetaObject::invokeMethod(

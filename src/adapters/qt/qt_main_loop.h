@@ -34,6 +34,9 @@ class CQtMainLoop : public IMainLoop {
     // manager is answered; posted tasks, window timers and a Quit are held until it returns.
     bool WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) override;
     void WakeWait() override;
+    // Main thread, for what the desktop itself asks of the core (its log-off) and may come
+    // while a responsive wait runs: runs call at once, or from the event loop after the wait.
+    void RunOutsideWait(Task call);
     int Run() override;
     void Quit(int exitCode) override;
 
@@ -79,6 +82,7 @@ class CQtMainLoop : public IMainLoop {
     int m_nHeldWakes = 0;
     std::vector<TimerKey> m_heldTimers;  // each once
     std::vector<std::pair<std::uint64_t, bool>> m_heldExits;
+    std::vector<Task> m_heldCalls;
 };
 
 }  // namespace kova
