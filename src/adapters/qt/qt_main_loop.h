@@ -1,5 +1,5 @@
 // The main loop on Qt's event loop: posted tasks and window timers run in every loop the main
-// thread runs, the nested loops of modal boxes included.
+// thread runs, the nested loops of modal boxes included, but not inside a responsive wait.
 #pragma once
 
 #include <QObject>
