@@ -41,12 +41,15 @@ CFrontEndPorts CDesktopSession::Ports() {
 
 bool CDesktopSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
     m_window.SetCommandTarget(&mainWindow);
-    m_tray.SetCommandTarget(&mainWindow);
-    // Logging off asks the program to end: the server is told the client is leaving.
+    m_trayCommands = std::make_unique<CQtCommandsOutsideWaits>(m_loop, mainWindow);
+    m_tray.SetCommandTarget(m_trayCommands.get());
+    // Logging off asks the program to end: the server is told the client is leaving. It may
+    // come during a connection attempt, which it ends at once; the core hears of it after,
+    // as of the tray's commands.
     QObject::connect(&m_application, &QGuiApplication::commitDataRequest, &m_application,
-                     [&mainWindow, &ending](QSessionManager&) {
+                     [this, &ending](QSessionManager&) {
                          ending.OnSessionEnding();
-                         mainWindow.OnSessionEnd();
+                         m_trayCommands->OnSessionEnd();
                      });
     if (StandInForMissingTray(m_tray, m_window)) {
         AppendLog(

@@ -9,6 +9,7 @@
 
 #include "adapters/headless/headless_signals.h"
 #include "adapters/qt/qt_about.h"
+#include "adapters/qt/qt_commands_outside_waits.h"
 #include "adapters/qt/qt_connection_dialogs.h"
 #include "adapters/qt/qt_desktop_services.h"
 #include "adapters/qt/qt_login_dialogs.h"
@@ -62,6 +63,7 @@ class CDesktopSession : public IClientSession {
     CSessionBrowser m_browser{m_loop};
     CBrowserLaunch m_browserLaunch;
     std::unique_ptr<CHeadlessSignals> m_signals;
+    std::unique_ptr<CQtCommandsOutsideWaits> m_trayCommands;  // while started
 };
 
 // Whether a desktop is there to open windows on: $DISPLAY (X11) or $WAYLAND_DISPLAY is set.

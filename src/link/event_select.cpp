@@ -31,9 +31,11 @@ void CEventSelect::SetDeadPeerBounds(const CDeadPeerBounds& bounds) {
 }
 
 void CEventSelect::AbortConnect() {
-    std::lock_guard<std::mutex> guard(m_stateLock);
-    m_bConnectAborted = true;
-    m_connectEvent.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        m_bConnectAborted = true;
+    }
+    m_loop.WakeWait();
 }
 
 int CEventSelect::Connect(const std::string& hostName, const std::string& port, Callback callback,
@@ -78,16 +80,23 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
     bool made = false;
     bool current = false;
     {
-        std::unique_lock<std::mutex> lock(m_stateLock);
+        std::lock_guard<std::mutex> guard(m_stateLock);
         try {
             m_reader = std::thread([this, connection] { ReaderLoop(connection); });
         } catch (const std::system_error&) {
             return -1;
         }
         m_connection = connection;
-        m_connectEvent.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    }
+    // The windows paint meanwhile; the new connection's messages wait until Connect returns.
+    m_loop.WaitResponsive(
+        [&] {
+            std::lock_guard<std::mutex> guard(m_stateLock);
             return connection->m_state != CConnection::State::Connecting || m_bConnectAborted;
-        });
+        },
+        timeoutMs);
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
         // A link made and already lost was still made: its connect and disconnect events
         // are on their way, so the caller is told it connected.
         made = connection->m_bMade;
@@ -181,16 +190,18 @@ bool CEventSelect::OnConnect(const ConnectionPtr& connection) {
     message->m_nKind = MessageConnect;
     PostLocked(std::move(message));
     PostLinkEventLocked(EventServerConnected);
-    m_connectEvent.notify_all();
+    m_loop.WakeWait();
     return true;
 }
 
 void CEventSelect::OnConnectFailed(const ConnectionPtr& connection) {
-    std::lock_guard<std::mutex> guard(m_stateLock);
-    if (connection->m_state == CConnection::State::Connecting) {
-        connection->m_state = CConnection::State::Failed;
+    {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (connection->m_state == CConnection::State::Connecting) {
+            connection->m_state = CConnection::State::Failed;
+        }
     }
-    m_connectEvent.notify_all();
+    m_loop.WakeWait();
 }
 
 void CEventSelect::OnClose(const ConnectionPtr& connection) {

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,6 +39,7 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
     static constexpr std::uint32_t kConnectTimeoutMs = 20000;
     static constexpr std::size_t kReceiveBufferSize = 4096;
 
+    // Constructed on the main thread: a request sent from it waits through the main loop.
     explicit CEventSelect(IMainLoop& loop);
     CEventSelect(const CEventSelect&) = delete;
     CEventSelect& operator=(const CEventSelect&) = delete;
@@ -56,7 +56,8 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
 
     // Replaces any connection (quietly: nothing is posted for the old one), then connects to
     // host's first IPv4 address and port (a whole decimal number 1-65535). 0 once connected
-    // within timeoutMs; -1 otherwise, leaving nothing behind.
+    // within timeoutMs; -1 otherwise, leaving nothing behind. Main thread; it waits through
+    // the loop's responsive wait, so the windows paint while nothing else reaches the core.
     int Connect(const std::string& hostName, const std::string& port, Callback callback,
                 std::uint32_t timeoutMs) override;
     bool IsConnected() const;
@@ -66,7 +67,8 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
     void AbortConnect();
     void OnSessionEnding() override { AbortConnect(); }
 
-    // Sends a built request and waits for its answer. Returns the request id when answered
+    // Sends a built request and waits for its answer (on the main thread through the loop's
+    // responsive wait, elsewhere plainly). Returns the request id when answered
     // with no error or not answered within timeoutMs; minus the server's error code when it
     // refused; -1 when there is no connection, the send failed or the link closed while
     // waiting. The named requests (ICtiLink) return -1 as well when a parameter broke its
@@ -148,9 +150,9 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
     const std::shared_ptr<CSinkGate> m_gate;
     const std::shared_ptr<CMessageBacklog> m_backlog = std::make_shared<CMessageBacklog>();
 
-    // Guards the connection, the reader thread object, the sink and the periods.
+    // Guards the connection, the reader thread object, the sink and the periods. Whoever
+    // ends an attempt wakes the loop's responsive wait.
     mutable std::mutex m_stateLock;
-    std::condition_variable m_connectEvent;
     ConnectionPtr m_connection;
     std::thread m_reader;
     std::shared_ptr<CMessageSink> m_sink;
@@ -173,7 +175,8 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
     // One frame on the wire at a time, whoever sends it.
     std::mutex m_sendLock;
 
-    CPendingRequests m_pending;
+    const std::thread::id m_mainThread = std::this_thread::get_id();
+    CPendingRequests m_pending{[this] { m_loop.WakeWait(); }};
 
     mutable std::mutex m_callbackLock;
     Callback m_callback;

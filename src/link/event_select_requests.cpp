@@ -1,6 +1,8 @@
 // The link engine's requests: sending a built request's frame whole, waiting for its answer,
 // and the disconnect notice.
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "foundation/diagnostic_log.h"
 #include "link/event_select.h"
@@ -44,7 +46,15 @@ int CEventSelect::ProcessAsyncRequest(std::uint16_t requestId, int requestType,
         // The answer may be behind a full backlog: the reader reads on meanwhile, within
         // its allowance.
         const CMessageBacklog::CRequestWait waiting(*m_backlog);
-        outcome = m_pending.Wait(requestId, requestType, std::chrono::milliseconds(timeoutMs));
+        CPendingRequests::Waiter waiter;
+        if (std::this_thread::get_id() == m_mainThread) {
+            // The windows paint meanwhile; the command timer's thread waits plainly.
+            waiter = [this](const std::function<bool()>& done, std::chrono::milliseconds bound) {
+                return m_loop.WaitResponsive(done, static_cast<std::uint32_t>(bound.count()));
+            };
+        }
+        outcome =
+            m_pending.Wait(requestId, requestType, std::chrono::milliseconds(timeoutMs), waiter);
     }
     const std::string id = std::to_string(requestId);
     switch (outcome.m_kind) {

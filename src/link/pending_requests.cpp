@@ -61,19 +61,31 @@ bool CPendingRequests::Answer(std::uint16_t requestId, int requestType, int erro
         record->m_nError = error;
         record->m_bAnswered = true;
     }
-    m_changed.notify_all();
+    NotifyChanged();
     return true;
 }
 
 CWaitOutcome CPendingRequests::Wait(std::uint16_t requestId, int requestType,
-                                    std::chrono::milliseconds timeout) {
+                                    std::chrono::milliseconds timeout, const Waiter& waiter) {
     std::unique_lock<std::mutex> lock(m_lock);
     const auto record = FindNewest(requestId, requestType, false);
     if (!record) {
         return CWaitOutcome{};
     }
     record->m_bWaiting = true;
-    m_changed.wait_for(lock, timeout, [&] { return record->m_bAnswered || record->m_bLinkLost; });
+    const auto settled = [&record] { return record->m_bAnswered || record->m_bLinkLost; };
+    if (waiter) {
+        lock.unlock();
+        waiter(
+            [this, &settled] {
+                std::lock_guard<std::mutex> guard(m_lock);
+                return settled();
+            },
+            timeout);
+        lock.lock();
+    } else {
+        m_changed.wait_for(lock, timeout, settled);
+    }
     record->m_bWaiting = false;
     CWaitOutcome outcome;
     if (record->m_bAnswered) {
@@ -94,7 +106,14 @@ void CPendingRequests::FailWaiters() {
             }
         }
     }
+    NotifyChanged();
+}
+
+void CPendingRequests::NotifyChanged() {
     m_changed.notify_all();
+    if (m_onChange) {
+        m_onChange();
+    }
 }
 
 CSweepResult CPendingRequests::Sweep() {

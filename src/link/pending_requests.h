@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kova {
@@ -42,6 +44,15 @@ class CPendingRequests {
     // Unanswered records nobody waits for are kept for this many sweeps, for a late answer.
     static constexpr int kSweepsBeforeDroppingUnanswered = 3;
 
+    // Waits until done() holds or the time-out passes, as a main loop's responsive wait does.
+    using Waiter =
+        std::function<bool(const std::function<bool()>& done, std::chrono::milliseconds timeout)>;
+
+    CPendingRequests() = default;
+    // onChange is told, on the thread that changed it and without the table's lock, whenever
+    // a waiter's record was answered or failed: it wakes waits that a Waiter does.
+    explicit CPendingRequests(std::function<void()> onChange) : m_onChange(std::move(onChange)) {}
+
     // Takes the next id (16-bit; the first is 1; 0 is skipped when the counter wraps, it is
     // the keep-alive's) and enters a record for it. The sender is its waiter.
     std::shared_ptr<CAsyncRequest> Add(int requestType);
@@ -54,9 +65,11 @@ class CPendingRequests {
     // waiter. False when there is none.
     bool Answer(std::uint16_t requestId, int requestType, int error);
 
-    // Waits for the newest record with this id and type to be answered, for at most timeout.
-    // Afterwards nobody waits for it: the sweep may remove it.
-    CWaitOutcome Wait(std::uint16_t requestId, int requestType, std::chrono::milliseconds timeout);
+    // Waits for the newest record with this id and type to be answered, for at most timeout:
+    // on the table's own condition, or through waiter when one is given. Afterwards nobody
+    // waits for it: the sweep may remove it.
+    CWaitOutcome Wait(std::uint16_t requestId, int requestType, std::chrono::milliseconds timeout,
+                      const Waiter& waiter = nullptr);
 
     // The link is gone: every waiter wakes at once.
     void FailWaiters();
@@ -71,11 +84,13 @@ class CPendingRequests {
     std::shared_ptr<CAsyncRequest> FindNewest(std::uint16_t requestId, int requestType,
                                               bool unansweredOnly) const;
     std::uint16_t NextId();
+    void NotifyChanged();
 
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::deque<std::shared_ptr<CAsyncRequest>> m_records;  // in the order entered
     std::uint16_t m_nLastId = 0;
+    const std::function<void()> m_onChange;
 };
 
 }  // namespace kova

@@ -26,6 +26,17 @@ class IMainLoop {
     // called again, also from inside that timer's own callback.
     virtual void KillTimer(const void* owner, int id) = 0;
 
+    // Main thread only: waits until done() holds or timeoutMs has passed; true when done()
+    // held. done() is checked at the start, after every WakeWait and at the time-out, on the
+    // main thread. Meanwhile no task, no timer and no input of the agent's reaches the core,
+    // which must not be re-entered; a front end with windows keeps painting them. Tasks queued
+    // meanwhile run afterwards in their order, a timer that came due fires once afterwards,
+    // and the agent's clicks and keys are delivered afterwards.
+    virtual bool WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) = 0;
+    // From any thread, also under the caller's own locks: the wait in progress, if any, checks
+    // its condition again. One that comes between a check and the sleep is not lost.
+    virtual void WakeWait() = 0;
+
     // Runs tasks and timers until Quit; returns the exit code given to Quit.
     virtual int Run() = 0;
     // From any thread: Run returns exitCode once the task in progress, if any, has returned.

@@ -1,9 +1,12 @@
 // What every main loop promises: task order across threads, Quit and its exit code, posts from
-// tasks, timers killed or restarted in flight, and tasks and timers running inside a modal call.
+// tasks, timers killed or restarted in flight, tasks and timers running inside a modal call, and
+// the responsive wait, inside which none of them runs.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -229,6 +232,122 @@ TYPED_TEST_P(MainLoopContract, ATimerKilledInsideAModalCallStaysDead) {
     EXPECT_EQ(ticks, ticksAtKill);
 }
 
+// Longer than any bound a test waits for: a wait that is not ended by its condition shows.
+constexpr std::uint32_t kLongWaitMs = 60000;
+
+TYPED_TEST_P(MainLoopContract, ResponsiveWaitEndsAtOnceOnAConditionThatHoldsOrIsWoken) {
+    using Clock = std::chrono::steady_clock;
+    bool already = false;
+    bool woken = false;
+    Clock::duration wokenAfter{};
+    std::atomic<int> checks{0};
+    std::atomic<bool> done{false};
+    std::thread waker;
+    this->Loop().Post([&] {
+        already = this->Loop().WaitResponsive([] { return true; }, kLongWaitMs);
+        // The other thread makes the condition true once the wait has looked at it, and wakes
+        // it: the wake is not lost between a check and the sleep.
+        waker = std::thread([&] {
+            while (checks.load() == 0) {
+                std::this_thread::yield();
+            }
+            done = true;
+            this->Loop().WakeWait();
+        });
+        const Clock::time_point start = Clock::now();
+        woken = this->Loop().WaitResponsive(
+            [&] {
+                ++checks;
+                return done.load();
+            },
+            kLongWaitMs);
+        wokenAfter = Clock::now() - start;
+        this->Loop().Quit(0);
+    });
+    EXPECT_EQ(this->Loop().Run(), 0);
+    waker.join();
+    EXPECT_TRUE(already);
+    EXPECT_TRUE(woken);
+    EXPECT_LT(wokenAfter, std::chrono::milliseconds(kLongWaitMs / 2));
+}
+
+TYPED_TEST_P(MainLoopContract, ResponsiveWaitReturnsFalseAtItsTimeOut) {
+    using Clock = std::chrono::steady_clock;
+    constexpr std::uint32_t kTimeoutMs = 50;
+    bool reached = true;
+    bool wakesAreHarmless = true;
+    Clock::duration waited{};
+    this->Loop().Post([&] {
+        // A wake with the condition still false is only another look at it.
+        std::thread waker([this] { this->Loop().WakeWait(); });
+        const Clock::time_point start = Clock::now();
+        reached = this->Loop().WaitResponsive([] { return false; }, kTimeoutMs);
+        waited = Clock::now() - start;
+        waker.join();
+        wakesAreHarmless = !this->Loop().WaitResponsive([] { return false; }, 1);
+        this->Loop().Quit(0);
+    });
+    EXPECT_EQ(this->Loop().Run(), 0);
+    EXPECT_FALSE(reached);
+    EXPECT_TRUE(wakesAreHarmless);
+    EXPECT_GE(waited, std::chrono::milliseconds(kTimeoutMs));
+}
+
+TYPED_TEST_P(MainLoopContract, TasksAndTimersOfAResponsiveWaitRunAfterItInOrderTimersOnce) {
+    std::string order;  // main thread only
+    int ticks = 0;
+    bool waiting = false;
+    bool ranInside = false;
+    std::atomic<bool> looked{false};
+    std::thread poster;
+    const int owner = 0;
+    IMainLoop::Task onTick = [&] {
+        ranInside |= waiting;
+        ++ticks;
+        // Far off now: a second firing would be one for the wait's time again.
+        this->Loop().StartTimer(&owner, 1, 600000, onTick);
+    };
+    this->Loop().Post([&] {
+        this->Loop().StartTimer(&owner, 1, 1, onTick);
+        this->Loop().Post([&] {
+            ranInside |= waiting;
+            order += "a";
+        });
+        poster = std::thread([&] {
+            while (!looked.load()) {
+                std::this_thread::yield();
+            }
+            this->Loop().Post([&] {
+                ranInside |= waiting;
+                order += "b";
+            });
+            this->Loop().Post([&] {
+                ranInside |= waiting;
+                order += "c";
+            });
+            this->Loop().WakeWait();
+        });
+        waiting = true;
+        // Long enough for the timer to come due many times over.
+        this->Loop().WaitResponsive(
+            [&] {
+                looked = true;
+                return false;
+            },
+            200);
+        waiting = false;
+        poster.join();
+        this->Loop().Quit(0);
+    });
+    EXPECT_EQ(this->Loop().Run(), 0);
+    EXPECT_EQ(order, "") << "tasks behind the waiting one wait for the next Run";
+    EXPECT_TRUE(this->m_harness.LetTimersRunUntil([&] { return order.size() == 3 && ticks >= 1; }));
+    EXPECT_FALSE(ranInside);
+    EXPECT_EQ(order, "abc");
+    EXPECT_EQ(ticks, 1);
+    this->Loop().KillTimer(&owner, 1);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(
     MainLoopContract, KeepsEveryPostersOrderAndLosesNoTask, RunReturnsTheExitCodeOfQuit,
     TasksBehindTheQuittingTaskWaitForTheNextRun, TaskPostedFromATaskRunsAfterThoseAlreadyQueued,
@@ -236,6 +355,8 @@ REGISTER_TYPED_TEST_SUITE_P(
     TimersAreNamedByOwnerAndIdAndKilledFromATask,
     StartingARunningTimerRestartsItWithTheNewPeriodAndCallback,
     TimerRestartedInItsOwnCallbackRunsTheNewCallback, TasksAndTimersRunInsideAModalCall,
-    ATimerKilledInsideAModalCallStaysDead);
+    ATimerKilledInsideAModalCallStaysDead, ResponsiveWaitEndsAtOnceOnAConditionThatHoldsOrIsWoken,
+    ResponsiveWaitReturnsFalseAtItsTimeOut,
+    TasksAndTimersOfAResponsiveWaitRunAfterItInOrderTimersOnce);
 
 }  // namespace kova::contract

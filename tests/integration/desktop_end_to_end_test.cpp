@@ -1,17 +1,22 @@
 // The real kova4remedy with its desktop front end against the real kova-server, on a private X
 // display with a system tray: the devices listed, Select Extension from the tray menu, a ring
-// shown as the minipop whose click pops the call into the stand-in, and Exit.
+// shown as the minipop whose click pops the call into the stand-in, and Exit; and the main
+// window painting while a connection attempt to a server that does not answer goes on.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/data_folder.h"
 #include "integration/desktop_display.h"
+#include "link/loopback_peer.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
 #include "tools/server_process.h"
@@ -53,6 +58,45 @@ bool IsMinipop(const CXWindow& window) {
 }
 bool IsExtensionSelection(const CXWindow& window) {
     return window.m_strName == "Kova - Extension Selection";
+}
+bool IsMainWindow(const CXWindow& window) {
+    return window.m_strName == "Kova for Remedy";
+}
+// The box that tells of the server's loss: the one window that is none of the others.
+bool IsServerLostBox(const CXWindow& window) {
+    return !IsMainWindow(window) && !IsTrayIcon(window) && !IsMinipop(window);
+}
+
+// Whether this machine has a connection attempt on its way to the loopback port (SYN sent).
+bool AttemptPending(const std::string& port) {
+    char remote[16];
+    std::snprintf(remote, sizeof remote, "0100007F:%04X", static_cast<unsigned>(std::stoi(port)));
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, peer, state;
+        fields >> slot >> local >> peer >> state;
+        if (peer == remote && state == "02") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How bright the window's picture on the screen is, 0 (black: never painted) to 1.
+double Brightness(const CXWindow& window) {
+    test::CChildProcess import(
+        {test::FindProgram("import"), "-window", window.m_strId, "-format", "%[fx:mean]", "info:"});
+    CUniqueFd out(import.TakeStdout());
+    std::string text;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(out.Get(), chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    import.WaitExit(kBound);
+    return text.empty() ? 0.0 : std::stod(text);
 }
 
 class DesktopEndToEndTest : public ::testing::Test {
@@ -150,6 +194,50 @@ TEST_F(DesktopEndToEndTest, RegistersFromTheTrayPopsTheMinipopsCallAndExitsWithO
     m_server->WaitForLine("client 1 unregistered 201");
     m_server->WaitForLine("client 1 is leaving");
     EXPECT_EQ(client.Process().WaitExit(kBound), std::optional<int>(1));
+}
+
+TEST_F(DesktopEndToEndTest, TheMainWindowPaintsWhileAnAttemptWaitsForAServerThatDoesNotAnswer) {
+    if (test::FindProgram("import").empty()) {
+        GTEST_SKIP() << "not installed (scripts/setup.sh installs it): import";
+    }
+    test::StalledListener stalled;
+    test::CHelperProcess client({KOVA_CLIENT_PATH});
+    ASSERT_TRUE(WaitForLog("Device list received"));
+    ChooseFromTrayMenu("o");  // "&Open..."
+    const std::optional<CXWindow> window = WaitForWindow(IsMainWindow);
+    ASSERT_TRUE(window) << "the main window is shown";
+    ASSERT_TRUE(test::PollFor([&] { return Brightness(*window) > 0.5; }, kBound));
+
+    // The button beside the port field, where the window's layout puts it.
+    const auto clickConnectButton = [&window] {
+        CXvfbDisplay::Xdotool({"mousemove", "0", "0", "mousemove", "--window", window->m_strId,
+                               std::to_string(window->m_nWidth * 559 / 611),
+                               std::to_string(window->m_nHeight * 327 / 434), "click", "1"});
+    };
+    clickConnectButton();  // "Disconnect"
+    m_server->WaitForLine("client 1 is leaving");
+    ASSERT_TRUE(WaitForWindow(IsServerLostBox)) << "the link's loss is told";
+    CXvfbDisplay::Key("Return");
+    ASSERT_TRUE(test::PollFor([] { return !FindWindow(IsServerLostBox); }, kBound));
+    // "&Connect" takes the saved server, now one that does not answer, and waits the whole
+    // connection time-out for it.
+    test::WriteFile(m_env.DataFolder() + "/kova.ini",
+                    "[Connection]\r\nServer=127.0.0.1\r\nPort=" + stalled.Port() +
+                        "\r\n[Extn]\r\nDevice=201\r\npoptype=1\r\n[Logging]\r\nLevel=1\r\n");
+    clickConnectButton();
+    ASSERT_TRUE(test::PollFor([&] { return AttemptPending(stalled.Port()); }, kBound))
+        << "the attempt goes out";
+
+    // Unmapped and mapped again, the window has lost its picture: only painting brings it back.
+    CXvfbDisplay::Xdotool({"windowunmap", "--sync", window->m_strId});
+    CXvfbDisplay::Xdotool({"windowmap", "--sync", window->m_strId});
+    EXPECT_TRUE(test::PollFor([&] { return Brightness(*window) > 0.5; }, 10s));
+    EXPECT_TRUE(AttemptPending(stalled.Port())) << "painted while the attempt still waited";
+    EXPECT_EQ(Log().find("Failed to connect to Kova Server 127.0.0.1 on port " + stalled.Port()),
+              std::string::npos);
+    // The session's end ends the attempt, and the client.
+    client.Process().Signal(SIGTERM);
+    EXPECT_TRUE(client.Process().WaitExit(kBound));
 }
 
 }  // namespace

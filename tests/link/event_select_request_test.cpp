@@ -230,6 +230,43 @@ TEST_F(RequestTest, LostLinkWakesWaitersAtOnceWithFailure) {
     EXPECT_FALSE(engine.SendDisconnect());
 }
 
+TEST_F(RequestTest, MainThreadWaitsInTheLoopUntilTheAnswerOrTheLossWakesIt) {
+    const int connectWaits = loop.ResponsiveWaitCount();
+    // From another thread the wait is a plain one: the loop's belongs to the main thread.
+    auto elsewhere = Async([&] { return engine.RequestRegister("201", kLong); });
+    AnswerNext(0);
+    EXPECT_EQ(elsewhere.get(), 1);
+    EXPECT_EQ(loop.ResponsiveWaitCount(), connectWaits);
+
+    // The engine was made on this thread, the main one. Each wait would last its minute but
+    // for the wake of what ended it.
+    struct Case {
+        int error;  // -1: the server closes instead of answering
+        int expected;
+    };
+    const Case cases[] = {{0, 2}, {5, -5}, {-1, -1}};
+    for (const Case& c : cases) {
+        auto server = std::async(std::launch::async, [&] {
+            const auto request = peer.NextRequest();
+            if (!test::WaitFor([&] { return loop.ResponsiveWaitTimeout() == 60000u; }, 30s) ||
+                !request) {
+                return false;
+            }
+            if (c.error < 0) {
+                peer.CloseClient();
+            } else {
+                peer.Send(ResponseFrame(request->id, request->type, c.error));
+            }
+            return true;
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(engine.RequestMakeCall("201", "300", "", 60000), c.expected) << c.error;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << c.error;
+        EXPECT_TRUE(server.get()) << c.error;
+    }
+    EXPECT_EQ(loop.ResponsiveWaitCount(), connectWaits + 3);
+}
+
 TEST(RequestWithoutLinkTest, FailsAtOnceAndSendsNothing) {
     test::TempEnvironment env;
     test::FakeMainLoop loop;

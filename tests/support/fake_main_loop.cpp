@@ -25,6 +25,32 @@ void FakeMainLoop::KillTimer(const void* owner, int id) {
     m_timers.erase(TimerKey(owner, id));
 }
 
+bool FakeMainLoop::WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_waitTimeout = timeoutMs;
+        ++m_nResponsiveWaits;
+    }
+    const bool reached = m_responsiveWait.Wait(done, std::chrono::milliseconds(timeoutMs));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_waitTimeout.reset();
+    return reached;
+}
+
+std::optional<std::uint32_t> FakeMainLoop::ResponsiveWaitTimeout() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waitTimeout;
+}
+
+int FakeMainLoop::ResponsiveWaitCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nResponsiveWaits;
+}
+
+void FakeMainLoop::WakeWait() {
+    m_responsiveWait.Wake();
+}
+
 int FakeMainLoop::Run() {
     for (;;) {
         Task task;

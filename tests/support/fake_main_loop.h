@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "foundation/wakeable_wait.h"
 #include "ports/main_loop.h"
 
 namespace kova::test {
@@ -27,6 +28,13 @@ class FakeMainLoop : public IMainLoop {
     void Post(Task task) override;
     void StartTimer(const void* owner, int id, std::uint32_t periodMs, Task onTimer) override;
     void KillTimer(const void* owner, int id) override;
+    // Waits on the calling thread; queued tasks and timers stay for the test to run.
+    bool WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) override;
+    void WakeWait() override;
+    // Any thread: the time-out of the responsive wait in progress; nullopt when none waits.
+    std::optional<std::uint32_t> ResponsiveWaitTimeout() const;
+    // Any thread: how many responsive waits have begun.
+    int ResponsiveWaitCount() const;
     // Runs tasks as they are posted until Quit; timers still fire only through FireTimer.
     // Exceptions from a task reach the caller.
     int Run() override;
@@ -66,6 +74,9 @@ class FakeMainLoop : public IMainLoop {
     std::map<TimerKey, Timer> m_timers;
     bool m_bQuit = false;
     int m_nExitCode = 0;
+    CWakeableWait m_responsiveWait;
+    std::optional<std::uint32_t> m_waitTimeout;  // guarded by m_mutex
+    int m_nResponsiveWaits = 0;                  // guarded by m_mutex
 };
 
 }  // namespace kova::test

@@ -39,6 +39,14 @@ void CHeadlessMainLoop::KillTimer(const void* owner, int id) {
     m_timers.erase(TimerKey(owner, id));
 }
 
+bool CHeadlessMainLoop::WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) {
+    return m_responsiveWait.Wait(done, std::chrono::milliseconds(timeoutMs));
+}
+
+void CHeadlessMainLoop::WakeWait() {
+    m_responsiveWait.Wake();
+}
+
 int CHeadlessMainLoop::Run() {
     int exitCode = 0;
     Pump(nullptr, std::nullopt, &exitCode);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "foundation/wakeable_wait.h"
 #include "ports/main_loop.h"
 
 namespace kova {
@@ -30,6 +31,9 @@ class CHeadlessMainLoop : public IMainLoop {
     // A period of 0 counts as 1 ms, so that a due timer never keeps the loop spinning.
     void StartTimer(const void* owner, int id, std::uint32_t periodMs, Task onTimer) override;
     void KillTimer(const void* owner, int id) override;
+    // Nothing runs on the loop meanwhile: the waiting thread is the one that runs it.
+    bool WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) override;
+    void WakeWait() override;
     int Run() override;
     void Quit(int exitCode) override;
 
@@ -73,6 +77,7 @@ class CHeadlessMainLoop : public IMainLoop {
     std::map<TimerKey, Timer> m_timers;
     bool m_bQuit = false;
     int m_nExitCode = 0;
+    CWakeableWait m_responsiveWait;
 };
 
 }  // namespace kova

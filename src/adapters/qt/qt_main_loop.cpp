@@ -8,6 +8,11 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+
 namespace kova {
 
 CQtMainLoop::~CQtMainLoop() {
@@ -30,6 +35,10 @@ void CQtMainLoop::RequestWake() {
 }
 
 void CQtMainLoop::WakeOne() {
+    if (m_bWaiting) {
+        ++m_nHeldWakes;  // its task runs after the wait, still the oldest first
+        return;
+    }
     Task task;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -75,6 +84,12 @@ void CQtMainLoop::KillTimer(const void* owner, int id) {
 void CQtMainLoop::FireTimer(const TimerKey& key) {
     const auto found = m_timers.find(key);
     if (found == m_timers.end()) {
+        return;
+    }
+    if (m_bWaiting) {
+        if (std::find(m_heldTimers.begin(), m_heldTimers.end(), key) == m_heldTimers.end()) {
+            m_heldTimers.push_back(key);
+        }
         return;
     }
     const std::shared_ptr<Task> task = found->second.m_task;
@@ -125,20 +140,94 @@ void CQtMainLoop::Quit(int exitCode) {
     // QEventLoop::exit and the boxes belong to the main thread; a late exit meant for an
     // earlier Run is dropped. Boxes are ended also before Run, as the start-up's are.
     QMetaObject::invokeMethod(
-        &m_context,
-        [this, generation, running] {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (!m_bQuitAsked) {
-                    return;  // a Run has taken this Quit already
-                }
-                if (running && m_nRunGeneration == generation && m_bRunning && m_pLoop != nullptr) {
-                    m_pLoop->exit(m_nExitCode);
-                }
-            }
-            EndModalBoxes();
-        },
+        &m_context, [this, generation, running] { ExitRun(generation, running); },
         Qt::QueuedConnection);
+}
+
+void CQtMainLoop::ExitRun(std::uint64_t generation, bool running) {
+    if (m_bWaiting) {
+        // The boxes are not ended under the task that waits.
+        m_heldExits.emplace_back(generation, running);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bQuitAsked) {
+            return;  // a Run has taken this Quit already
+        }
+        if (running && m_nRunGeneration == generation && m_bRunning && m_pLoop != nullptr) {
+            m_pLoop->exit(m_nExitCode);
+        }
+    }
+    EndModalBoxes();
+}
+
+bool CQtMainLoop::WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const bool outer = m_bWaiting;
+    m_bWaiting = true;
+    bool reached = done();
+    if (!reached) {
+        // Only wakes the wait at the time-out; the clock says whether it has come.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.setTimerType(Qt::PreciseTimer);
+        const auto arm = [&deadline, end] {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count() + 1;
+            deadline.start(static_cast<int>(std::clamp<std::int64_t>(left, 1, INT_MAX)));
+        };
+        QObject::connect(&deadline, &QTimer::timeout, &m_context, arm);
+        arm();
+        while (!reached && Clock::now() < end) {
+            // Paint events, the window manager's and the queued wakes; the agent's clicks and
+            // keys stay queued for the event loop after the wait.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::WaitForMoreEvents);
+            reached = done();
+        }
+    }
+    m_bWaiting = outer;
+    if (!m_bWaiting) {
+        ReleaseHeld();
+    }
+    return reached;
+}
+
+void CQtMainLoop::WakeWait() {
+    // Any queued call ends the wait's processEvents, which then checks again.
+    QMetaObject::invokeMethod(
+        &m_context, [] {}, Qt::QueuedConnection);
+}
+
+void CQtMainLoop::RunOutsideWait(Task call) {
+    if (m_bWaiting) {
+        m_heldCalls.push_back(std::move(call));
+        return;
+    }
+    call();
+}
+
+void CQtMainLoop::ReleaseHeld() {
+    // Queued, not called: the caller of the wait returns first. The tasks' wakes keep their
+    // places behind one another, so the tasks still run oldest first.
+    for (const TimerKey& key : std::exchange(m_heldTimers, {})) {
+        QMetaObject::invokeMethod(
+            &m_context, [this, key] { FireTimer(key); }, Qt::QueuedConnection);
+    }
+    for (int wake = std::exchange(m_nHeldWakes, 0); wake > 0; --wake) {
+        RequestWake();
+    }
+    for (Task& call : std::exchange(m_heldCalls, {})) {
+        QMetaObject::invokeMethod(&m_context, std::move(call), Qt::QueuedConnection);
+    }
+    for (const auto& [generation, running] : std::exchange(m_heldExits, {})) {
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, generation = generation, running = running] { ExitRun(generation, running); },
+            Qt::QueuedConnection);
+    }
 }
 
 void CQtMainLoop::EndModalBoxes() {

@@ -1,5 +1,5 @@
 // The main loop on Qt's event loop: posted tasks and window timers run in every loop the main
-// thread runs, the nested loops of modal boxes included.
+// thread runs, the nested loops of modal boxes included, but not inside a responsive wait.
 #pragma once
 
 #include <QObject>
@@ -30,6 +30,13 @@ class CQtMainLoop : public IMainLoop {
     void Post(Task task) override;
     void StartTimer(const void* owner, int id, std::uint32_t periodMs, Task onTimer) override;
     void KillTimer(const void* owner, int id) override;
+    // Runs Qt's events without the agent's input, so that the windows paint and the window
+    // manager is answered; posted tasks, window timers and a Quit are held until it returns.
+    bool WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) override;
+    void WakeWait() override;
+    // Main thread, for what the desktop itself asks of the core (its log-off) and may come
+    // while a responsive wait runs: runs call at once, or from the event loop after the wait.
+    void RunOutsideWait(Task call);
     int Run() override;
     void Quit(int exitCode) override;
 
@@ -47,6 +54,10 @@ class CQtMainLoop : public IMainLoop {
     static void EndModalBoxes();
     void RequestWake();
     void FireTimer(const TimerKey& key);
+    // Main thread: ends the Run of that generation and the boxes open.
+    void ExitRun(std::uint64_t generation, bool running);
+    // Main thread, after a responsive wait: what it held back runs from the event loop.
+    void ReleaseHeld();
 
     // Receives the queued calls; destroying it drops those still queued.
     QObject m_context;
@@ -65,6 +76,13 @@ class CQtMainLoop : public IMainLoop {
     std::map<TimerKey, CWindowTimer> m_timers;
     std::vector<std::unique_ptr<QTimer>> m_killedTimers;
     int m_nCallbackDepth = 0;
+
+    // Main thread only: what came during a responsive wait, in the order it came.
+    bool m_bWaiting = false;
+    int m_nHeldWakes = 0;
+    std::vector<TimerKey> m_heldTimers;  // each once
+    std::vector<std::pair<std::uint64_t, bool>> m_heldExits;
+    std::vector<Task> m_heldCalls;
 };
 
 }  // namespace kova
