@@ -146,10 +146,12 @@ TEST_F(RequestTest, AnsweredRequestsAreSweptAndUnansweredOnesDroppedLater) {
     AnswerNext(0);
     EXPECT_EQ(answered.get(), 1);
     EXPECT_EQ(engine.RequestUnregister("201", 20), 2);
-    EXPECT_TRUE(test::WaitFor([&] { return engine.GetPendingCount() == 0; }));
-    const std::string log = test::LogText(env);
-    EXPECT_NE(log.find("Request being expired. RequestID: 1\r\n"), std::string::npos);
-    EXPECT_NE(log.find("Request expired without an answer. RequestID: 2\r\n"), std::string::npos);
+    // The sweep logs what it took out after taking it: wait for the lines, not just the count.
+    EXPECT_TRUE(test::WaitFor([&] {
+        return engine.GetPendingCount() == 0 &&
+               test::LogHas(env, "Request being expired. RequestID: 1\r\n") &&
+               test::LogHas(env, "Request expired without an answer. RequestID: 2\r\n");
+    }));
 }
 
 TEST_F(RequestTest, AnswerReturnsWhileEventsStayQueuedForTheMainThread) {
