@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -91,6 +91,17 @@ class CLogFile {
     Clock::time_point m_nextLook;
 };
 
+// value in decimal with leading zeros to at least width digits, as printf's "%0*u", then after.
+void AppendPadded(std::string& line, unsigned value, std::size_t width, char after) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto count = static_cast<std::size_t>(end - digits);
+    if (count < width) {
+        line.append(width - count, '0');
+    }
+    line.append(digits, count).push_back(after);
+}
+
 CLogFile& TheLogFile() {
     static CLogFile file;
     return file;
@@ -99,13 +110,17 @@ CLogFile& TheLogFile() {
 }  // namespace
 
 std::string FormatLogLine(const LogTime& when, const std::string& text) {
-    char prefix[64];
-    const int length =
-        std::snprintf(prefix, sizeof prefix, "%02u/%02u/%u %02u:%02u:%02u:%04u ", when.day,
-                      when.month, when.year, when.hour, when.minute, when.second, when.millisecond);
+    // As "%02u/%02u/%u %02u:%02u:%02u:%04u ", without printf's cost, which was most of a line's.
     std::string line;
-    line.reserve(static_cast<std::size_t>(length) + text.size() + 2);
-    line.append(prefix, static_cast<std::size_t>(length)).append(text).append("\r\n");
+    line.reserve(32 + text.size());
+    AppendPadded(line, when.day, 2, '/');
+    AppendPadded(line, when.month, 2, '/');
+    AppendPadded(line, when.year, 1, ' ');
+    AppendPadded(line, when.hour, 2, ':');
+    AppendPadded(line, when.minute, 2, ':');
+    AppendPadded(line, when.second, 2, ':');
+    AppendPadded(line, when.millisecond, 4, ' ');
+    line.append(text).append("\r\n");
     return line;
 }
 

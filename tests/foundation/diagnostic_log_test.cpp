@@ -47,6 +47,8 @@ TEST(DiagnosticLogTest, FormatsTheTimeThenTheTextThenCrLf) {
          "CMainDlg::OnInitDialog",
          "03/02/2011 14:05:09:0045 CMainDlg::OnInitDialog\r\n"},
         {{31, 12, 10999, 23, 59, 59, 999}, "", "31/12/10999 23:59:59:0999 \r\n"},
+        // Values wider than their field are written whole, as printf writes them.
+        {{123, 0, 7, 100, 4294967295u, 60, 12345}, "t", "123/00/7 100:4294967295:60:12345 t\r\n"},
         // A text with its own line break is kept byte for byte; the writer adds its own.
         {{1, 1, 2012, 0, 0, 0, 0}, "a\r\nb\0c"s, "01/01/2012 00:00:00:0000 a\r\nb\0c\r\n"s},
     };
