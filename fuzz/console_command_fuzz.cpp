@@ -72,7 +72,10 @@ class Desk {
 
     // Everything but what was written to the streams.
     std::string State() const {
-        std::ostringstream state;
+        // One stream for every call: making a stream costs as much as the line it follows.
+        std::ostringstream& state = m_state;
+        state.str("");
+        state.clear();
         for (const int entry : m_agent.m_journal) {
             state << entry << ' ';
         }
@@ -100,6 +103,7 @@ class Desk {
     Agent m_agent;
     std::ostringstream m_out;
     std::ostringstream m_err;
+    mutable std::ostringstream m_state;
     kova::CHeadlessMainWindow m_window{m_out};
     // The menu the client sets on its tray.
     kova::CHeadlessTrayIcon m_tray = [] {
