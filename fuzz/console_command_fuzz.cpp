@@ -72,7 +72,10 @@ class Desk {
 
     // Everything but what was written to the streams.
     std::string State() const {
-        std::ostringstream state;
+        // One stream for every call: making a stream costs as much as the line it follows.
+        std::ostringstream& state = m_state;
+        state.str("");
+        state.clear();
         for (const int entry : m_agent.m_journal) {
             state << entry << ' ';
         }
@@ -83,16 +86,16 @@ class Desk {
         m_minipop.WriteControls(state);
         return state.str();
     }
-    // What was written since the last call: the output, and the number of mistake lines.
-    std::string TakeOut() {
-        std::string text = m_out.str();
-        m_out.str("");
-        return text;
-    }
-    std::size_t TakeMistakes() {
-        const std::string text = m_err.str();
-        m_err.str("");
+    // What was written to the output since the last Forget, read in place.
+    std::string_view Out() const { return m_out.view(); }
+    // The number of mistake lines since the last Forget.
+    std::size_t Mistakes() const {
+        const std::string_view text = m_err.view();
         return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+    void Forget() {
+        m_out.str("");
+        m_err.str("");
     }
 
   private:
@@ -100,6 +103,7 @@ class Desk {
     Agent m_agent;
     std::ostringstream m_out;
     std::ostringstream m_err;
+    mutable std::ostringstream m_state;
     kova::CHeadlessMainWindow m_window{m_out};
     // The menu the client sets on its tray.
     kova::CHeadlessTrayIcon m_tray = [] {
@@ -160,9 +164,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         typed.Type(line);
         retyped.Type(Retyped(line));
-        const std::size_t mistakes = typed.TakeMistakes();
-        Check(mistakes <= 1 && retyped.TakeMistakes() == mistakes);
-        Check(typed.TakeOut() == retyped.TakeOut());
+        const std::size_t mistakes = typed.Mistakes();
+        Check(mistakes <= 1 && retyped.Mistakes() == mistakes);
+        Check(typed.Out() == retyped.Out());
+        typed.Forget();
+        retyped.Forget();
         std::string after = typed.State();
         Check(mistakes == 0 || after == state);
         state = std::move(after);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "adapters/headless/headless_main_loop.h"
 #include "link/event_select.h"
@@ -46,7 +47,7 @@ Engine& TheEngine() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Keep the engine's log lines out of the user's data folder.
     static char folder[] = "/tmp/kova-process-data-fuzz-XXXXXX";
     if (::mkdtemp(folder) != nullptr) {
@@ -54,6 +55,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         // Registered before the engine exists, so it runs after the engine is gone.
         std::atexit([] { std::filesystem::remove_all(folder); });
     }
+    // The engine outlives every input and keeps what one leaves (a partial frame, its buffers'
+    // room), so an input's allocations are not freed within it: libFuzzer's leak check would
+    // take most inputs for leaks and run each again under LeakSanitizer, half the run's time.
+    // Set ahead of the command line's flags (read after this), which may still turn it on.
+    static char noLeakCheck[] = "-detect_leaks=0";
+    static std::vector<char*> arguments;
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, noLeakCheck);
+    arguments.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size() - 1);
+    *argv = arguments.data();
     return 0;
 }
 

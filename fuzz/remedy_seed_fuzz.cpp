@@ -3,12 +3,14 @@
 // itself), and values of one line. Seeded into the stand-in's entries and written out as its
 // entries file, the entries read back as the same seed (per form, in order) wherever the
 // entries file writes a value as it is (no backslash or carriage return in it).
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapters/remedy_standin/remedy_standin_entries.h"
@@ -28,13 +30,25 @@ bool WrittenAsItIs(const std::string& text) {
     return text.find_first_of("\\\r") == std::string::npos;
 }
 
-// The seed's entries of each form, in order: what the entries file keeps of them.
-std::map<std::string, std::vector<kova::StandinFields>> ByForm(const kova::StandinSeed& seed) {
-    std::map<std::string, std::vector<kova::StandinFields>> forms;
+// The seed's entries of each form, in order: what the entries file keeps of them. The entries
+// are pointed at, not copied: copying them cost more than the seed's reading.
+using FormEntries = std::map<std::string_view, std::vector<const kova::StandinFields*>>;
+FormEntries ByForm(const kova::StandinSeed& seed) {
+    FormEntries forms;
     for (const auto& [form, fields] : seed) {
-        forms[form].push_back(fields);
+        forms[form].push_back(&fields);
     }
     return forms;
+}
+
+bool SameByForm(const kova::StandinSeed& left, const kova::StandinSeed& right) {
+    const FormEntries a = ByForm(left);
+    const FormEntries b = ByForm(right);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first &&
+               std::equal(x.second.begin(), x.second.end(), y.second.begin(), y.second.end(),
+                          [](const auto* f, const auto* g) { return *f == *g; });
+    });
 }
 
 }  // namespace
@@ -61,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::istringstream written(entries.Describe());
-    Check(ByForm(kova::ReadStandinSeed(written)) == ByForm(seed));
+    Check(SameByForm(kova::ReadStandinSeed(written), seed));
     return 0;
 }

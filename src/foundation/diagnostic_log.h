@@ -16,15 +16,18 @@ std::string FormatLogLine(const LogTime& when, const std::string& text);
 LogTime LocalLogTime();
 
 // Appends one line; a CR or LF inside text becomes a blank, so that text from outside can
-// never start a line of its own. Never throws, never reports failure. Writers in this process
-// are serialised; the file is opened and closed for every line.
+// never start a line of its own. Never throws, never reports failure. Each line is one
+// write(2) to a descriptor kept open between lines: a change of the variables the data folder
+// comes from moves the next line to the new log; a log deleted, renamed or replaced by another
+// process is noticed within a tenth of a second, and later lines go into the file then at its
+// path (a new one when there is none).
 void AppendLog(const std::string& text) noexcept;
 
 // Appends one entry whose own line breaks are kept: the start-up banner's, nothing from
 // outside. Otherwise as AppendLog.
 void AppendLogKeepingBreaks(const std::string& text) noexcept;
 
-// Deletes the log; a missing file is no error.
+// Closes and deletes the log; the next line starts a new file. A missing file is no error.
 void DeleteLogFile() noexcept;
 
 }  // namespace kova

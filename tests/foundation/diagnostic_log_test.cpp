@@ -1,4 +1,5 @@
-// The diagnostic log: the line format, real lines, many writers at once, deletion and modes.
+// The diagnostic log: the line format, real lines, many writers at once, deletion and modes,
+// and a log moved by a change of environment or by another process.
 #include "foundation/diagnostic_log.h"
 
 #include <sys/stat.h>
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -44,6 +47,8 @@ TEST(DiagnosticLogTest, FormatsTheTimeThenTheTextThenCrLf) {
          "CMainDlg::OnInitDialog",
          "03/02/2011 14:05:09:0045 CMainDlg::OnInitDialog\r\n"},
         {{31, 12, 10999, 23, 59, 59, 999}, "", "31/12/10999 23:59:59:0999 \r\n"},
+        // Values wider than their field are written whole, as printf writes them.
+        {{123, 0, 7, 100, 4294967295u, 60, 12345}, "t", "123/00/7 100:4294967295:60:12345 t\r\n"},
         // A text with its own line break is kept byte for byte; the writer adds its own.
         {{1, 1, 2012, 0, 0, 0, 0}, "a\r\nb\0c"s, "01/01/2012 00:00:00:0000 a\r\nb\0c\r\n"s},
     };
@@ -142,6 +147,102 @@ TEST(DiagnosticLogTest, DeletingTheLogStartsAFreshFile) {
     const std::vector<std::string> lines = Lines(test::ReadFile(GetLogFilePath()));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].substr(25), "after");
+}
+
+TEST(DiagnosticLogTest, ANewDataFolderTakesTheNextLine) {
+    test::TempEnvironment env;
+    AppendLog("first home");
+    const std::string first = GetLogFilePath();
+    env.Set("XDG_DATA_HOME", env.Root() + "/other");
+    AppendLog("second home");
+    const std::string second = GetLogFilePath();
+    ASSERT_NE(first, second);
+    env.Set("XDG_DATA_HOME", env.Root() + "/data");
+    AppendLog("first home again");
+
+    std::vector<std::string> lines = Lines(test::ReadFile(first));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(25), "first home");
+    EXPECT_EQ(lines[1].substr(25), "first home again");
+    lines = Lines(test::ReadFile(second));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(25), "second home");
+}
+
+// Another process deletes, rotates or replaces the log while lines are written: within a
+// short time the lines go into the file then at the log's path, and none is lost but those
+// written into a deleted file.
+TEST(DiagnosticLogTest, ALogMovedByAnotherProcessIsFollowed) {
+    const struct {
+        const char* what;
+        // Moves the log away from path; returns where it went ("" when it is gone), and what
+        // the file now at path already holds.
+        std::string (*move)(const std::string& path, std::string& found);
+    } cases[] = {
+        {"deleted",
+         [](const std::string& path, std::string&) {
+             ::unlink(path.c_str());
+             return std::string();
+         }},
+        {"rotated",
+         [](const std::string& path, std::string&) {
+             const std::string rotated = path + ".1";
+             ::rename(path.c_str(), rotated.c_str());
+             return rotated;
+         }},
+        {"replaced",
+         [](const std::string& path, std::string& found) {
+             found = "another program's line\r\n";
+             test::WriteFile(path + ".new", found);
+             const std::string rotated = path + ".1";
+             ::link(path.c_str(), rotated.c_str());
+             ::rename((path + ".new").c_str(), path.c_str());
+             return rotated;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempEnvironment env;
+        const std::string path = GetLogFilePath();
+        AppendLog("before");
+        std::string found;
+        const std::string moved = c.move(path, found);
+
+        // Lines until one reaches the file at path, with a pause between them that is not the
+        // wait itself; the bound is far beyond the writer's own.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int written = 0;
+        for (; std::chrono::steady_clock::now() < deadline; ++written) {
+            AppendLog("after " + std::to_string(written));
+            if (test::ReadFile(path).size() > found.size()) {
+                ++written;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const std::string now = test::ReadFile(path);
+        ASSERT_GT(now.size(), found.size()) << "no line reached a new log after " << written;
+        ASSERT_EQ(now.substr(0, found.size()), found);
+        const std::vector<std::string> fresh = Lines(now.substr(found.size()));
+        ASSERT_EQ(fresh.size(), 1u);
+        EXPECT_EQ(fresh[0].substr(25), "after " + std::to_string(written - 1));
+        if (found.empty()) {  // a file of the writer's own, private as the first was
+            struct stat info {};
+            ASSERT_EQ(::stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+        }
+
+        // The lines before the switch went into the moved file, in order.
+        if (!moved.empty()) {
+            const std::vector<std::string> old = Lines(test::ReadFile(moved));
+            ASSERT_EQ(old.size(), static_cast<std::size_t>(written));
+            EXPECT_EQ(old[0].substr(25), "before");
+            for (int i = 0; i + 1 < written; ++i) {
+                EXPECT_EQ(old[static_cast<std::size_t>(i) + 1].substr(25),
+                          "after " + std::to_string(i));
+            }
+        }
+    }
 }
 
 TEST(DiagnosticLogTest, ALogThatCannotBeOpenedLosesTheLineQuietly) {

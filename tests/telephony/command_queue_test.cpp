@@ -152,7 +152,7 @@ TEST_F(CommandQueueTest, LogsEachOutcomeAndDeletesTheFileWhateverItHeld) {
         FakeCtiLink fresh;
         fresh.SetResult(RequestMakeCall, c.result);
         CCommandQueue once{fresh, line};
-        std::filesystem::remove(GetLogFilePath());
+        DeleteLogFile();
         Drop("command.kov", c.content);
         once.CheckCommandQueue();
         EXPECT_FALSE(Exists("command.kov"));
