@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "foundation/diagnostic_log.h"
+#include "foundation/utf8_text.h"
 #include "pop/web_pop.h"
 #include "pop/web_pop_script.h"
-#include "pop/web_pop_text.h"
 
 namespace kova {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "pop/web_pop_text.h"
+#include "foundation/utf8_text.h"
 
 namespace kova {
 namespace {

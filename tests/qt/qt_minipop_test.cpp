@@ -69,6 +69,17 @@ TEST(QtMinipop, ClicksReachTheCoreWhichMayCloseTheWindow) {
     }
 }
 
+// A caller's text that is not UTF-8 is shown as Latin-1, as the web form holds it, not as
+// replacement characters.
+TEST(QtMinipop, CallerTextThatIsNotUtf8IsShownAsLatin1) {
+    CQtMinipop view;
+    ClosingClicks clicks(view);
+    view.OpenWindow(clicks);
+    view.SetText("Jos\xE9 \xC3\xA9");  // a Latin-1 byte, then UTF-8 for the same letter
+    ASSERT_NE(view.Widget(), nullptr);
+    EXPECT_EQ(view.Widget()->accessibleName(), QString::fromUtf8("Jos\u00E9 \u00E9"));
+}
+
 TEST(QtMinipop, TextWithACarriageReturnIsDrawnHigher) {
     // The blue text's first row: higher for a text with a line break.
     const auto firstBlueRow = [](const std::string& text) {

@@ -6,13 +6,16 @@
 
 #include <string>
 
+#include "foundation/utf8_text.h"
+
 class QLabel;
 class QWidget;
 
 namespace kova {
 
+// A caller's text that is not UTF-8 shows as Latin-1 where it is not, as in the web form.
 inline QString ToQt(const std::string& text) {
-    return QString::fromStdString(text);
+    return QString::fromStdString(Utf8WithLatin1Fallback(text));
 }
 inline std::string FromQt(const QString& text) {
     return text.toStdString();

@@ -1,10 +1,10 @@
 // Reading a caller's bytes as UTF-8 where they are well formed and as Latin-1 byte by byte
-// where they are not, as the web form is to hold them.
+// where they are not, as the web form and the windows are to show them.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "pop/web_pop_text.h"
+#include "foundation/utf8_text.h"
 
 namespace kova {
 namespace {

@@ -1,6 +1,6 @@
-// A caller's text as the web form holds it. The browser is driven in JSON, which carries only
-// valid UTF-8, and telephony servers often send Latin-1: text that is not UTF-8 is read as
-// Latin-1 where it is not, so that what the form holds is the caller's bytes read that way.
+// Text as valid UTF-8 for what carries only that (the browser's JSON, Qt's strings): telephony
+// servers often send Latin-1, so text that is not UTF-8 is read as Latin-1 where it is not, and
+// what is shown or written holds the caller's bytes read that way.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // Reading bytes as UTF-8 where they are well formed, and as Latin-1 where they are not.
-#include "pop/web_pop_text.h"
+#include "foundation/utf8_text.h"
 
 #include <cstddef>
 
