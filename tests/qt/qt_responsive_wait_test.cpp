@@ -1,6 +1,6 @@
 // The Qt main loop's responsive wait with real widgets: a window paints during it while the
 // tasks behind wait, a click that arrives meanwhile reaches its widget only afterwards, and so
-// do the tray's commands to the core.
+// do the tray's commands and the windows' presses to the core.
 #include <qpa/qwindowsysteminterface.h>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "adapters/qt/qt_commands_outside_waits.h"
+#include "adapters/qt/qt_deliver_later.h"
 #include "adapters/qt/qt_main_loop.h"
 #include "qt_test_support.h"
 
@@ -85,6 +86,28 @@ TEST_F(QtResponsiveWaitTest, AClickDuringTheWaitReachesTheWidgetAfterIt) {
     EXPECT_EQ(loop.Run(), 0);
     EXPECT_FALSE(pressedInside);
     EXPECT_TRUE(test::QtWaitFor([&] { return widget.m_nPresses == 1; }));
+}
+
+// A window's press already handed on when a wait begins (two presses handled in one go, say)
+// reaches the core after the wait, not inside it; one whose window closed meanwhile never does.
+TEST_F(QtResponsiveWaitTest, AWindowsPressQueuedBeforeTheWaitReachesTheCoreAfterIt) {
+    bool kept = false;
+    bool keptInside = true;
+    bool closed = false;
+    loop.Post([&] {
+        auto* closing = new QWidget;
+        DeliverLater(widget, [&] { kept = true; });
+        DeliverLater(*closing, [&] { closed = true; });
+        loop.WaitResponsive([] { return false; }, 200);
+        keptInside = kept;
+        delete closing;
+        loop.Quit(0);
+    });
+    EXPECT_EQ(loop.Run(), 0);
+    EXPECT_FALSE(keptInside);
+    EXPECT_TRUE(test::QtWaitFor([&] { return kept; }));
+    RunTheRest();
+    EXPECT_FALSE(closed);
 }
 
 TEST_F(QtResponsiveWaitTest, TrayCommandsDuringTheWaitReachTheCoreAfterItAndAtOnceOtherwise) {

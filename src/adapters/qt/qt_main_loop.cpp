@@ -15,7 +15,18 @@
 
 namespace kova {
 
+CQtMainLoop* CQtMainLoop::s_pMainLoop = nullptr;
+
+CQtMainLoop::CQtMainLoop() {
+    if (s_pMainLoop == nullptr) {
+        s_pMainLoop = this;
+    }
+}
+
 CQtMainLoop::~CQtMainLoop() {
+    if (s_pMainLoop == this) {
+        s_pMainLoop = nullptr;
+    }
     for (auto& [key, timer] : m_timers) {
         timer.m_timer->stop();
     }
@@ -207,6 +218,14 @@ void CQtMainLoop::RunOutsideWait(Task call) {
         return;
     }
     call();
+}
+
+void CQtMainLoop::RunOutsideWaitOfMainLoop(Task call) {
+    if (s_pMainLoop != nullptr) {
+        s_pMainLoop->RunOutsideWait(std::move(call));
+    } else {
+        call();
+    }
 }
 
 void CQtMainLoop::ReleaseHeld() {

@@ -22,7 +22,7 @@ namespace kova {
 // Needs the QApplication of the main thread; construct and run it there.
 class CQtMainLoop : public IMainLoop {
   public:
-    CQtMainLoop() = default;
+    CQtMainLoop();
     ~CQtMainLoop() override;
     CQtMainLoop(const CQtMainLoop&) = delete;
     CQtMainLoop& operator=(const CQtMainLoop&) = delete;
@@ -37,6 +37,9 @@ class CQtMainLoop : public IMainLoop {
     // Main thread, for what the desktop itself asks of the core (its log-off) and may come
     // while a responsive wait runs: runs call at once, or from the event loop after the wait.
     void RunOutsideWait(Task call);
+    // The same through the main thread's loop, the first one made and still alive (the
+    // windows' presses reach the core through it); with none, call runs at once.
+    static void RunOutsideWaitOfMainLoop(Task call);
     int Run() override;
     void Quit(int exitCode) override;
 
@@ -78,6 +81,8 @@ class CQtMainLoop : public IMainLoop {
     int m_nCallbackDepth = 0;
 
     // Main thread only: what came during a responsive wait, in the order it came.
+    // The loop the windows' presses go through; main thread only.
+    static CQtMainLoop* s_pMainLoop;
     bool m_bWaiting = false;
     int m_nHeldWakes = 0;
     std::vector<TimerKey> m_heldTimers;  // each once
