@@ -2,6 +2,8 @@
 // process, and the summary rows every desktop benchmark prints.
 #include "desktop_bench_scene.h"
 
+#include "support/desktop_server_config.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -23,16 +25,6 @@ using namespace std::chrono_literals;
 using test::CXvfbDisplay;
 using test::CXWindow;
 
-const char* const kServerConfig =
-    "[devices]\n"
-    "201 = 5001\n"
-    "[CustomSettings]\n"
-    "Entries1 = RemedyServer=remedy1,Form=HPD:Case Log,callid=536870914,callerid=536870915,"
-    "userdata=536870920,popformopenmode=1,saveformonpop=1,alertcallerid=1,alertcallid=1,"
-    "alertuserdata=1,\n"
-    "[general]\n"
-    "AgentLogin = 0\n";
-
 CDesktopScene::CDesktopScene(bool withTray, const std::string& extnItems) : m_bWithTray(withTray) {
     const std::vector<std::string> missing = CBenchDisplay::MissingTools();
     if (!missing.empty()) {
@@ -42,7 +34,7 @@ CDesktopScene::CDesktopScene(bool withTray, const std::string& extnItems) : m_bW
     m_env.Set("WAYLAND_DISPLAY", std::nullopt);
     m_display.emplace(withTray);
     m_watch.emplace();
-    test::WriteFile(m_env.Root() + "/server.conf", kServerConfig);
+    test::WriteFile(m_env.Root() + "/server.conf", test::kDesktopServerConfig);
     m_server.emplace(std::vector<std::string>{"--config", m_env.Root() + "/server.conf"});
     test::WriteClientSettings(m_env, m_server->Port(), extnItems);
 }

@@ -17,6 +17,7 @@
 #include "foundation/data_folder.h"
 #include "integration/desktop_display.h"
 #include "link/loopback_peer.h"
+#include "support/desktop_server_config.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
 #include "tools/server_process.h"
@@ -30,16 +31,6 @@ using test::CXWindow;
 
 // Generous: the sanitizer builds are slow, and the client's start-up connects over TCP.
 constexpr std::chrono::milliseconds kBound = 30s;
-
-constexpr const char* kServerConfig =
-    "[devices]\n"
-    "201 = 5001\n"
-    "[CustomSettings]\n"
-    "Entries1 = RemedyServer=remedy1,Form=HPD:Case Log,callid=536870914,callerid=536870915,"
-    "userdata=536870920,popformopenmode=1,saveformonpop=1,alertcallerid=1,alertcallid=1,"
-    "alertuserdata=1,\n"
-    "[general]\n"
-    "AgentLogin = 0\n";
 
 // The program's windows as the X server has them; the tray icon is the small one in the panel.
 std::optional<CXWindow> FindWindow(bool (*matches)(const CXWindow&)) {
@@ -113,7 +104,7 @@ class DesktopEndToEndTest : public ::testing::Test {
         m_env.Set("QT_QPA_PLATFORM", "xcb");
         m_env.Set("WAYLAND_DISPLAY", std::nullopt);
         m_display.emplace();
-        test::WriteFile(m_env.Root() + "/server.conf", kServerConfig);
+        test::WriteFile(m_env.Root() + "/server.conf", test::kDesktopServerConfig);
         m_server.emplace(std::vector<std::string>{"--config", m_env.Root() + "/server.conf"});
         ::mkdir((m_env.Root() + "/data").c_str(), 0700);
         ::mkdir(m_env.DataFolder().c_str(), 0700);
