@@ -4,11 +4,14 @@
 # in build/fuzz/corpus/<target>/. Target names after the seconds run only those targets.
 #   scripts/fuzz.sh [seconds] [target...]
 #   scripts/fuzz.sh --merge [target...]   minimise seeds and corpus back into fuzz/seeds/
+#                                         (at most about 400 a target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 merge=false
 seconds=20
+# The most seeds a merge keeps for a target with its edges' hit counts.
+max_seeds=400
 if [ "${1:-}" = --merge ]; then
     merge=true
     shift
@@ -43,11 +46,19 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$seeds"
     log="build/fuzz/$name.log"
     if [ "$merge" = true ]; then
-        # Keep the smallest set of inputs that reaches everything seeds and corpus reach.
+        # Keep the smallest set of inputs that reaches everything seeds and corpus reach, each
+        # edge's hit counts included; where that is more than max_seeds inputs, the smallest set
+        # that reaches every edge, so that the committed seeds stay small.
         merged="$(mktemp -d "build/fuzz/merge-$name.XXXXXX")"
         echo "== fuzz: merging $name into $seeds"
         "$target" -merge=1 "$merged" "$seeds" "$corpus" 2>"$log" ||
             { tail -50 "$log"; rm -rf "$merged"; exit 1; }
+        if [ "$(find "$merged" -type f | wc -l)" -gt "$max_seeds" ]; then
+            find "$merged" -type f -delete
+            "$target" -merge=1 -use_counters=0 "$merged" "$seeds" "$corpus" 2>"$log" ||
+                { tail -50 "$log"; rm -rf "$merged"; exit 1; }
+            echo "   more than $max_seeds inputs with hit counts: kept those that reach every edge"
+        fi
         find "$seeds" -type f -delete
         cp "$merged"/* "$seeds"/ 2>/dev/null || true
         rm -rf "$merged"

@@ -160,6 +160,26 @@ TEST_F(ControlCommandsTest, WaitsDropsAndQuitAreHandedToTheLoop) {
     EXPECT_TRUE(comment.m_out.empty() && comment.m_err.empty());
 }
 
+TEST_F(ControlCommandsTest, WordsAreSplitAtAnyWhiteSpace) {
+    for (const char* line : {"wait\t250", " wait  250\r", "\fwait\v250\n", "wait\t\t 250 \t"}) {
+        const CCommandResult result = Run(line);
+        EXPECT_TRUE(result.m_err.empty()) << line;
+        EXPECT_EQ(result.m_nWaitMs, 250) << line;
+    }
+    const CCommandResult flood = Run("\tflood\v201 \f7\r\nring");
+    ASSERT_TRUE(flood.m_flood.has_value());
+    EXPECT_EQ(flood.m_flood->m_strDevice, "201");
+    EXPECT_EQ(flood.m_flood->m_kind, FloodKind::Ring);
+    EXPECT_EQ(flood.m_flood->m_nCount, 7);
+    for (const char* blank : {"", " \t\r\n\v\f", "\t#wait 250"}) {
+        const CCommandResult result = Run(blank);
+        EXPECT_TRUE(result.m_out.empty() && result.m_err.empty()) << blank;
+        EXPECT_EQ(result.m_nWaitMs, -1) << blank;
+    }
+    // A word with a byte above 127 is one word, not cut at it.
+    EXPECT_EQ(Run("wait 25\xa0").m_err.size(), 1u);
+}
+
 TEST_F(ControlCommandsTest, BadLinesGiveOneComplaintAndChangeNothing) {
     const std::vector<std::string> lines = {
         "bogus",

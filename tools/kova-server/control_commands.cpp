@@ -50,11 +50,25 @@ const char kHelp[] =
     "  echo <text>                             print the text\n"
     "  quit                                    end the server\n";
 
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The line's words, split at white space as a stream's extraction splits them.
 std::vector<std::string> Words(const std::string& line) {
-    std::istringstream stream(line);
     std::vector<std::string> words;
-    for (std::string word; stream >> word;) {
-        words.push_back(word);
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && IsBlank(line[pos])) {
+            ++pos;
+        }
+        const std::size_t start = pos;
+        while (pos < line.size() && !IsBlank(line[pos])) {
+            ++pos;
+        }
+        if (pos > start) {
+            words.emplace_back(line, start, pos - start);
+        }
     }
     return words;
 }
