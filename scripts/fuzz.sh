@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of seconds
 # (default 20), starting from its seeds in fuzz/seeds/<target>/ and the corpus of earlier runs
-# in build/fuzz/corpus/<target>/. Target names after the seconds run only those targets.
+# in build/fuzz/corpus/<target>/, as many at once as there are processors (KOVA_FUZZ_JOBS).
+# Target names after the seconds run only those targets.
 #   scripts/fuzz.sh [seconds] [target...]
 #   scripts/fuzz.sh --merge [target...]   minimise seeds and corpus back into fuzz/seeds/
 #                                         (at most about 400 a target)
@@ -38,14 +39,35 @@ else
     targets=(build/fuzz/fuzz/*_fuzz)
 fi
 
-for target in "${targets[@]}"; do
-    [ -x "$target" ] || { echo "no fuzz target $target" >&2; exit 1; }
+# One target's run for the given seconds; what it printed goes to its log.
+run_target() {
+    local target="$1" name corpus seeds log runs rate
     name="$(basename "$target")"
     corpus="build/fuzz/corpus/$name"
     seeds="fuzz/seeds/$name"
-    mkdir -p "$corpus" "$seeds"
     log="build/fuzz/$name.log"
-    if [ "$merge" = true ]; then
+    if ! "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" "$seeds" 2>"$log"; then
+        echo "== fuzz: $name failed"
+        tail -50 "$log"
+        return 1
+    fi
+    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
+    rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")"
+    echo "== fuzz: $name for ${seconds}s: ${runs:-?} inputs, ${rate:-?} inputs/s"
+}
+
+for target in "${targets[@]}"; do
+    [ -x "$target" ] || { echo "no fuzz target $target" >&2; exit 1; }
+    name="$(basename "$target")"
+    mkdir -p "build/fuzz/corpus/$name" "fuzz/seeds/$name"
+done
+
+if [ "$merge" = true ]; then
+    for target in "${targets[@]}"; do
+        name="$(basename "$target")"
+        corpus="build/fuzz/corpus/$name"
+        seeds="fuzz/seeds/$name"
+        log="build/fuzz/$name.log"
         # Keep the smallest set of inputs that reaches everything seeds and corpus reach, each
         # edge's hit counts included; where that is more than max_seeds inputs, the smallest set
         # that reaches every edge, so that the committed seeds stay small.
@@ -63,12 +85,22 @@ for target in "${targets[@]}"; do
         cp "$merged"/* "$seeds"/ 2>/dev/null || true
         rm -rf "$merged"
         echo "   $(find "$seeds" -type f | wc -l) seeds"
-        continue
-    fi
-    echo "== fuzz: $name for ${seconds}s"
-    "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" "$seeds" 2>"$log" ||
-        { tail -50 "$log"; exit 1; }
-    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
-    rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")"
-    echo "   ${runs:-?} inputs, ${rate:-?} inputs/s"
+    done
+    exit 0
+fi
+
+# The targets run one a processor (KOVA_FUZZ_JOBS to choose), each on its own corpus.
+jobs="${KOVA_FUZZ_JOBS:-$(nproc)}"
+pids=()
+failed=0
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+        wait -n || failed=1
+    done
+    run_target "$target" &
+    pids+=("$!")
 done
+for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+done
+exit "$failed"
