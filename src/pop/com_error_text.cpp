@@ -24,12 +24,4 @@ std::string HexCode(ComResult code) {
     return text;
 }
 
-void WipeSecret(std::string& secret) noexcept {
-    volatile char* bytes = secret.data();
-    for (std::size_t i = 0; i < secret.size(); ++i) {
-        bytes[i] = '\0';
-    }
-    secret.clear();
-}
-
 }  // namespace kova

@@ -1,5 +1,5 @@
-// Texts for the desktop client's failure codes, and the hexadecimal and secret-wiping helpers
-// the pops' log lines and log-in use.
+// Texts for the desktop client's failure codes, and the hexadecimal helper the pops' log lines
+// use.
 #pragma once
 
 #include <string>
@@ -14,8 +14,5 @@ std::string ComErrorText(ComResult code);
 
 // The code in lower-case hexadecimal without leading zeros, as the "0x%x" log lines take it.
 std::string HexCode(ComResult code);
-
-// Overwrites the text's bytes before it is emptied, so a password does not linger in memory.
-void WipeSecret(std::string& secret) noexcept;
 
 }  // namespace kova

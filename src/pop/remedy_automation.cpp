@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "foundation/diagnostic_log.h"
+#include "foundation/wipe_secret.h"
 #include "pop/com_error_text.h"
 #include "pop/login_name.h"
 #include "pop/timed_notice.h"

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "foundation/diagnostic_log.h"
+#include "foundation/wipe_secret.h"
 #include "pop/com_error_text.h"
 #include "pop/login_name.h"
 #include "pop/web_pop_url.h"

@@ -27,17 +27,6 @@ TEST(ComErrorTextTest, DispatchRangeAndUnknownCodes) {
     EXPECT_EQ(HexCode(0x1f), "1f");
 }
 
-TEST(WipeSecretTest, OverwritesAndEmpties) {
-    std::string secret = "a password well beyond the short-string buffer";
-    const char* bytes = secret.data();
-    const std::size_t size = secret.size();
-    WipeSecret(secret);
-    EXPECT_TRUE(secret.empty());
-    for (std::size_t i = 0; i < size; ++i) {
-        ASSERT_EQ(bytes[i], '\0') << i;
-    }
-}
-
 class AutomationTest : public RemedyPopTest {
   protected:
     explicit AutomationTest(RemedyStandinStart start = RemedyStandinStart::RunningLoggedIn)

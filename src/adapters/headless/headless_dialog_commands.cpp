@@ -1,7 +1,7 @@
 // The dialog commands of the headless console: a word (or two) naming what to press or choose.
 #include "adapters/headless/headless_dialog_commands.h"
 
-#include <string.h>
+#include "foundation/wipe_secret.h"
 
 #include <algorithm>
 #include <cctype>
@@ -122,7 +122,7 @@ void CHeadlessDialogCommands::Login(const std::string& argument) {
     const auto passwordBegin = std::find_if_not(userEnd, argument.end(), IsBlank);
     CUserLogin login{std::move(user), std::string(passwordBegin, argument.end())};
     m_pLoginDialog->AnswerUserLogin(login);
-    explicit_bzero(login.m_strPassword.data(), login.m_strPassword.size());
+    WipeSecret(login.m_strPassword);
 }
 
 std::vector<std::pair<std::string, std::string>> CHeadlessDialogCommands::HelpRows() {

@@ -1,16 +1,10 @@
 // The headless boxes, notices, dialogs and tray icon.
 #include "adapters/headless/headless_ui.h"
 
-#include <string.h>
+#include "foundation/wipe_secret.h"
 
 namespace kova {
 namespace {
-
-// A secret's bytes overwritten before its memory goes back.
-void Wipe(std::string& secret) {
-    explicit_bzero(secret.data(), secret.size());
-    secret.clear();
-}
 
 // One line per box, so that a reader of standard error can take it line by line.
 void WriteLine(std::ostream& err, const std::string& caption, const std::string& text) {
@@ -57,7 +51,7 @@ CExtensionChoice CHeadlessDialogs::RunExtensionSelection(const std::vector<std::
 
 CHeadlessDialogs::~CHeadlessDialogs() {
     if (m_nextLogin) {
-        Wipe(m_nextLogin->m_strPassword);
+        WipeSecret(m_nextLogin->m_strPassword);
     }
 }
 
@@ -68,7 +62,7 @@ std::optional<CUserLogin> CHeadlessDialogs::RunUserLogin(const std::string&) {
     }
     // Copied, not moved: a moved short string may leave its bytes behind.
     CUserLogin login = *m_nextLogin;
-    Wipe(m_nextLogin->m_strPassword);
+    WipeSecret(m_nextLogin->m_strPassword);
     m_nextLogin.reset();
     WriteLine(m_err, "Login - A R System User", "Login " + login.m_strUser);
     return login;
@@ -76,10 +70,10 @@ std::optional<CUserLogin> CHeadlessDialogs::RunUserLogin(const std::string&) {
 
 void CHeadlessDialogs::AnswerUserLogin(CUserLogin login) {
     if (m_nextLogin) {
-        Wipe(m_nextLogin->m_strPassword);
+        WipeSecret(m_nextLogin->m_strPassword);
     }
     m_nextLogin = login;
-    Wipe(login.m_strPassword);
+    WipeSecret(login.m_strPassword);
     WriteLine(m_err, "Login - A R System User", "next: Login " + m_nextLogin->m_strUser);
 }
 
