@@ -36,7 +36,8 @@ TEST_F(RemedyStandinScreenTest, TheScreenFollowsEveryChangeOfAFormAsItHappens) {
     const std::vector<std::pair<std::string, Fields>> writes = {
         {"536870915", {{"536870915", "<b>5551234</b>"}}},
         {"Status", {{"536870915", "<b>5551234</b>"}, {"Status", "<b>5551234</b>"}}},
-        {"7", {{"7", "<b>5551234</b>"}, {"536870915", "<b>5551234</b>"}, {"Status", "<b>5551234</b>"}}},
+        {"7",
+         {{"7", "<b>5551234</b>"}, {"536870915", "<b>5551234</b>"}, {"Status", "<b>5551234</b>"}}},
     };
     for (const auto& [field, shown] : writes) {
         ASSERT_EQ(Write(*form, field, "<b>5551234</b>"), S_OK);

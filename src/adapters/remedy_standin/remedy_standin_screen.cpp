@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kEntryIdField = "1";
 
 bool IsNumber(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Numeric ids by their value, as a form lays its fields out; names (such as "Status") after.
