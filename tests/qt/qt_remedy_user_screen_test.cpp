@@ -24,9 +24,8 @@ const std::string kRichCaller = "<b>555</b> &amp; <i>1234</i>";
 class QtRemedyUserScreenTest : public RemedyPopTest {
   protected:
     QtRemedyUserScreenTest() {
-        m_screen.SetMinimisedListener([this](bool minimised) {
-            m_standin->SetFrameMinimised(minimised);
-        });
+        m_screen.SetMinimisedListener(
+            [this](bool minimised) { m_standin->SetFrameMinimised(minimised); });
         m_standin->SetScreen(&m_screen);
     }
     ~QtRemedyUserScreenTest() override { m_standin->SetScreen(nullptr); }

@@ -96,9 +96,9 @@ void CQtRemedyUserScreen::SetForegroundWindow(RemedyWindow window) {
 void CQtRemedyUserScreen::AddFormWindow(RemedyWindow window) {
     auto* view = new CQtRemedyFormView;
     // Closing is the desktop client's to decide: the window has no close box.
-    QMdiSubWindow* sub = m_area->addSubWindow(
-        view, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowMinMaxButtonsHint);
+    QMdiSubWindow* sub =
+        m_area->addSubWindow(view, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowMinMaxButtonsHint);
     sub->show();
     m_formWindows[window] = CFormWindow{sub, view};
 }
