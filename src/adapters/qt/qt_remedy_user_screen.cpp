@@ -3,6 +3,7 @@
 #include "qt_remedy_user_screen.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
@@ -48,13 +49,19 @@ CQtRemedyUserScreen::CQtRemedyUserScreen() : m_frame(std::make_unique<CFrame>())
     m_frame->setObjectName(QStringLiteral("remedyUserFrame"));
     // A pop in stealth mode must not take the agent's focus: only the automation raises it.
     m_frame->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_frame->resize(760, 560);
+    m_frame->resize(600, 400);
     m_area = new QMdiArea;
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* layout = new QVBoxLayout(m_frame.get());
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_area);
+    // Said in the window too, as a picture of it shows no caption where no window manager runs.
+    auto* note = new QLabel(QStringLiteral("Stand-in for Remedy User, inside Kova for Remedy"));
+    note->setTextFormat(Qt::PlainText);
+    note->setContentsMargins(6, 2, 6, 2);
+    layout->addWidget(note);
 }
 
 CQtRemedyUserScreen::~CQtRemedyUserScreen() = default;
