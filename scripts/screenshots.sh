@@ -185,3 +185,17 @@ xdotool key Up Return  # "About...", the last item
 wait_for gone_id "$menu"
 wait_for window untitled_popup
 shoot "$(window untitled_popup)" about
+
+# A second call, popped in full from its minipop into the stand-in desktop client: the About box
+# and the softphone (which stays on top) are closed first, so that nothing covers its frame.
+xdotool windowfocus --sync "$(window untitled_popup)" key Escape
+wait_for gone untitled_popup
+xdotool windowfocus --sync "$(window named "Softphone")" key Escape
+wait_for gone named "Softphone"
+saved=$(grep -c 'EntryID: ' "$log" || true)
+echo "ring 5001 5559876 ticket=INC000124" >&4
+wait_for window minipop
+xdotool mousemove --window "$(window minipop)" 20 20 click 1
+wait_for window named "Remedy User (stand-in)"
+wait_for test "$(grep -c 'EntryID: ' "$log")" -gt "$saved"
+shoot "$(window named "Remedy User (stand-in)")" remedy-form

@@ -23,10 +23,19 @@ CDesktopSession::CDesktopSession(int& argc, char** argv, RemedyStandinStart stan
     QApplication::setApplicationName(QStringLiteral("kova4remedy"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kova4remedy"));
     QApplication::setWindowIcon(m_window.Widget().windowIcon());
+    // On this platform the desktop client lives in the program: its windows are ours to draw.
+    m_remedyScreen.SetMinimisedListener(
+        [standin = std::weak_ptr<CRemedyStandin>(m_standin)](bool minimised) {
+            if (const auto alive = standin.lock()) {
+                alive->SetFrameMinimised(minimised);
+            }
+        });
+    m_standin->SetScreen(&m_remedyScreen);
 }
 
 CDesktopSession::~CDesktopSession() {
     Stop();
+    m_standin->SetScreen(nullptr);
 }
 
 CFrontEndPorts CDesktopSession::Ports() {

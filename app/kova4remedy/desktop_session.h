@@ -17,6 +17,7 @@
 #include "adapters/qt/qt_main_window.h"
 #include "adapters/qt/qt_message_boxes.h"
 #include "adapters/qt/qt_minipop.h"
+#include "adapters/qt/qt_remedy_user_screen.h"
 #include "adapters/qt/qt_settings.h"
 #include "adapters/qt/qt_simulator.h"
 #include "adapters/qt/qt_softphone.h"
@@ -57,6 +58,8 @@ class CDesktopSession : public IClientSession {
     CQtSettings m_settings;
     CQtAbout m_about;
     CQtOpener m_opener;
+    // The stand-in desktop client's windows, which it shows until the session ends.
+    CQtRemedyUserScreen m_remedyScreen;
     std::shared_ptr<CRemedyStandin> m_standin;
     CRemedyUserPorts m_remedyUser;
     // The web form's browser; it closes with the session.

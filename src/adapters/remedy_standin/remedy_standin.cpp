@@ -233,6 +233,8 @@ void CRemedyStandin::RecordLocked(const std::string& what, const CWindow* window
     event.m_strField = field;
     event.m_strValue = value;
     m_report.push_back(std::move(event));
+    // Every effective request is recorded, so the screen hears of every change here.
+    ScreenChangedLocked();
 }
 
 // --- Finding or starting the application
@@ -267,6 +269,7 @@ ComResult CRemedyStandin::CreateApplication(std::unique_ptr<IRemedyApplication>&
     }
     if (!m_bRunning) {
         StartRunningLocked();
+        ScreenChangedLocked();
     }
     if (!m_bInterface) {
         return E_NOINTERFACE;

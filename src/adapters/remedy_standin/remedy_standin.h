@@ -6,8 +6,8 @@
 // window's fields in any mode; saving changes updates the entry a Modify window shows. Saved
 // entries get ids of 15 zero-padded digits per form. A test (or the headless front end)
 // chooses the start state, injects refusals and failures, seeds entries and reads back, in
-// order, what was done where. Thread-safe: every request and every read of the report takes
-// one lock.
+// order, what was done where. A screen, when set, is shown every change (a front end that
+// draws the windows). Thread-safe: every request and every read of the report takes one lock.
 #pragma once
 
 #include <atomic>
@@ -23,6 +23,7 @@
 #include "adapters/remedy_standin/remedy_standin_report.h"
 #include "adapters/remedy_standin/remedy_standin_state.h"
 #include "ports/remedy_user.h"
+#include "ports/remedy_user_screen.h"
 
 namespace kova {
 
@@ -98,6 +99,10 @@ class CRemedyStandin final : public IRemedyUserInstallation,
     // Every change of the saved entries rewrites this file (empty: none) as readable text.
     void SetEntriesFile(const std::string& path);
 
+    // Every change from now on is shown on screen (nullptr: on none), the current state at
+    // once. The caller keeps the screen alive until it is replaced.
+    void SetScreen(IRemedyUserScreen* screen);
+
     // --- Reading back
     std::vector<CStandinEvent> Report() const;
     // Report lines (FormatStandinEvent) and the open windows with their fields.
@@ -135,6 +140,8 @@ class CRemedyStandin final : public IRemedyUserInstallation,
     void ShowWindow(RemedyWindow window, int showCommand) override;
 
   private:
+    static constexpr const char* kFrameTitle = "Remedy User";
+
     class CObject;
     class CApplication;
     class CForm;
@@ -189,6 +196,9 @@ class CRemedyStandin final : public IRemedyUserInstallation,
     void RecordLocked(const std::string& what, const CWindow* window, const std::string& field = {},
                       const std::string& value = {});
     void EntriesChangedLocked();
+    CRemedyUserScreenState ScreenStateLocked() const;
+    // Shows the screen the state when it differs from what it shows.
+    void ScreenChangedLocked();
     std::unique_ptr<IRemedyForm> MakeForm(RemedyWindow window);
 
     mutable std::mutex m_mutex;
@@ -225,6 +235,8 @@ class CRemedyStandin final : public IRemedyUserInstallation,
     CStandinEntries m_entries;
     std::string m_strEntriesFile;
     std::vector<CStandinEvent> m_report;
+    IRemedyUserScreen* m_pScreen = nullptr;
+    CRemedyUserScreenState m_shownState;
 };
 
 // Data folder + "/remedy_standin.txt", where the client lets the stand-in show its entries.

@@ -24,6 +24,7 @@ void CRemedyStandin::RemoveWindowLocked(RemedyWindow window, const char* what) {
     std::erase_if(m_windows, [window](const CWindow& w) { return w.m_hWindow == window; });
     // As in a form area, the window active before it becomes active again.
     std::erase(m_activation, window);
+    ScreenChangedLocked();
 }
 
 RemedyWindow CRemedyStandin::FindFrameWindow() {
@@ -62,7 +63,7 @@ bool CRemedyStandin::VisitChildWindows(RemedyWindow frame, const Visitor& visito
 std::string CRemedyStandin::GetWindowTitle(RemedyWindow window) {
     std::lock_guard lock(m_mutex);
     if (window != kNoRemedyWindow && window == m_hFrame && m_bRunning) {
-        return "Remedy User";
+        return kFrameTitle;
     }
     const CWindow* found = FindWindowLocked(window);
     return found == nullptr ? std::string() : found->Title();
@@ -110,6 +111,9 @@ void CRemedyStandin::SetForegroundWindow(RemedyWindow window) {
     }
     m_hForeground = window;
     RecordLocked("foreground", FindWindowLocked(window), {}, window == m_hFrame ? "frame" : "");
+    if (m_pScreen != nullptr) {
+        m_pScreen->SetForegroundWindow(window);
+    }
 }
 
 bool CRemedyStandin::IsMinimised(RemedyWindow window) {
@@ -126,6 +130,9 @@ void CRemedyStandin::ShowWindow(RemedyWindow window, int showCommand) {
         m_bFrameMinimised = false;
     }
     RecordLocked("show", FindWindowLocked(window), {}, std::to_string(showCommand));
+    if (m_pScreen != nullptr) {
+        m_pScreen->ShowWindow(window, showCommand);
+    }
 }
 
 }  // namespace kova
