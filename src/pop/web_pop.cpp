@@ -139,8 +139,11 @@ void CWebPop::OnLoadFinished(const std::string& loadedUrl, bool bTopDocument) {
         return;
     }
     AppendLog("CMainDlg::OnDocumentComplete - this is our Remedy form");
-    // Frames of the page are not the form's document.
-    if (!m_bBrowser || !bTopDocument ||
+    // Frames of the page are not the form's document. A pop whose posting ended, or that
+    // never started, is not posted again by a later load: it writes and ticks once.
+    const bool bWaiting =
+        m_ThinEventstage == StageEventStart || m_ThinEventstage == StageEventWaitToPost;
+    if (!m_bBrowser || !bTopDocument || !bWaiting ||
         (m_pending.m_nState != PopAlerting && m_pending.m_nState != PopConnected)) {
         return;
     }
@@ -171,6 +174,7 @@ bool CWebPop::IsOurForm(const std::string& url) const {
 
 void CWebPop::OnGone() {
     ReleaseBrowser();
+    EndPosting();
     AppendLog("User has quit Internet Explorer");
 }
 
@@ -184,14 +188,30 @@ void CWebPop::SetThinClientStaging() {
 }
 
 void CWebPop::ResetForNextEvent() {
+    // The count restarts with this event, so the pop that counted must stop with it.
+    EndPosting();
     m_nThinRetryCount = 0;
     m_bFirstPageSeen = false;
 }
 
 void CWebPop::ResetForUnregistered() {
+    EndPosting();
     ReleaseBrowser();
     m_ThinEventstage = StageEventNotStarted;
     m_nThinRetryCount = 0;
+}
+
+void CWebPop::StopPop() {
+    EndPosting();
+    m_ThinEventstage = StageEventNotStarted;
+}
+
+void CWebPop::EndPosting() {
+    m_ports.m_mainLoop.KillTimer(this, kPostTimerId);
+    m_ports.m_mainLoop.KillTimer(this, kTickTimerId);
+    if (m_ThinEventstage == StageEventWaitToPost || m_ThinEventstage == StageEventWaitToTick) {
+        m_ThinEventstage = StageEventNotStarted;
+    }
 }
 
 void CWebPop::ChangeUser() {
@@ -204,15 +224,8 @@ void CWebPop::SetStage(ThinEventStage stage, const char* logLine) {
     AppendLog(logLine);
 }
 
-void CWebPop::LogMasked(const std::string& text) const {
-    std::string line = StarPassword(text);
-    if (!m_strThinPassword.empty()) {
-        for (std::size_t at = line.find(m_strThinPassword); at != std::string::npos;
-             at = line.find(m_strThinPassword, at)) {
-            line.replace(at, m_strThinPassword.size(), std::string(m_strThinPassword.size(), '*'));
-        }
-    }
-    AppendLog(OneLine(line));
+void CWebPop::LogMasked(const std::string& text) {
+    AppendLog(OneLine(StarPassword(text)));
 }
 
 }  // namespace kova

@@ -54,6 +54,7 @@ class CWebPop : public IWebPop, private IBrowserEvents {
     void ResetForNextEvent() override;
     void ResetForUnregistered() override;
     void ChangeUser() override;
+    void StopPop() override;
 
     ThinEventStage Stage() const { return m_ThinEventstage; }
     int RetryCount() const { return m_nThinRetryCount; }
@@ -69,6 +70,11 @@ class CWebPop : public IWebPop, private IBrowserEvents {
     bool LatchOnBrowser();
 
   private:
+    // Where one pass of the posting left the pop.
+    enum class PostOutcome { NothingToPost, Posted, Failed, Retrying, Ended };
+    enum class WriteOutcome { Written, NotWritten, PopEnded };
+    enum class PageCheck { OurForm, Unreadable, NotOurForm };
+
     void OnLoadFinished(const std::string& url, bool bTopDocument) override;  // OnDocumentComplete
     void OnGone() override;                                                   // OnQuit
 
@@ -79,10 +85,19 @@ class CWebPop : public IWebPop, private IBrowserEvents {
     void OnPostTimer();
     void OnTickTimer();
     bool TickApplies() const;
+    PostOutcome PostValues();
+    WriteOutcome WriteValue(const std::string& fieldId, const std::string& text);
+    // Whether the page is still our form at the web server; when it is not, the pop is dropped.
+    PageCheck CheckPage();
+    // The pop writes nothing more: its timers stop and no later load restarts it.
+    void EndPosting();
+    void EndForGoneBrowser();
+    // A failure that means the browser is gone lets go of it at once.
+    void NoteFailure(bool bGone);
     bool IsOurForm(const std::string& url) const;
     void SetStage(ThinEventStage stage, const char* logLine);
-    // A log line that may hold the login: the password never shows in it.
-    void LogMasked(const std::string& text) const;
+    // A log line that may hold the login's address: the value of its "pwd" shows as stars.
+    static void LogMasked(const std::string& text);
     // Texts from callers and the browser go into the log as one line.
     static std::string OneLine(std::string text);
     const CPopSettings& Settings() const { return m_ports.m_configuration.Settings(); }

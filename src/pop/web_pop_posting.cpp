@@ -7,6 +7,7 @@
 #include "foundation/utf8_text.h"
 #include "pop/web_pop.h"
 #include "pop/web_pop_script.h"
+#include "pop/web_pop_url.h"
 
 namespace kova {
 namespace {
@@ -33,7 +34,11 @@ std::string CWebPop::OneLine(std::string text) {
 
 void CWebPop::OnPostTimer() {
     m_ports.m_mainLoop.KillTimer(this, kPostTimerId);
-    PostThinData();
+    const PostOutcome outcome = PostValues();
+    // The tick follows the last attempt only, and none follows a pop that ended.
+    if (outcome == PostOutcome::Retrying || outcome == PostOutcome::Ended) {
+        return;
+    }
     if (TickApplies()) {
         m_ports.m_mainLoop.StartTimer(this, kTickTimerId, kTickTimerMs, [this] { OnTickTimer(); });
         SetStage(StageEventWaitToTick,
@@ -47,9 +52,22 @@ void CWebPop::OnPostTimer() {
 void CWebPop::OnTickTimer() {
     m_ports.m_mainLoop.KillTimer(this, kTickTimerId);
     if (TickApplies()) {
-        TickCheckbox(Settings().m_strTickCheckbox);
+        // The box is ticked in our form only.
+        switch (m_bBrowser ? CheckPage() : PageCheck::OurForm) {
+            case PageCheck::NotOurForm:
+                return;
+            case PageCheck::Unreadable:
+                if (!m_bBrowser) {
+                    EndForGoneBrowser();
+                    return;
+                }
+                break;
+            case PageCheck::OurForm:
+                TickCheckbox(Settings().m_strTickCheckbox);
+                break;
+        }
     }
-    m_nThinRetryCount = 0;
+    // The retry count stays: it counts the pop's attempts, which the tick does not renew.
     SetStage(StageEventNotStarted, "CMainDlg::OnTimer ThinEventstage set to StageEventNotStarted");
 }
 
@@ -62,9 +80,13 @@ bool CWebPop::TickApplies() const {
 }
 
 bool CWebPop::PostThinData() {
+    return PostValues() == PostOutcome::Posted;
+}
+
+CWebPop::PostOutcome CWebPop::PostValues() {
     const int state = m_pending.m_nState;
     if (state != PopAlerting && state != PopConnected) {
-        return false;
+        return PostOutcome::NothingToPost;
     }
     const CPopSettings& settings = Settings();
     const CStateFlags& flags = settings.StateFlags(state);
@@ -82,24 +104,85 @@ bool CWebPop::PostThinData() {
     std::optional<bool> lastInserted;
     for (const CPendingValue& value : values) {
         if (value.m_bEnabled && !value.m_pText->empty()) {
-            lastInserted = JavascriptInsertText(*value.m_pFieldId, *value.m_pText);
+            const WriteOutcome written = WriteValue(*value.m_pFieldId, *value.m_pText);
+            if (written == WriteOutcome::PopEnded) {
+                return PostOutcome::Ended;
+            }
+            lastInserted = written == WriteOutcome::Written;
         }
     }
     if (!lastInserted) {
-        return false;
+        return PostOutcome::NothingToPost;
     }
     if (*lastInserted) {
-        return true;
+        return PostOutcome::Posted;
     }
     ++m_nThinRetryCount;
-    if (m_nThinRetryCount < kMaxRetries) {
+    const bool retrying = m_nThinRetryCount < kMaxRetries;
+    if (retrying) {
         m_ports.m_mainLoop.StartTimer(this, kPostTimerId, kPostTimerMs, [this] { OnPostTimer(); });
         SetStage(StageEventWaitToPost,
                  "CMainDlg::PostThinData m_ThinEventstage set to StageEventWaitToPost");
     }
     AppendLog("CMainDlg::PostThinData, resetting retry timer, retry count: " +
               std::to_string(m_nThinRetryCount));
-    return false;
+    return retrying ? PostOutcome::Retrying : PostOutcome::Failed;
+}
+
+CWebPop::WriteOutcome CWebPop::WriteValue(const std::string& fieldId, const std::string& text) {
+    if (m_bBrowser) {
+        const PageCheck page = CheckPage();
+        if (page == PageCheck::NotOurForm) {
+            return WriteOutcome::PopEnded;
+        }
+        if (page == PageCheck::Unreadable) {
+            if (!m_bBrowser) {
+                EndForGoneBrowser();
+                return WriteOutcome::PopEnded;
+            }
+            return WriteOutcome::NotWritten;
+        }
+    }
+    const bool written = JavascriptInsertText(fieldId, text);
+    if (!m_bBrowser) {
+        EndForGoneBrowser();
+        return WriteOutcome::PopEnded;
+    }
+    return written ? WriteOutcome::Written : WriteOutcome::NotWritten;
+}
+
+CWebPop::PageCheck CWebPop::CheckPage() {
+    const CBrowserResult<CScriptValue> address =
+        m_ports.m_browser.m_page.Evaluate(kPageAddressScript);
+    if (!address.Ok()) {
+        AppendLog("CMainDlg::PostThinData, the page's address could not be read: " +
+                  OneLine(address.m_strError));
+        NoteFailure(address.m_bGone);
+        return PageCheck::Unreadable;
+    }
+    const bool isText = address.m_value->m_type == CScriptValue::Type::String;
+    if (isText && IsOurForm(address.m_value->m_strText)) {
+        return PageCheck::OurForm;
+    }
+    EndPosting();
+    m_ThinEventstage = StageEventNotStarted;
+    LogMasked(
+        "CMainDlg::PostThinData - the page is not our Remedy form any more, the pop is "
+        "dropped: " +
+        (isText ? UnescapeFirstForLog(address.m_value->m_strText) : std::string("?")));
+    return PageCheck::NotOurForm;
+}
+
+void CWebPop::EndForGoneBrowser() {
+    ReleaseBrowser();
+    EndPosting();
+    AppendLog("CMainDlg::PostThinData, the browser is gone: the pop ends");
+}
+
+void CWebPop::NoteFailure(bool bGone) {
+    if (bGone) {
+        ReleaseBrowser();
+    }
 }
 
 bool CWebPop::JavascriptInsertText(const std::string& fieldId, const std::string& text) {
@@ -117,6 +200,7 @@ bool CWebPop::JavascriptInsertText(const std::string& fieldId, const std::string
     if (!ran.Ok()) {
         AppendLog("CMainDlg::JavascriptInsertText. " + OneLine(ran.m_strError) +
                   " fieldid: " + fieldId + " text: " + OneLine(text));
+        NoteFailure(ran.m_bGone);
         return false;
     }
     const bool posted = CheckPosted(fieldId, text);
@@ -136,6 +220,7 @@ bool CWebPop::CheckPosted(const std::string& fieldId, const std::string& text) {
         m_ports.m_browser.m_page.InnerHtmlById(elementId);
     if (!html.Ok()) {
         AppendLog("CMainDlg::CheckPosted(" + elementId + ") error: " + OneLine(html.m_strError));
+        NoteFailure(html.m_bGone);
         return false;
     }
     if (!html.m_value->has_value()) {
@@ -165,11 +250,14 @@ bool CWebPop::TickCheckbox(const std::string& groupName) {
     const std::string name = "RCGroup" + Utf8WithLatin1Fallback(groupName.substr(0, 255));
     const CBrowserResult<std::size_t> count = m_ports.m_browser.m_page.CountElementsByName(name);
     if (!count.Ok()) {
+        NoteFailure(count.m_bGone);
         return true;  // no collection: nothing to tick
     }
     for (std::size_t index = 0; index < *count.m_value; ++index) {
-        if (!m_ports.m_browser.m_page.BringToFront().Ok()) {
+        const CBrowserStatus raised = m_ports.m_browser.m_page.BringToFront();
+        if (!raised.Ok()) {
             AppendLog("CMainDlg::TickCheckbox. Main Window handle not obtained in TickCheckBox");
+            NoteFailure(raised.m_bGone);
             return false;
         }
         // An element that cannot be reached is skipped.

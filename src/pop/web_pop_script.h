@@ -18,4 +18,8 @@ std::string ScriptString(const std::string& callerText);
 // "F(<fieldId>).S(new CharType('<text>'));" with the text as ScriptString writes it.
 std::string InsertTextScript(const std::string& fieldId, const std::string& text);
 
+// Evaluates to the top document's address as it stands now: a page that navigated away since
+// its load was reported shows its new address.
+inline constexpr const char* kPageAddressScript = "window.location.href";
+
 }  // namespace kova

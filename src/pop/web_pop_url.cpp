@@ -27,6 +27,13 @@ bool MustPercentEncode(unsigned char byte) {
            byte == '@';
 }
 
+// Where a parameter's value ends in an address, or in the text around one: an escaped value
+// never holds these.
+bool EndsParameterValue(char c) {
+    return c == '&' || c == '#' || c == '"' || c == '\'' || c == '<' || c == '>' ||
+           std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
 std::string PercentByte(unsigned char byte) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     return std::string{'%', kHex[byte >> 4], kHex[byte & 0x0F]};
@@ -135,8 +142,8 @@ std::optional<std::string> BuildViewFormUrl(const CViewFormUrlParts& parts, std:
 std::string StarPassword(std::string url) {
     for (std::size_t at = url.find("pwd="); at != std::string::npos; at = url.find("pwd=", at)) {
         at += 4;
-        for (std::size_t i = at; i < url.size() && url[i] != '&' && url[i] != '#'; ++i) {
-            url[i] = '*';
+        for (; at < url.size() && !EndsParameterValue(url[at]); ++at) {
+            url[at] = '*';
         }
     }
     return url;

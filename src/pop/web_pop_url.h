@@ -30,7 +30,8 @@ struct CViewFormUrlParts {
 // fit to stand in an address (a host with a path, a quote or a space; such a context).
 std::optional<std::string> BuildViewFormUrl(const CViewFormUrlParts& parts, std::string* error);
 
-// The address with the value of every "pwd" parameter replaced by asterisks.
+// The text with the value of every "pwd" parameter of an address in it replaced by asterisks,
+// one for each character; nothing else of the text changes.
 std::string StarPassword(std::string url);
 
 // The address as the log shows it: the first "%3A", "%2E", "%2D" and "%2B" read back.

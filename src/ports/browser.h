@@ -16,9 +16,16 @@ template <class Value>
 struct CBrowserResult {
     std::optional<Value> m_value;
     std::string m_strError;
+    // The failure means the controlled tab or the whole browser is gone (no tab is controlled,
+    // the tab was closed or crashed, the browser's pipe ended): no later call can succeed until
+    // the next Launch. A slow or hung page is not gone.
+    bool m_bGone = false;
 
-    static CBrowserResult Success(Value value) { return {std::move(value), {}}; }
-    static CBrowserResult Failure(std::string error) { return {std::nullopt, std::move(error)}; }
+    static CBrowserResult Success(Value value) { return {std::move(value), {}, false}; }
+    static CBrowserResult Failure(std::string error) {
+        return {std::nullopt, std::move(error), false};
+    }
+    static CBrowserResult Gone(std::string error) { return {std::nullopt, std::move(error), true}; }
     bool Ok() const { return m_value.has_value(); }
 };
 

@@ -88,6 +88,8 @@ void CMainDlg::OnExit() {
         return;
     }
     m_connection.OnExit();
+    // Nothing more is written into a web form while the exit waits.
+    m_parts.m_webPop.StopPop();
     m_parts.m_mainLoop.StartTimer(this, IDT_EXIT_WAIT, kExitWaitMs, [this] { OnExitWaitOver(); });
 }
 

@@ -29,15 +29,19 @@ class IWebPop {
     virtual void PostToRemedyThin(const CPopCall& call) = 0;
     // Before alerting and connected: starts a new pop when the web client is selected.
     virtual void SetThinClientStaging() = 0;
-    // At the start of every handled message: m_nThinRetryCount to 0, m_bFirstPageSeen off.
+    // At the start of every handled message: m_nThinRetryCount to 0, m_bFirstPageSeen off,
+    // and a pop that is writing or waiting to write stops, its timers with it.
     virtual void ResetForNextEvent() = 0;
     // The line was unregistered: stop the browser's events and release it when one is held;
-    // m_ThinEventstage to StageEventNotStarted, m_nThinRetryCount to 0. The caller writes the
-    // log line that announces the stage.
+    // the pop's timers stop, m_ThinEventstage to StageEventNotStarted, m_nThinRetryCount to 0.
+    // The caller writes the log line that announces the stage.
     virtual void ResetForUnregistered() = 0;
     // The tray's Change User: empties the web client's AR System user name and password, so
     // that its next login asks for them.
     virtual void ChangeUser() = 0;
+    // Exit: the pop in progress stops at once, its timers with it; no later load of the page
+    // starts it again.
+    virtual void StopPop() = 0;
 };
 
 // The small pop window: the call's values for a later full pop, and its visibility.

@@ -55,6 +55,15 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
     return children;
 }
 
+// How many times the text stands in all.
+std::size_t CountOf(const std::string& all, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = all.find(part); at != std::string::npos; at = all.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 class WebPopEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -159,6 +168,29 @@ TEST_F(WebPopEndToEndTest, AnAmpersandReadsBackAsAnEntityAndIsRetried) {
     Exit();
 }
 
+// A text that never reads back as written: the pop gives up after its 25th attempt and ticks
+// the box once, after the last one.
+TEST_F(WebPopEndToEndTest, ATextThatNeverReadsBackIsWrittenTwentyFiveTimesAndTickedOnce) {
+    Start({}, "alertickcheckbox=1,");
+    m_server->Command("ring 201 5551234 a&b");
+    const std::string written = "written " + std::string(kUserDataField) + " ";
+    EXPECT_TRUE(WaitForLog("CMainDlg::PostThinData, resetting retry timer, retry count: 25"));
+    // Each write and the tick reach the web tier on their own; wait until all have.
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            const std::string status = Status();
+            return CountOf(status, written) >= 25 &&
+                   status.find("ticked RCGroup536870925 0 on") != std::string::npos;
+        },
+        test::kClientBound))
+        << Status();
+    const std::string status = Status();
+    EXPECT_EQ(CountOf(status, written), 25u) << status;
+    EXPECT_EQ(CountOf(status, "ticked "), 1u) << status;
+    EXPECT_EQ(Log().find("retry count: 26"), std::string::npos);
+    Exit();
+}
+
 // The browser ends as if its user closed it: the pop lets it go, and the next ring opens a
 // new one that is popped into as the first was.
 TEST_F(WebPopEndToEndTest, TheBrowserClosedIsLetGoAndTheNextPopOpensANewOne) {
@@ -195,15 +227,6 @@ TEST_F(WebPopEndToEndTest, AMissingBrowserIsLoggedAndTheClientKeepsRunning) {
     EXPECT_TRUE(test::WaitFor([&] { return m_client->Out().Contains("Telephony Devices: 1"); },
                               test::kClientBound));
     Exit();
-}
-
-// How many times the text stands in all.
-std::size_t CountOf(const std::string& all, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = all.find(part); at != std::string::npos; at = all.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 // The agent logs in at the first pop with the console's answer to the login dialog; the user

@@ -13,6 +13,7 @@
 #include "foundation/data_folder.h"
 #include "pop/pop_configuration.h"
 #include "pop/web_pop.h"
+#include "pop/web_pop_script.h"
 #include "support/fake_browser.h"
 #include "support/fake_main_loop.h"
 #include "support/fake_ui.h"
@@ -35,6 +36,11 @@ class WebPopTest : public ::testing::Test {
     WebPopTest() {
         m_configuration.SetClientType(ClientThin);
         m_dialogs.ScriptUserLogin(CUserLogin{"agent", "pa+s s%"});
+        // The page's address as the page would tell it now.
+        m_browser.AnswerScript(kPageAddressScript, [this](const std::string&) {
+            return CBrowserResult<CScriptValue>::Success(
+                {CScriptValue::Type::String, m_strPageUrl});
+        });
     }
 
     void Configure(const std::string& flags) { m_configuration.OnPrivateData(kThinFields + flags); }
@@ -115,7 +121,31 @@ class WebPopTest : public ::testing::Test {
     }
     static bool LogHas(const std::string& text) { return LogCount(text) > 0; }
 
-    std::vector<std::string> Scripts() const { return m_browser.CallsOf("Evaluate"); }
+    // The scripts run in the page, without the reads of its address.
+    std::vector<std::string> Scripts() const {
+        std::vector<std::string> scripts = m_browser.CallsOf("Evaluate");
+        std::erase(scripts, std::string(kPageAddressScript));
+        return scripts;
+    }
+    // How many times this text was written into the field.
+    std::size_t WritesOf(const std::string& fieldId, const std::string& script) const {
+        const std::vector<std::string> scripts = Scripts();
+        return static_cast<std::size_t>(
+            std::count(scripts.begin(), scripts.end(), InsertTextScript(fieldId, script)));
+    }
+
+    // Fires whichever of the pop's timers runs, the tick first, as the shorter period comes due
+    // first, until none runs; at most rounds times. Returns how many rounds fired.
+    int RunTimersOut(int rounds = 200) {
+        int fired = 0;
+        while (fired < rounds && (TickTimerRunning() || PostTimerRunning())) {
+            if (!FireTick()) {
+                FirePost();
+            }
+            ++fired;
+        }
+        return fired;
+    }
 
     TempEnvironment m_env;
     CFakeBrowser m_browser;
@@ -124,6 +154,7 @@ class WebPopTest : public ::testing::Test {
     CPopConfiguration m_configuration;
     CLineState m_line;
     CBrowserLaunch m_launch{"chromium", "/profile", true};
+    std::string m_strPageUrl = kFormUrl;  // where the page is now
     std::unique_ptr<CWebPop> m_pop = std::make_unique<CWebPop>(
         CWebPopPorts{m_browser.Ports(), m_loop, m_dialogs, m_configuration, m_line, m_launch});
 };

@@ -127,17 +127,61 @@ TEST_F(WebPopGuardsTest, NoLogLineShowsThePassword) {
                    "cannot open http://web.example:8080/?username=agent&pwd=pa%2Bs+s%25");
     Ring();
     m_browser.FireGone();
-    m_browser.Fail("Launch", "started with pa%2Bs+s%25 and failed");
+    m_browser.Fail("Launch", "started with \"about:blank?pwd=pa%2Bs+s%25\" and failed");
     Ring();
     const std::string log = test::ReadFile(GetLogFilePath());
     EXPECT_TRUE(
         LogHas("CMainDlg::OnDocumentComplete URL: "
                "http://web.example:8080/arsys/forms/ars1/HPD:Case%20Log/?x=1&pwd=*********"));
     EXPECT_NE(log.find("CMainDlg.PostToRemedyThin. cannot open"), std::string::npos);
-    EXPECT_NE(log.find("CMainDlg.PostToRemedyThin. started with"), std::string::npos);
+    EXPECT_TRUE(LogHas(
+        "CMainDlg.PostToRemedyThin. started with \"about:blank?pwd=***********\" and failed"))
+        << log;
     EXPECT_EQ(log.find("pa%2Bs+s%25"), std::string::npos) << log;
     EXPECT_EQ(log.find("pa+s s%"), std::string::npos) << log;
 }
+
+// The stars go where a password stands, the value of "pwd", and nowhere else: a password that
+// is also a piece of an address or a word leaves those alone.
+struct MaskCase {
+    const char* m_szName;
+    std::string m_strPassword;
+    std::string m_strNavigateFailure;  // empty: the form's load is logged instead
+    std::string m_strLogged;
+};
+
+class WebPopMaskTest : public WebPopGuardsTest, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(WebPopMaskTest, StarsThePasswordsValueOnly) {
+    const MaskCase& mask = GetParam();
+    ConfigureFirst("WebServer=127.0.0.1:8080,");
+    // The login of the pop: the first pop's is forgotten.
+    Ring();
+    m_pop->ChangeUser();
+    m_dialogs.ScriptUserLogin(CUserLogin{"agent", mask.m_strPassword});
+    m_browser.Fail("Navigate", mask.m_strNavigateFailure);
+    Ring();
+    if (mask.m_strNavigateFailure.empty()) {
+        m_browser.FireLoadFinished("http://127.0.0.1:8080/arsys/forms/ars1/HPD%3ACase%20Log/",
+                                   true);
+    }
+    EXPECT_TRUE(LogHas(mask.m_strLogged)) << test::ReadFile(GetLogFilePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passwords, WebPopMaskTest,
+    ::testing::Values(MaskCase{"DigitOfTheAddress", "1", "",
+                               "CMainDlg::OnDocumentComplete URL: "
+                               "http://127.0.0.1:8080/arsys/forms/ars1/HPD:Case%20Log/"},
+                      MaskCase{"WordOfTheAddress", "arsys", "",
+                               "CMainDlg::OnDocumentComplete URL: "
+                               "http://127.0.0.1:8080/arsys/forms/ars1/HPD:Case%20Log/"},
+                      MaskCase{"InTheFailedAddress", "1",
+                               "net::ERR_CONNECTION_REFUSED at "
+                               "http://127.0.0.1:8080/x?username=agent&pwd=1 after 1 try",
+                               "CMainDlg.PostToRemedyThin. net::ERR_CONNECTION_REFUSED at "
+                               "http://127.0.0.1:8080/x?username=agent&pwd=* after 1 try"}),
+    [](const auto& testParam) { return std::string(testParam.param.m_szName); });
 
 }  // namespace
 }  // namespace kova

@@ -186,13 +186,14 @@ TEST_F(WebPopStagesTest, APostingThatSucceedsOnARetryStopsRetrying) {
     Configure("alertcallerid=1,");
     Ring();
     LoadForm();
-    m_browser.Fail("Evaluate", "ReferenceError: F is not defined");
+    m_browser.AnswerScript(
+        "F(102)", CBrowserResult<CScriptValue>::Failure("ReferenceError: F is not defined"));
     ASSERT_TRUE(FirePost());
     EXPECT_TRUE(
         LogHas("CMainDlg::JavascriptInsertText. ReferenceError: F is not defined fieldid: "
                "102 text: 5551234"));
     EXPECT_TRUE(PostTimerRunning());
-    m_browser.Fail("Evaluate", "");
+    m_browser.AnswerScript("F(102)", CBrowserResult<CScriptValue>::Success({}));
     FieldsAccept();
     ASSERT_TRUE(FirePost());
     EXPECT_FALSE(PostTimerRunning());

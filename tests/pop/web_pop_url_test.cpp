@@ -84,6 +84,9 @@ TEST(WebPopAddressTest, ThePasswordIsStarred) {
               "http://w/x?username=u&pwd=*********&next=1");
     EXPECT_EQ(StarPassword("a?pwd=x&pwd=yy"), "a?pwd=*&pwd=**");
     EXPECT_EQ(StarPassword("http://w/no/password"), "http://w/no/password");
+    // In a text around the address the value ends where the address does.
+    EXPECT_EQ(StarPassword("open \"http://w/?pwd=ab\" failed: <http://w/?pwd=c> pwd=d e"),
+              "open \"http://w/?pwd=**\" failed: <http://w/?pwd=*> pwd=* e");
 }
 
 TEST(WebPopAddressTest, TheLogReadsBackTheFirstOfFourEscapesOnly) {

@@ -22,6 +22,8 @@ TEST_F(MainDlgTest, ExitUnregistersDisconnectsAndQuitsWithOneAfterTheWait) {
     m_dlg->OnCommand(CmdExit, NotifyNone);
 
     EXPECT_TRUE(m_dlg->IsExiting());
+    // The web pop writes nothing more while the exit waits.
+    EXPECT_EQ(m_webPop.CallsOf("StopPop").size(), 1u);
     EXPECT_EQ(RequestTypes(), (std::vector<int>{RequestUnregister, FakeCtiLink::kDisconnect}));
     EXPECT_EQ(m_link.RequestsOf(RequestUnregister)[0].m_args, (Texts{"201", "2000"}));
     EXPECT_EQ(m_loop.TimerPeriod(m_dlg.get(), IDT_EXIT_WAIT), 1000u);

@@ -32,11 +32,11 @@ void CFakeBrowser::SetTabs(std::vector<CBrowserTab> tabs) {
     m_tabs = std::move(tabs);
 }
 
-void CFakeBrowser::Fail(const std::string& operation, const std::string& text) {
+void CFakeBrowser::Fail(const std::string& operation, const std::string& text, bool bGone) {
     if (text.empty()) {
         m_failures.erase(operation);
     } else {
-        m_failures[operation] = text;
+        m_failures[operation] = CRefusal{text, bGone};
     }
 }
 
@@ -69,13 +69,13 @@ void CFakeBrowser::Record(const std::string& operation, const std::string& detai
     m_calls.push_back(detail.empty() ? operation : operation + " " + detail);
 }
 
-std::optional<std::string> CFakeBrowser::Refusal(const std::string& operation,
-                                                 bool bNeedsTab) const {
+std::optional<CFakeBrowser::CRefusal> CFakeBrowser::Refusal(const std::string& operation,
+                                                            bool bNeedsTab) const {
     if (const auto failure = m_failures.find(operation); failure != m_failures.end()) {
         return failure->second;
     }
     if (bNeedsTab && m_strTab.empty()) {
-        return kNoTab;
+        return CRefusal{kNoTab, true};
     }
     return std::nullopt;
 }
@@ -85,7 +85,7 @@ CBrowserStatus CFakeBrowser::Launch(const CBrowserLaunch& launch) {
                          (launch.m_bHeadless ? " headless" : " windowed"));
     m_lastLaunch = launch;
     if (const auto refused = Refusal("Launch", false)) {
-        return CBrowserStatus::Failure(*refused);
+        return Refused<CBrowserDone>(*refused);
     }
     if (m_strTab.empty()) {
         m_strTab = "launched-" + std::to_string(++m_nLaunches);
@@ -96,7 +96,7 @@ CBrowserStatus CFakeBrowser::Launch(const CBrowserLaunch& launch) {
 CBrowserResult<std::vector<CBrowserTab>> CFakeBrowser::ListTabs() {
     Record("ListTabs");
     if (const auto refused = Refusal("ListTabs", false)) {
-        return CBrowserResult<std::vector<CBrowserTab>>::Failure(*refused);
+        return Refused<std::vector<CBrowserTab>>(*refused);
     }
     return CBrowserResult<std::vector<CBrowserTab>>::Success(m_tabs);
 }
@@ -104,7 +104,7 @@ CBrowserResult<std::vector<CBrowserTab>> CFakeBrowser::ListTabs() {
 CBrowserStatus CFakeBrowser::Adopt(const std::string& tabId) {
     Record("Adopt", tabId);
     if (const auto refused = Refusal("Adopt", false)) {
-        return CBrowserStatus::Failure(*refused);
+        return Refused<CBrowserDone>(*refused);
     }
     for (const CBrowserTab& tab : m_tabs) {
         if (tab.m_strId == tabId) {
@@ -123,7 +123,7 @@ void CFakeBrowser::Release() {
 CBrowserStatus CFakeBrowser::Navigate(const std::string& url) {
     Record("Navigate", url);
     if (const auto refused = Refusal("Navigate", true)) {
-        return CBrowserStatus::Failure(*refused);
+        return Refused<CBrowserDone>(*refused);
     }
     return BrowserSuccess();
 }
@@ -131,7 +131,7 @@ CBrowserStatus CFakeBrowser::Navigate(const std::string& url) {
 CBrowserResult<CScriptValue> CFakeBrowser::Evaluate(const std::string& script) {
     Record("Evaluate", script);
     if (const auto refused = Refusal("Evaluate", true)) {
-        return CBrowserResult<CScriptValue>::Failure(*refused);
+        return Refused<CScriptValue>(*refused);
     }
     for (auto answer = m_scriptAnswers.rbegin(); answer != m_scriptAnswers.rend(); ++answer) {
         if (script.find(answer->first) != std::string::npos) {
@@ -145,7 +145,7 @@ CBrowserResult<std::optional<std::string>> CFakeBrowser::InnerHtmlById(const std
     using Result = CBrowserResult<std::optional<std::string>>;
     Record("InnerHtmlById", id);
     if (const auto refused = Refusal("InnerHtmlById", true)) {
-        return Result::Failure(*refused);
+        return Refused<std::optional<std::string>>(*refused);
     }
     const auto element = m_elementHtml.find(id);
     if (element == m_elementHtml.end()) {
@@ -157,7 +157,7 @@ CBrowserResult<std::optional<std::string>> CFakeBrowser::InnerHtmlById(const std
 CBrowserResult<std::size_t> CFakeBrowser::CountElementsByName(const std::string& name) {
     Record("CountElementsByName", name);
     if (const auto refused = Refusal("CountElementsByName", true)) {
-        return CBrowserResult<std::size_t>::Failure(*refused);
+        return Refused<std::size_t>(*refused);
     }
     const auto count = m_elementCounts.find(name);
     return CBrowserResult<std::size_t>::Success(count == m_elementCounts.end() ? 0 : count->second);
@@ -166,7 +166,7 @@ CBrowserResult<std::size_t> CFakeBrowser::CountElementsByName(const std::string&
 CBrowserStatus CFakeBrowser::PressSpaceOn(const std::string& name, std::size_t index) {
     Record("PressSpaceOn", name + " " + std::to_string(index));
     if (const auto refused = Refusal("PressSpaceOn", true)) {
-        return CBrowserStatus::Failure(*refused);
+        return Refused<CBrowserDone>(*refused);
     }
     const auto count = m_elementCounts.find(name);
     if (count == m_elementCounts.end() || index >= count->second) {
@@ -178,7 +178,7 @@ CBrowserStatus CFakeBrowser::PressSpaceOn(const std::string& name, std::size_t i
 CBrowserStatus CFakeBrowser::BringToFront() {
     Record("BringToFront");
     if (const auto refused = Refusal("BringToFront", true)) {
-        return CBrowserStatus::Failure(*refused);
+        return Refused<CBrowserDone>(*refused);
     }
     return BrowserSuccess();
 }

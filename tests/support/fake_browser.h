@@ -31,8 +31,11 @@ class CFakeBrowser : public IBrowser, public IBrowserPage {
     void SetTabs(std::vector<CBrowserTab> tabs);
     // The named operation ("Launch", "Navigate", "Evaluate", "InnerHtmlById", "ListTabs",
     // "Adopt", "CountElementsByName", "PressSpaceOn", "BringToFront") fails with this text
-    // from now on; an empty text makes it succeed again.
-    void Fail(const std::string& operation, const std::string& text);
+    // from now on, as a browser that is gone when bGone; an empty text makes it succeed again.
+    void Fail(const std::string& operation, const std::string& text, bool bGone = false);
+    // The browser dies unseen: no tab is controlled, so every page call fails as gone, and the
+    // listener hears nothing until FireGone.
+    void Kill() { m_strTab.clear(); }
 
     // Events, to the subscribed listener.
     void FireLoadFinished(const std::string& url, bool bTopDocument);
@@ -67,8 +70,17 @@ class CFakeBrowser : public IBrowser, public IBrowserPage {
     CBrowserStatus BringToFront() override;
 
   private:
-    // The failure text for the operation when it cannot be done now.
-    std::optional<std::string> Refusal(const std::string& operation, bool bNeedsTab) const;
+    struct CRefusal {
+        std::string m_strText;
+        bool m_bGone = false;
+    };
+    // Why the operation cannot be done now; nullopt when it can.
+    std::optional<CRefusal> Refusal(const std::string& operation, bool bNeedsTab) const;
+    template <class Value>
+    static CBrowserResult<Value> Refused(const CRefusal& refusal) {
+        return refusal.m_bGone ? CBrowserResult<Value>::Gone(refusal.m_strText)
+                               : CBrowserResult<Value>::Failure(refusal.m_strText);
+    }
     void Record(const std::string& operation, const std::string& detail = {});
 
     IBrowserEvents* m_pEvents = nullptr;
@@ -76,7 +88,7 @@ class CFakeBrowser : public IBrowser, public IBrowserPage {
     std::map<std::string, std::string> m_elementHtml;
     std::map<std::string, std::size_t> m_elementCounts;
     std::vector<CBrowserTab> m_tabs;
-    std::map<std::string, std::string> m_failures;
+    std::map<std::string, CRefusal> m_failures;
     std::vector<std::string> m_calls;
     std::optional<CBrowserLaunch> m_lastLaunch;
     std::string m_strTab;

@@ -79,6 +79,10 @@ void FakeWebPop::ChangeUser() {
     Record("ChangeUser", {});
 }
 
+void FakeWebPop::StopPop() {
+    Record("StopPop", {});
+}
+
 void FakePopWindow::SetCall(const CPopCall& call) {
     Record("SetCall", {Num(call.m_nState), call.m_strDN, call.m_strCallId, call.m_strCallerId,
                        call.m_strCalledId, call.m_strTimeStamp, call.m_strUserData,

@@ -64,6 +64,7 @@ class FakeWebPop : public IWebPop, public FakeCallRecorder {
     void ResetForNextEvent() override;
     void ResetForUnregistered() override;
     void ChangeUser() override;
+    void StopPop() override;
 };
 
 class FakePopWindow : public IPopWindow, public FakeCallRecorder {
