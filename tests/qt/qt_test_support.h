@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +36,18 @@ Control* NamedControl(QWidget& window, const QString& name) {
         }
     }
     return nullptr;
+}
+
+// The characters Qt draws for a text in a format: tags read as rich text are not among them.
+inline QString ShownText(const QString& text, Qt::TextFormat format) {
+    const bool rich =
+        format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!rich) {
+        return text;
+    }
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
 }
 
 // Replaces a field's text as the agent does: selects it all and types over it.
