@@ -57,8 +57,6 @@ CLinkLabel::CLinkLabel(const QString& caption, const QString& address, QWidget* 
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     SetPlainToolTip(*this, address);
-    // Room for the focus mark around the text.
-    setContentsMargins(2, 1, 2, 1);
 }
 
 void CLinkLabel::SetColour(QRgb colour) {
@@ -95,7 +93,11 @@ void CLinkLabel::paintEvent(QPaintEvent* event) {
         QStylePainter painter(this);
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
-        focus.rect = contentsRect().adjusted(-2, -1, 2, 1);
+        // Round the text, not the whole width the layout gave the label.
+        const QRect area = contentsRect();
+        focus.rect = QRect(area.left(), area.top(), fontMetrics().horizontalAdvance(text()) + 2,
+                           area.height()) &
+                     rect();
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 }
