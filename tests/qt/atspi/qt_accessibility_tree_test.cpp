@@ -1,11 +1,14 @@
 // What a screen reader reads of the main window and the softphone, through at-spi as Orca
 // would: the windows run on a private X display with their own session bus, and a separate
-// reader (pyatspi) walks the tree in each state. Names follow the texts shown, and the user
-// data line has its text to read. Skipped only when a program it needs is not installed.
+// reader (pyatspi) walks the tree in each state. Names follow the texts shown, the user data
+// line has its text to read, and the About box's link is a link. Skipped only when a program it
+// needs is not installed.
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/qt/qt_about.h"
 #include "adapters/qt/qt_main_window.h"
 #include "adapters/qt/qt_softphone.h"
 
@@ -40,6 +44,10 @@ std::vector<std::string> MissingPrograms() {
             missing.emplace_back(program);
         }
     }
+    // Started by the session bus when Qt asks for the accessibility bus.
+    if (!QFile::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher"))) {
+        missing.emplace_back("at-spi-bus-launcher (at-spi2-core)");
+    }
     if (QProcess::execute(QString::fromLatin1(kPython),
                           {QStringLiteral("-c"), QStringLiteral("import pyatspi")}) != 0) {
         missing.emplace_back(std::string(kPython) + " with pyatspi (python3-pyatspi)");
@@ -55,6 +63,12 @@ class CAccessibleDesktop {
     CAccessibleDesktop(const CAccessibleDesktop&) = delete;
     CAccessibleDesktop& operator=(const CAccessibleDesktop&) = delete;
     bool Start() {
+        // The accessibility bus puts its socket in the runtime folder: one of its own, so that
+        // runs at once do not meet.
+        if (!m_runtime.isValid()) {
+            return false;
+        }
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
         const std::optional<QString> display =
             FirstLine(m_xvfb, QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -97,6 +111,7 @@ class CAccessibleDesktop {
         return std::nullopt;
     }
 
+    QTemporaryDir m_runtime;
     QProcess m_xvfb;
     QProcess m_bus;
 };
@@ -146,8 +161,9 @@ std::string Dump(const std::vector<CSpoken>& tree) {
     return text;
 }
 
-struct NoButtons : ISoftphoneButtons {
+struct NoButtons : ISoftphoneButtons, IAboutButtons {
     void OnSoftphoneButton(int) override {}
+    void OnAboutButton(int) override {}
 };
 
 TEST(QtAccessibilityTree, NamesFollowTheTextsShownAndTheUserDataIsReadable) {
@@ -159,6 +175,7 @@ TEST(QtAccessibilityTree, NamesFollowTheTextsShownAndTheUserDataIsReadable) {
     NoButtons buttons;
     CQtSoftphone softphone;
     softphone.OpenWindow(buttons);
+    CQtAbout about;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main.Widget()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(softphone.Widget()));
 
@@ -193,6 +210,11 @@ TEST(QtAccessibilityTree, NamesFollowTheTextsShownAndTheUserDataIsReadable) {
           {"push button", "Dial", ""},
           {"text", "Status", "Cleared"},
           {"label", "User data", "ticket=INC000123"}}},
+        {"the About box open",
+         [&] {
+             about.OpenWindow(buttons, "Kova4Remedy", "file:///opt/kova/kova4remedy-help.html");
+         },
+         {{"link", "Kova for Remedy help", ""}}},
     };
     for (const auto& [state, enter, heard] : states) {
         enter();
