@@ -209,7 +209,12 @@ class QtAboutHarness {
   public:
     IAboutView& View() { return m_view; }
     std::string TextShown() { return LabelText(AboutProductStatic); }
-    std::string LinkShown() { return LabelText(AboutLink); }
+    // The link's address, which its tool tip shows (its caption may name it instead).
+    std::string LinkShown() {
+        const QLabel* link = Label(AboutLink);
+        return link != nullptr ? test::ShownText(link->toolTip(), Qt::AutoText).toStdString()
+                               : std::string();
+    }
     // Visited links are drawn purple, fresh ones blue.
     bool IsLinkVisitedShown() {
         const QLabel* link = Label(AboutLink);

@@ -120,5 +120,15 @@ TEST_F(QtMainWindowTest, StartsCentredOnTheAvailableArea) {
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("Kova for Remedy"));
 }
 
+// Centred, a window larger than the area would start above and left of it, title bar and all.
+TEST(QtCentring, AWindowLargerThanTheAreaKeepsItsTopLeftCornerOnIt) {
+    QWidget window;
+    const QRect area = window.screen()->availableGeometry();
+    window.setMinimumSize(area.width() + 200, area.height() + 200);
+    CentreOnAvailableArea(window);
+    EXPECT_GE(window.frameGeometry().left(), area.left());
+    EXPECT_GE(window.frameGeometry().top(), area.top());
+}
+
 }  // namespace
 }  // namespace kova

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "adapters/qt/qt_minipop.h"
 #include "qt_test_support.h"
 
@@ -80,18 +82,67 @@ TEST(QtMinipop, CallerTextThatIsNotUtf8IsShownAsLatin1) {
     EXPECT_EQ(view.Widget()->accessibleName(), QString::fromUtf8("Jos\u00E9 \u00E9"));
 }
 
+QImage Picture(const std::string& text) {
+    CQtMinipop view;
+    ClosingClicks clicks(view);
+    view.OpenWindow(clicks);
+    view.SetText(text);
+    return view.Widget()->grab().toImage();
+}
+
+bool IsBlue(const QColor& colour) {
+    return colour.blue() > 200 && colour.red() < 100 && colour.green() < 100;
+}
+
+// No window manager frames it: the window draws a raised dialog frame (light above and left,
+// dark below and right) and inside it a sunken client edge (the other way round).
+TEST(QtMinipop, DrawsARaisedDialogFrameRoundASunkenClientEdge) {
+    const QImage picture = Picture("5551234");
+    const int right = picture.width() - 1;
+    const int bottom = picture.height() - 1;
+    const int middleX = picture.width() / 2;
+    const int middleY = picture.height() / 2;
+    const auto lightness = [&](int x, int y) { return picture.pixelColor(x, y).lightness(); };
+    const struct {
+        const char* edge;
+        int lighterX, lighterY, darkerX, darkerY;
+    } cases[] = {
+        {"frame, top against bottom", middleX, 0, middleX, bottom},
+        {"frame, left against right", 0, middleY, right, middleY},
+        {"client edge, bottom against top", middleX, bottom - 3, middleX, 3},
+        {"client edge, right against left", right - 3, middleY, 3, middleY},
+    };
+    for (const auto& [edge, lighterX, lighterY, darkerX, darkerY] : cases) {
+        EXPECT_GT(lightness(lighterX, lighterY), lightness(darkerX, darkerY)) << edge;
+    }
+}
+
+// A caller id wider than the window ends in an ellipsis; centred and cut, it lost both ends.
+TEST(QtMinipop, ACallerIdWiderThanTheWindowIsElidedNotCutAtBothEdges) {
+    const QImage picture = Picture(std::string(60, '8'));
+    int leftmost = picture.width();
+    int rightmost = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (IsBlue(picture.pixelColor(x, y))) {
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x);
+            }
+        }
+    }
+    ASSERT_GE(rightmost, 0) << "the text is drawn";
+    // The frame and client edge take five pixels; the text keeps clear of the edge.
+    EXPECT_GE(leftmost, 6);
+    EXPECT_LE(rightmost, picture.width() - 7);
+}
+
 TEST(QtMinipop, TextWithACarriageReturnIsDrawnHigher) {
     // The blue text's first row: higher for a text with a line break.
     const auto firstBlueRow = [](const std::string& text) {
-        CQtMinipop view;
-        ClosingClicks clicks(view);
-        view.OpenWindow(clicks);
-        view.SetText(text);
-        const QImage picture = view.Widget()->grab().toImage();
+        const QImage picture = Picture(text);
         for (int y = 0; y < picture.height(); ++y) {
             for (int x = 0; x < picture.width(); ++x) {
-                const QColor colour = picture.pixelColor(x, y);
-                if (colour.blue() > 200 && colour.red() < 100 && colour.green() < 100) {
+                if (IsBlue(picture.pixelColor(x, y))) {
                     return y;
                 }
             }

@@ -1,10 +1,13 @@
 // The softphone driven by the agent: each button's id, Esc and the close box as "&Close", typed
 // fields read back, the "Calls" rows and a fresh window on each opening.
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,27 @@ TEST_F(QtSoftphoneTest, FieldsAndCallRowsReadBackWhatTheAgentDid) {
     EXPECT_EQ(m_view.DestinationText(), "");
     EXPECT_EQ(m_view.DialText(), "&Dial");
     EXPECT_EQ(m_view.CallRowCount(), 0);
+}
+
+// 240 characters of user data once pushed Answer and Close off a 1280 pixel screen.
+TEST_F(QtSoftphoneTest, LongUserDataIsElidedAndTheWindowKeepsItsSizeOnTheScreen) {
+    QCoreApplication::processEvents();
+    const QSize before = Window().size();
+    const QString whole = QString(240, QLatin1Char('u')) + QStringLiteral("END");
+    m_view.SetUserDataLine(whole.toStdString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window().size(), before);
+    const QRect area = Window().screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(Window().frameGeometry())) << "Answer and Close in reach";
+
+    auto* line = FindControl<QLabel>(Window(), 1031);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << line->text().toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
+    EXPECT_EQ(test::ShownText(line->toolTip(), Qt::AutoText), whole);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(line);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Value), whole);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,11 @@
 #include "adapters/qt/qt_widget_names.h"
 #include "ports/commands.h"
 #include "ports/tray_icon.h"
+
+// Failures show a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace kova::test {
 
@@ -35,6 +42,18 @@ Control* NamedControl(QWidget& window, const QString& name) {
         }
     }
     return nullptr;
+}
+
+// The characters Qt draws for a text in a format: tags read as rich text are not among them.
+inline QString ShownText(const QString& text, Qt::TextFormat format) {
+    const bool rich =
+        format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!rich) {
+        return text;
+    }
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
 }
 
 // Replaces a field's text as the agent does: selects it all and types over it.

@@ -4,13 +4,13 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ports/tray_icon.h"
 #include "qt_deliver_later.h"
 #include "qt_icons.h"
+#include "qt_link_label.h"
 #include "qt_tool_window.h"
 #include "qt_widget_names.h"
 
@@ -21,37 +21,15 @@ constexpr QRgb kLinkColour = 0x0000FF;
 constexpr QRgb kVisitedColour = 0x800080;
 constexpr int kIconSize = 32;
 
+// A local help page's address names the folder it was installed or built in: the link shows
+// what it is, and its tip the address.
+QString LinkCaption(const QString& address) {
+    return address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+               ? QStringLiteral("Kova for Remedy help")
+               : address;
+}
+
 }  // namespace
-
-// Drawn as a link; a left click reports the link control.
-class CQtAbout::CLinkLabel : public QLabel {
-  public:
-    CLinkLabel(const QString& address, QWidget* parent, IAboutButtons& buttons)
-        : QLabel(address, parent), m_buttons(buttons) {
-        QFont underlined = font();
-        underlined.setUnderline(true);
-        setFont(underlined);
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(address);
-        SetColour(kLinkColour);
-    }
-
-    void SetColour(QRgb colour) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgb(colour));
-        setPalette(palette);
-    }
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
-            DeliverLater(*this, [this] { m_buttons.OnAboutButton(AboutLink); });
-        }
-    }
-
-  private:
-    IAboutButtons& m_buttons;
-};
 
 CQtAbout::CQtAbout() = default;
 CQtAbout::~CQtAbout() = default;
@@ -70,10 +48,16 @@ void CQtAbout::OpenWindow(IAboutButtons& buttons, const std::string& productText
 
     auto* icon = new QLabel(&window);
     icon->setPixmap(ProgramIcon(IconUnregistered).pixmap(kIconSize, kIconSize));
-    auto* product = new QLabel(ToQt(productText), &window);
-    NameControl(*product, AboutProductStatic, product->text());
-    m_link = new CLinkLabel(ToQt(linkAddress), &window, buttons);
-    NameControl(*m_link, AboutLink, m_link->text());
+    auto* product = new QLabel(&window);
+    product->setTextFormat(Qt::PlainText);
+    product->setText(ToQt(productText));
+    product->setObjectName(ControlName(AboutProductStatic));
+    const QString address = ToQt(linkAddress);
+    m_link = new CLinkLabel(LinkCaption(address), address, &window, [this, &buttons] {
+        DeliverLater(*m_link, [&buttons] { buttons.OnAboutButton(AboutLink); });
+    });
+    m_link->SetColour(kLinkColour);
+    m_link->setObjectName(ControlName(AboutLink));
     auto* frame = new QFrame(&window);
     frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     auto* text = new QVBoxLayout(frame);

@@ -1,5 +1,6 @@
 // The About box on Qt: the icon, the product text, the link (underlined, blue, purple once
-// visited, a hand cursor, its address as tool tip), "&View Log" and "&Close".
+// visited, a hand cursor, its address as tool tip; a local help page shown by name), "&View Log"
+// and "&Close".
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@ class QLabel;
 
 namespace kova {
 
+class CLinkLabel;
 class CToolWindow;
 
 class CQtAbout : public IAboutView {
@@ -29,7 +31,6 @@ class CQtAbout : public IAboutView {
     void CloseWindow() override;
 
   private:
-    class CLinkLabel;
     std::unique_ptr<CToolWindow> m_window;
     CLinkLabel* m_link = nullptr;
 };

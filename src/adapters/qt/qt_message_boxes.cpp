@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "qt_plain_text.h"
 #include "qt_widget_names.h"
 
 namespace kova {
@@ -57,7 +58,7 @@ class CNoticeHandle : public INoticeWindow::IHandle {
     explicit CNoticeHandle(QMessageBox& box) : m_box(&box) {}
     void SetTitle(const std::string& title) override {
         if (m_box) {
-            m_box->setWindowTitle(ToQt(title));
+            m_box->setWindowTitle(PlainTitle(ToQt(title)));
         }
     }
     void Close() override {
@@ -77,7 +78,8 @@ class CNoticeHandle : public INoticeWindow::IHandle {
 
 int CQtMessageBoxes::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon,
                              BoxButtons buttons) {
-    QMessageBox box(ToQtIcon(icon), ToQt(caption), ToQt(text), ToQtButtons(buttons));
+    QMessageBox box(ToQtIcon(icon), PlainTitle(ToQt(caption)), ToQt(text), ToQtButtons(buttons));
+    box.setTextFormat(Qt::PlainText);
     // Esc answers No in a Yes/No box, as the close box does.
     if (buttons == BoxButtons::YesNo) {
         box.setEscapeButton(QMessageBox::No);
@@ -88,7 +90,8 @@ int CQtMessageBoxes::ShowBox(const std::string& caption, const std::string& text
 int CQtNoticeWindow::ShowNotice(const std::string&, const std::string& title,
                                 const std::string& text,
                                 const std::function<void(IHandle&)>& onOpen) {
-    QMessageBox box(QMessageBox::NoIcon, ToQt(title), ToQt(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, PlainTitle(ToQt(title)), ToQt(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     CNoticeHandle handle(box);
     if (onOpen) {
         // Runs inside the box's loop, once it is up.

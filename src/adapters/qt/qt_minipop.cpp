@@ -1,6 +1,7 @@
 // The minipop's window: placement, the paint rule for its text, the hand cursor and the clicks.
 #include "qt_minipop.h"
 
+#include <qdrawutil.h>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -13,6 +14,25 @@
 #include "qt_widget_names.h"
 
 namespace kova {
+namespace {
+
+// The dialog frame is three pixels, the client edge inside it two (a window manager draws no
+// frame round a frameless window, so the window draws its own).
+constexpr int kDialogFrame = 3;
+constexpr int kClientEdge = 2;
+// Keeps an elided text's ellipsis off the sunken edge.
+constexpr int kTextPadding = 2;
+
+void DrawFrame(QPainter& painter, const QRect& outer, const QPalette& palette) {
+    qDrawWinPanel(&painter, outer, palette, false);
+    painter.setPen(palette.color(QPalette::Button));
+    painter.drawRect(outer.adjusted(2, 2, -3, -3));
+    qDrawWinPanel(&painter,
+                  outer.adjusted(kDialogFrame, kDialogFrame, -kDialogFrame, -kDialogFrame), palette,
+                  true);
+}
+
+}  // namespace
 
 class CQtMinipop::CWindow : public QFrame {
   public:
@@ -25,8 +45,9 @@ class CQtMinipop::CWindow : public QFrame {
         // would be sent for each minipop.
         setWindowIcon(icon);
         setAttribute(Qt::WA_ShowWithoutActivating);
-        setFrameStyle(QFrame::Box | QFrame::Plain);
-        setLineWidth(1);
+        setFrameStyle(QFrame::NoFrame);
+        constexpr int kBorder = kDialogFrame + kClientEdge;
+        setContentsMargins(kBorder, kBorder, kBorder, kBorder);
         setFixedSize(kMinipopWidth, kMinipopHeight);
         setCursor(Qt::PointingHandCursor);
         setAutoFillBackground(true);
@@ -48,16 +69,22 @@ class CQtMinipop::CWindow : public QFrame {
     void paintEvent(QPaintEvent* event) override {
         QFrame::paintEvent(event);
         QPainter painter(this);
+        DrawFrame(painter, rect(), palette());
         painter.setPen(QColor::fromRgb(kMinipopTextRgb));
         const QRect client = contentsRect();
         const int lineHeight = fontMetrics().boundingRect(QStringLiteral("123")).height();
-        QRect textRect = client;
+        QRect textRect = client.adjusted(kTextPadding, 0, -kTextPadding, 0);
         textRect.setTop(client.top() + MinipopTextTop(client.height(), lineHeight, m_strText));
-        // A carriage return, alone or before a line feed, breaks the line.
+        // A carriage return, alone or before a line feed, breaks the line; a line wider than
+        // the window ends in an ellipsis rather than losing both its ends.
         QString shown = ToQt(m_strText);
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, shown);
+        QStringList lines = shown.split(QLatin1Char('\n'));
+        for (QString& line : lines) {
+            line = fontMetrics().elidedText(line, Qt::ElideRight, textRect.width());
+        }
+        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, lines.join(QLatin1Char('\n')));
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {

@@ -1,5 +1,6 @@
-// The minipop on Qt: a frameless, top-most, thin-framed window of 120 by 100 pixels without a
-// taskbar entry, near the bottom-right corner of the available area, drawing blue text.
+// The minipop on Qt: a top-most window of 120 by 100 pixels without a taskbar entry, near the
+// bottom-right corner of the available area, drawing blue text inside a raised dialog frame and
+// a sunken client edge of its own (no window manager frames it).
 #pragma once
 
 #include <QIcon>

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "qt_deliver_later.h"
+#include "qt_elided_label.h"
 #include "qt_tool_window.h"
 #include "qt_widget_names.h"
 
@@ -49,7 +50,7 @@ void CQtSoftphone::Build(ISoftphoneButtons& buttons) {
     m_status->setFrame(false);
     m_status->setFocusPolicy(Qt::NoFocus);
     NameControl(*m_status, kStatusLine, QStringLiteral("Status"));
-    m_userDataLine = new QLabel(&window);
+    m_userDataLine = new CElidedLabel(&window);
     NameControl(*m_userDataLine, kUserDataLine, QStringLiteral("User data"));
     m_calls = new QListWidget(&window);
 
@@ -147,7 +148,7 @@ void CQtSoftphone::SetStatusText(const std::string& text) {
 
 void CQtSoftphone::SetUserDataLine(const std::string& text) {
     if (m_window) {
-        m_userDataLine->setText(ToQt(text));
+        m_userDataLine->SetFullText(ToQt(text));
     }
 }
 

@@ -8,13 +8,13 @@
 #include "ports/softphone_view.h"
 
 class QDialog;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
 namespace kova {
 
+class CElidedLabel;
 class CToolWindow;
 
 class CQtSoftphone : public ISoftphoneView {
@@ -55,7 +55,7 @@ class CQtSoftphone : public ISoftphoneView {
     QLineEdit* m_userData = nullptr;
     QPushButton* m_dial = nullptr;
     QLineEdit* m_status = nullptr;
-    QLabel* m_userDataLine = nullptr;
+    CElidedLabel* m_userDataLine = nullptr;
     QListWidget* m_calls = nullptr;
 };
 

@@ -7,6 +7,7 @@
 
 #include "qt_icons.h"
 #include "qt_main_window.h"
+#include "qt_plain_text.h"
 #include "qt_widget_names.h"
 
 namespace kova {
@@ -20,7 +21,7 @@ CQtTrayIcon::CQtTrayIcon(std::function<bool()> trayAvailable)
 
 bool CQtTrayIcon::AddIcon(int iconResource, const std::string& tip) {
     m_icon.setIcon(ProgramIcon(iconResource));
-    m_icon.setToolTip(ToQt(tip));
+    m_icon.setToolTip(PlainToolTip(ToQt(tip)));
     m_icon.show();
     return IsTrayAvailable();
 }

@@ -24,8 +24,8 @@ inline std::string FromQt(const QString& text) {
 // "id1040" for control 1040: what tests and accessibility tools find a control by.
 QString ControlName(int controlId);
 
-// Names the control by its id and gives it its label's text without the mnemonic as its
-// accessible name.
+// Names the control by its id and, unless it is a button (whose name is the text it shows),
+// gives it its label's text without the mnemonic as its accessible name.
 void NameControl(QWidget& control, int controlId, const QString& label);
 
 // A label whose mnemonic moves the focus to control; the control is named as above.
