@@ -10,6 +10,7 @@
 #include "qt_deliver_later.h"
 #include "qt_tool_window.h"
 #include "qt_widget_names.h"
+#include "qt_window_owner.h"
 
 namespace kova {
 namespace {
@@ -22,11 +23,14 @@ constexpr int kUserDataLine = 1031;
 
 }  // namespace
 
-CQtSoftphone::CQtSoftphone() = default;
-CQtSoftphone::~CQtSoftphone() = default;
+CQtSoftphone::CQtSoftphone(QWidget* mainWindow) : m_pMainWindow(mainWindow) {}
+
+CQtSoftphone::~CQtSoftphone() {
+    CloseWindow();
+}
 
 QDialog* CQtSoftphone::Widget() const {
-    return m_window.get();
+    return m_window.data();
 }
 
 void CQtSoftphone::OpenWindow(ISoftphoneButtons& buttons) {
@@ -36,9 +40,12 @@ void CQtSoftphone::OpenWindow(ISoftphoneButtons& buttons) {
 }
 
 void CQtSoftphone::Build(ISoftphoneButtons& buttons) {
-    m_window =
-        std::make_unique<CToolWindow>([&buttons] { buttons.OnSoftphoneButton(SoftphoneClose); });
+    CloseWindow();
+    m_window = new CToolWindow([&buttons] { buttons.OnSoftphoneButton(SoftphoneClose); }, nullptr,
+                               OwnerWindow(m_pMainWindow));
     CToolWindow& window = *m_window;
+    // The owner's own controls wait while it is open; the owner's events and timers do not.
+    window.setWindowModality(Qt::WindowModal);
     window.setWindowTitle(QStringLiteral("Softphone"));
     auto* grid = new QGridLayout(&window);
 
@@ -89,7 +96,7 @@ void CQtSoftphone::Build(ISoftphoneButtons& buttons) {
 }
 
 void CQtSoftphone::CloseWindow() {
-    m_window.reset();
+    delete m_window.data();
 }
 
 void CQtSoftphone::SetTopmost() {
