@@ -2,12 +2,15 @@
 // Cancel and Esc, the presets, the hidden password and where the focus starts.
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "adapters/qt/qt_connection_dialogs.h"
 #include "adapters/qt/qt_login_dialogs.h"
@@ -116,6 +119,33 @@ TEST(QtDialogs, ExtensionSelectionReturnsTheChosenRow) {
             [] { ADD_FAILURE() << "only a select without a selection is told"; });
         EXPECT_EQ(choice.m_bSelect, expected.m_bSelect) << preselected << " " << downKeys;
         EXPECT_EQ(choice.m_nSelected, expected.m_nSelected) << preselected << " " << downKeys;
+    }
+}
+
+// A title bar holds the caption in bold with the window's icon and three buttons beside it,
+// each about a line high, and their margins.
+TEST(QtDialogs, TheSmallDialogsAreWideEnoughForTheirCaptions) {
+    const struct {
+        const char* caption;
+        std::function<void()> run;
+    } cases[] = {
+        {"Login - A R System User", [] { CQtLoginDialogs().RunUserLogin("agent"); }},
+        {"Login by Agent ID", [] { CQtLoginDialogs().RunAgentLogin(); }},
+        {"Kova - Extension Selection",
+         [] { CQtConnectionDialogs().RunExtensionSelection({"201"}, 0, {}); }},
+    };
+    for (const auto& [caption, run] : cases) {
+        WhenModalOpens([caption = caption](QWidget& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QString::fromLatin1(caption));
+            QFont bold = dialog.font();
+            bold.setBold(true);
+            const QFontMetrics metrics(bold);
+            EXPECT_GE(dialog.width(),
+                      metrics.horizontalAdvance(dialog.windowTitle()) + 5 * metrics.height())
+                << caption;
+            End(dialog, Answer::Escape);
+        });
+        run();
     }
 }
 

@@ -98,5 +98,19 @@ TEST_F(QtSoftphoneTest, FieldsAndCallRowsReadBackWhatTheAgentDid) {
     EXPECT_EQ(m_view.CallRowCount(), 0);
 }
 
+TEST_F(QtSoftphoneTest, TheButtonsOfARowShareOneWidth) {
+    const std::vector<std::vector<int>> rows = {
+        {SoftphoneDial, SoftphoneAnswer},
+        {SoftphoneInitiateTransfer, SoftphoneCompleteTransfer, SoftphoneInitiateConference,
+         SoftphoneCompleteConference},
+        {SoftphoneForward, SoftphoneCancelForward}};
+    for (const std::vector<int>& row : rows) {
+        const int first = FindControl<QPushButton>(Window(), row.front())->width();
+        for (const int id : row) {
+            EXPECT_EQ(FindControl<QPushButton>(Window(), id)->width(), first) << id;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kova

@@ -11,7 +11,7 @@ namespace kova {
 namespace {
 
 constexpr int kTitleBarButtons = 4;  // the icon, minimise, maximise, close
-constexpr int kTitleBarPadding = 24;
+constexpr int kTitleBarPadding = 40;
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "qt_deliver_later.h"
 #include "qt_tool_window.h"
 #include "qt_widget_names.h"
@@ -93,6 +95,15 @@ void CQtSoftphone::Build(ISoftphoneButtons& buttons) {
     grid->addWidget(m_userDataLine, 8, 2, 1, 2);
     grid->addWidget(addButton(QStringLiteral("&Close"), SoftphoneClose), 9, 3);
     m_calls->setMaximumHeight(m_calls->fontMetrics().height() * 5);
+    // The four columns share one width, and so the buttons of each row.
+    int widest = 0;
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+        widest = std::max(widest, button->sizeHint().width());
+    }
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        grid->setColumnStretch(column, 1);
+        grid->setColumnMinimumWidth(column, widest);
+    }
 }
 
 void CQtSoftphone::CloseWindow() {
