@@ -12,7 +12,6 @@
 #include "qt_deliver_later.h"
 #include "qt_tool_window.h"
 #include "qt_widget_names.h"
-#include "qt_window_owner.h"
 
 namespace kova {
 namespace {
@@ -43,8 +42,10 @@ void CQtSoftphone::OpenWindow(ISoftphoneButtons& buttons) {
 
 void CQtSoftphone::Build(ISoftphoneButtons& buttons) {
     CloseWindow();
+    // Owned by the main window, not by whichever is active: a dialog that closes would take
+    // the softphone along.
     m_window = new CToolWindow([&buttons] { buttons.OnSoftphoneButton(SoftphoneClose); }, nullptr,
-                               OwnerWindow(m_pMainWindow));
+                               m_pMainWindow);
     CToolWindow& window = *m_window;
     // The owner's own controls wait while it is open; the owner's events and timers do not.
     window.setWindowModality(Qt::WindowModal);

@@ -22,7 +22,7 @@ class CToolWindow;
 
 class CQtSoftphone : public ISoftphoneView {
   public:
-    // mainWindow: the owner when none of our windows is active.
+    // mainWindow: the owner, whose controls wait while the softphone is open.
     explicit CQtSoftphone(QWidget* mainWindow = nullptr);
     ~CQtSoftphone() override;
     CQtSoftphone(const CQtSoftphone&) = delete;
