@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 
 #include <memory>
 #include <string>
@@ -45,13 +46,14 @@ class CDesktopSession : public IClientSession {
     // Declared first: every window needs it, and it outlives them.
     QApplication m_application;
     CQtMainLoop m_loop;
-    CQtMessageBoxes m_boxes;
-    CQtNoticeWindow m_notices;
-    CQtConnectionDialogs m_connectionDialogs;
-    CQtLoginDialogs m_loginDialogs;
+    // Before the boxes, dialogs and the softphone: their owner when none of ours is active.
     CQtMainWindow m_window;
+    CQtMessageBoxes m_boxes{&m_window.Widget()};
+    CQtNoticeWindow m_notices{&m_window.Widget()};
+    CQtConnectionDialogs m_connectionDialogs{&m_window.Widget()};
+    CQtLoginDialogs m_loginDialogs{&m_window.Widget()};
     CQtTrayIcon m_tray;
-    CQtSoftphone m_softphone;
+    CQtSoftphone m_softphone{&m_window.Widget()};
     CQtClipboard m_clipboard;
     CQtSimulator m_simulator;
     CQtMinipop m_minipop;

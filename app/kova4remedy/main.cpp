@@ -54,10 +54,6 @@ int main(int argc, char** argv) {
         "                    Its profile is the folder browser in the data folder; it closes\n"
         "                    when the client ends.\n\n" +
         frontEnd.m_strCommandHelp;
-    frontEnd.m_strCommandHelp =
-        "Without --headless the desktop front end opens on the display ($DISPLAY or\n"
-        "$WAYLAND_DISPLAY): a tray icon, its menu and the main window.\n\n" +
-        frontEnd.m_strCommandHelp;
     // --help and --version need no display.
     if (!headless && kova::FindInfoOption(argc, argv).empty()) {
 #ifdef KOVA_HAVE_DESKTOP

@@ -3,6 +3,7 @@
 // (Esc and the close box count as Cancel). The rules around them are the callers'.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,10 +38,12 @@ class IExtensionDialog {
   public:
     virtual ~IExtensionDialog() = default;
     // "Kova - Extension Selection" over the devices, with the preselected row (-1: none).
-    // The caller shows "You must select an extension" and asks again when "&Select" came
-    // without a selection.
-    virtual CExtensionChoice RunExtensionSelection(const std::vector<std::string>& devices,
-                                                   int preselected) = 0;
+    // "&Select" without a selection calls onSelectWithoutSelection while the dialog stays
+    // open, then focuses the list. A dialog that cannot stay open returns "&Select" with -1
+    // instead, and the caller asks again.
+    virtual CExtensionChoice RunExtensionSelection(
+        const std::vector<std::string>& devices, int preselected,
+        const std::function<void()>& onSelectWithoutSelection) = 0;
 };
 
 class ILoginDialog {

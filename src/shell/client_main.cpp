@@ -58,7 +58,7 @@ std::string ClientUsage(const CClientFrontEnd& frontEnd) {
         "Kova for Remedy, the computer-telephony client for help-desk agents.\n"
         "\n"
         "Without --headless the desktop front end opens on the display ($DISPLAY or\n"
-        "$WAYLAND_DISPLAY).\n"
+        "$WAYLAND_DISPLAY): a tray icon, its menu and the main window.\n"
         "\n"
         "Options:\n"
         "  --headless  run without windows: boxes and dialogs are answered on standard error,\n"

@@ -52,8 +52,13 @@ std::optional<std::string> CExtensionDlg::Run() {
     }
     int preselected = FindPreselection(entries, ReadSetting(m_ini, kDeviceSetting));
 
+    const auto mustSelect = [this] {
+        m_boxes.ShowBox("Kova Client", "You must select an extension", BoxIcon::Information,
+                        BoxButtons::Ok);
+    };
     for (;;) {
-        const CExtensionChoice choice = m_dialog.RunExtensionSelection(entries, preselected);
+        const CExtensionChoice choice =
+            m_dialog.RunExtensionSelection(entries, preselected, mustSelect);
         if (!choice.m_bSelect) {
             return std::nullopt;
         }
@@ -63,9 +68,8 @@ std::optional<std::string> CExtensionDlg::Run() {
             WriteSetting(m_ini, kDeviceSetting, device);
             return device;
         }
-        m_boxes.ShowBox("Kova Client", "You must select an extension", BoxIcon::Information,
-                        BoxButtons::Ok);
-        // The dialog stays open with the list focused and nothing selected.
+        mustSelect();
+        // Shown again with the list focused and nothing selected.
         preselected = -1;
     }
 }

@@ -117,14 +117,14 @@ TEST(HeadlessDialogsTest, AnswerAsUnattendedUseNeedsAndSayHow) {
     const std::vector<std::string> devices = {"100", "201", "2010"};
 
     EXPECT_EQ(dialogs.RunServerConnection("6090"), std::nullopt);
-    const CExtensionChoice chosen = dialogs.RunExtensionSelection(devices, 1);
+    const CExtensionChoice chosen = dialogs.RunExtensionSelection(devices, 1, {});
     EXPECT_TRUE(chosen.m_bSelect);
     EXPECT_EQ(chosen.m_nSelected, 1);
     for (int preselected : {-1, 3}) {
-        const CExtensionChoice cancelled = dialogs.RunExtensionSelection(devices, preselected);
+        const CExtensionChoice cancelled = dialogs.RunExtensionSelection(devices, preselected, {});
         EXPECT_FALSE(cancelled.m_bSelect) << preselected;
     }
-    EXPECT_FALSE(dialogs.RunExtensionSelection({}, -1).m_bSelect);
+    EXPECT_FALSE(dialogs.RunExtensionSelection({}, -1, {}).m_bSelect);
     EXPECT_EQ(dialogs.RunUserLogin("agent"), std::nullopt);
     EXPECT_EQ(dialogs.RunAgentLogin(), std::nullopt);
 

@@ -38,9 +38,9 @@ TYPED_TEST_P(DialogsContract, CancelEndsEveryDialogWithNothing) {
     h.CancelNext();
     EXPECT_EQ(h.ServerConnection().RunServerConnection("6090"), std::nullopt);
     h.CancelNext();
-    EXPECT_FALSE(h.Extension().RunExtensionSelection(this->m_devices, -1).m_bSelect);
+    EXPECT_FALSE(h.Extension().RunExtensionSelection(this->m_devices, -1, {}).m_bSelect);
     h.CancelNext();
-    EXPECT_FALSE(h.Extension().RunExtensionSelection({}, -1).m_bSelect);
+    EXPECT_FALSE(h.Extension().RunExtensionSelection({}, -1, {}).m_bSelect);
     h.CancelNext();
     EXPECT_EQ(h.Login().RunUserLogin("agent"), std::nullopt);
     h.CancelNext();
@@ -51,12 +51,14 @@ TYPED_TEST_P(DialogsContract, SelectReturnsTheSelectedRow) {
     auto& h = this->m_h;
     for (int row : {0, 2}) {
         h.SelectPreselectedNext();
-        const CExtensionChoice choice = h.Extension().RunExtensionSelection(this->m_devices, row);
+        const CExtensionChoice choice =
+            h.Extension().RunExtensionSelection(this->m_devices, row, {});
         EXPECT_TRUE(choice.m_bSelect) << row;
         EXPECT_EQ(choice.m_nSelected, row);
     }
     if (h.SelectNext(1)) {
-        const CExtensionChoice choice = h.Extension().RunExtensionSelection(this->m_devices, -1);
+        const CExtensionChoice choice =
+            h.Extension().RunExtensionSelection(this->m_devices, -1, {});
         EXPECT_TRUE(choice.m_bSelect);
         EXPECT_EQ(choice.m_nSelected, 1) << "the agent's selection, not the preselection";
     }

@@ -242,5 +242,20 @@ TEST_F(ClientEndToEndTest, TheSettingsDialogAndTheAboutBoxShowAndStore) {
     EXPECT_EQ(m_client->WaitExit(), std::optional<int>(1));
 }
 
+TEST(ClientHelpTest, TellsOfTheDisplayOnce) {
+    test::CChildProcess help({KOVA_CLIENT_PATH, "--help"});
+    CUniqueFd out(help.TakeStdout());
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(out.Get(), chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(help.WaitExit(kBound), std::optional<int>(0));
+    const std::string paragraph = "Without --headless the desktop front end opens on the display";
+    const std::size_t first = text.find(paragraph);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(paragraph, first + 1), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace kova

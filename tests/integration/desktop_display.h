@@ -1,5 +1,6 @@
 // A private X display for a test of the desktop program: Xvfb on a free display number with a
-// system tray panel on it, and the agent's mouse and keys by xdotool.
+// system tray panel on it, a window manager where a test asks for one, and the agent's mouse
+// and keys by xdotool.
 #pragma once
 
 #include <signal.h>
@@ -109,6 +110,7 @@ class CXvfbDisplay {
             "--width", "48", "--heighttype", "pixel", "--height", "24"});
     }
     ~CXvfbDisplay() {
+        m_windowManager.reset();
         m_tray.reset();
         if (m_previousDisplay) {
             ::setenv("DISPLAY", m_previousDisplay->c_str(), 1);
@@ -119,6 +121,44 @@ class CXvfbDisplay {
     CXvfbDisplay(const CXvfbDisplay&) = delete;
     CXvfbDisplay& operator=(const CXvfbDisplay&) = delete;
 
+    // What a test with a window manager needs besides MissingTools; those not installed.
+    static std::vector<std::string> MissingWindowManagerTools() {
+        std::vector<std::string> missing;
+        for (const char* tool : {"openbox", "xprop"}) {
+            if (FindProgram(tool).empty()) {
+                missing.emplace_back(tool);
+            }
+        }
+        return missing;
+    }
+
+    // Starts openbox and waits until it manages the screen; false if it did not come up.
+    bool StartWindowManager() {
+        m_windowManager.emplace(std::vector<std::string>{FindProgram("openbox")});
+        return PollFor(
+            [] {
+                return RootProperty("_NET_SUPPORTING_WM_CHECK").find("window id") !=
+                       std::string::npos;
+            },
+            kServerBound);
+    }
+
+    // The client windows as the window manager stacks them, bottom first ("" when none
+    // manages the screen).
+    static std::vector<std::string> StackingOrder() {
+        std::vector<std::string> ids;
+        const std::string text = RootProperty("_NET_CLIENT_LIST_STACKING");
+        const std::size_t hash = text.find('#');
+        if (hash == std::string::npos) {
+            return ids;
+        }
+        std::istringstream list(text.substr(hash + 1));
+        for (std::string id; std::getline(list, id, ',');) {
+            ids.push_back(std::to_string(std::stoul(id, nullptr, 16)));
+        }
+        return ids;
+    }
+
     // ":N", set as DISPLAY for this process and the programs it starts while it lives.
     const std::string& Display() const { return m_strDisplay; }
 
@@ -126,6 +166,13 @@ class CXvfbDisplay {
     static std::string Xdotool(const std::vector<std::string>& args) {
         std::vector<std::string> argv = {FindProgram("xdotool")};
         argv.insert(argv.end(), args.begin(), args.end());
+        return Output(argv);
+    }
+    // What xprop says of the root window's property.
+    static std::string RootProperty(const std::string& property) {
+        return Output({FindProgram("xprop"), "-root", property});
+    }
+    static std::string Output(const std::vector<std::string>& argv) {
         CChildProcess tool(argv);
         CUniqueFd out(tool.TakeStdout());
         std::string text;
@@ -187,6 +234,7 @@ class CXvfbDisplay {
     std::string m_strDisplay;
     std::optional<std::string> m_previousDisplay;
     std::optional<CHelperProcess> m_tray;  // started once the display is known
+    std::optional<CHelperProcess> m_windowManager;
 };
 
 }  // namespace kova::test

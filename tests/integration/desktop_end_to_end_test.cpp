@@ -1,11 +1,13 @@
 // The real kova4remedy with its desktop front end against the real kova-server, on a private X
 // display with a system tray: the devices listed, Select Extension from the tray menu, a ring
-// shown as the minipop whose click pops the call into the stand-in, and Exit; and the main
-// window painting while a connection attempt to a server that does not answer goes on.
+// shown as the minipop whose click pops the call into the stand-in, and Exit; the main window
+// painting while a connection attempt to a server that does not answer goes on; and, under a
+// window manager, a box of the softphone stacked above it.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -52,6 +54,12 @@ bool IsExtensionSelection(const CXWindow& window) {
 }
 bool IsMainWindow(const CXWindow& window) {
     return window.m_strName == "Kova for Remedy";
+}
+bool IsSoftphone(const CXWindow& window) {
+    return window.m_strName == "Softphone";
+}
+bool IsNotRegisteredBox(const CXWindow& window) {
+    return window.m_strName == "Kova Client";
 }
 // The box that tells of the server's loss: the one window that is none of the others.
 bool IsServerLostBox(const CXWindow& window) {
@@ -145,6 +153,12 @@ class DesktopEndToEndTest : public ::testing::Test {
         CXvfbDisplay::Key(mnemonic);
     }
 
+    // Gives the window the focus, as the agent's click on it would, and types key there.
+    static void KeyTo(const CXWindow& window, const std::string& key) {
+        CXvfbDisplay::Xdotool({"windowactivate", "--sync", window.m_strId});
+        CXvfbDisplay::Key(key);
+    }
+
     test::TempEnvironment m_env;
     std::optional<CXvfbDisplay> m_display;
     std::optional<test::CServerProcess> m_server;
@@ -227,6 +241,40 @@ TEST_F(DesktopEndToEndTest, TheMainWindowPaintsWhileAnAttemptWaitsForAServerThat
     EXPECT_EQ(Log().find("Failed to connect to Kova Server 127.0.0.1 on port " + stalled.Port()),
               std::string::npos);
     // The session's end ends the attempt, and the client.
+    client.Process().Signal(SIGTERM);
+    EXPECT_TRUE(client.Process().WaitExit(kBound));
+}
+
+TEST_F(DesktopEndToEndTest, ABoxOfTheSoftphoneIsStackedAboveItAndTheSoftphoneAnswersAfter) {
+    const std::vector<std::string> missing = CXvfbDisplay::MissingWindowManagerTools();
+    if (!missing.empty()) {
+        GTEST_SKIP() << "not installed (scripts/setup.sh installs it): " << missing.front();
+    }
+    ASSERT_TRUE(m_display->StartWindowManager()) << "openbox manages the screen";
+    test::CHelperProcess client({KOVA_CLIENT_PATH});
+    ASSERT_TRUE(WaitForLog("Device list received"));
+
+    ChooseFromTrayMenu("s");  // "&Softphone..."
+    const std::optional<CXWindow> softphone = WaitForWindow(IsSoftphone);
+    ASSERT_TRUE(softphone) << "the softphone opens";
+    // "&Dial" with no extension registered: the box that says so.
+    KeyTo(*softphone, "Return");
+    const std::optional<CXWindow> box = WaitForWindow(IsNotRegisteredBox);
+    ASSERT_TRUE(box) << "the box opens";
+    const auto above = [&] {
+        const std::vector<std::string> order = CXvfbDisplay::StackingOrder();
+        const auto boxAt = std::find(order.begin(), order.end(), box->m_strId);
+        const auto softphoneAt = std::find(order.begin(), order.end(), softphone->m_strId);
+        return boxAt != order.end() && softphoneAt != order.end() && boxAt > softphoneAt;
+    };
+    EXPECT_TRUE(test::PollFor(above, kBound)) << "the box is stacked above the softphone";
+    // The box takes the key; its closing frees the softphone, whose Esc then closes it.
+    KeyTo(*box, "Return");
+    ASSERT_TRUE(test::PollFor([] { return !FindWindow(IsNotRegisteredBox); }, kBound));
+    KeyTo(*softphone, "Escape");
+    EXPECT_TRUE(test::PollFor([] { return !FindWindow(IsSoftphone); }, kBound))
+        << "the softphone answers once the box is gone";
+
     client.Process().Signal(SIGTERM);
     EXPECT_TRUE(client.Process().WaitExit(kBound));
 }

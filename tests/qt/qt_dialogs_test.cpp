@@ -2,10 +2,15 @@
 // Cancel and Esc, the presets, the hidden password and where the focus starts.
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "adapters/qt/qt_connection_dialogs.h"
 #include "adapters/qt/qt_login_dialogs.h"
@@ -97,7 +102,6 @@ TEST(QtDialogs, ExtensionSelectionReturnsTheChosenRow) {
         CExtensionChoice expected;
     } cases[] = {{1, 0, Answer::Accept, {true, 1}},
                  {0, 2, Answer::Accept, {true, 2}},
-                 {-1, 0, Answer::Accept, {true, -1}},
                  {1, 0, Answer::CancelButton, {false, -1}},
                  {1, 0, Answer::Escape, {false, -1}}};
     for (const auto& [preselected, downKeys, answer, expected] : cases) {
@@ -110,11 +114,64 @@ TEST(QtDialogs, ExtensionSelectionReturnsTheChosenRow) {
             }
             End(dialog, answer);
         });
-        const CExtensionChoice choice =
-            dialogs.RunExtensionSelection({"201", "202", "203"}, preselected);
+        const CExtensionChoice choice = dialogs.RunExtensionSelection(
+            {"201", "202", "203"}, preselected,
+            [] { ADD_FAILURE() << "only a select without a selection is told"; });
         EXPECT_EQ(choice.m_bSelect, expected.m_bSelect) << preselected << " " << downKeys;
         EXPECT_EQ(choice.m_nSelected, expected.m_nSelected) << preselected << " " << downKeys;
     }
+}
+
+// A title bar holds the caption in bold with the window's icon and three buttons beside it,
+// each about a line high, and their margins.
+TEST(QtDialogs, TheSmallDialogsAreWideEnoughForTheirCaptions) {
+    const struct {
+        const char* caption;
+        std::function<void()> run;
+    } cases[] = {
+        {"Login - A R System User", [] { CQtLoginDialogs().RunUserLogin("agent"); }},
+        {"Login by Agent ID", [] { CQtLoginDialogs().RunAgentLogin(); }},
+        {"Kova - Extension Selection",
+         [] { CQtConnectionDialogs().RunExtensionSelection({"201"}, 0, {}); }},
+    };
+    for (const auto& [caption, run] : cases) {
+        WhenModalOpens([caption = caption](QWidget& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QString::fromLatin1(caption));
+            QFont bold = dialog.font();
+            bold.setBold(true);
+            const QFontMetrics metrics(bold);
+            EXPECT_GE(dialog.width(),
+                      metrics.horizontalAdvance(dialog.windowTitle()) + 5 * metrics.height())
+                << caption;
+            End(dialog, Answer::Escape);
+        });
+        run();
+    }
+}
+
+TEST(QtDialogs, SelectWithoutASelectionTellsWhileTheDialogStaysOpen) {
+    CQtConnectionDialogs dialogs;
+    QPointer<QWidget> shown;
+    int told = 0;
+    WhenModalOpens([&shown](QWidget& dialog) {
+        shown = &dialog;
+        End(dialog, Answer::Accept);
+    });
+    const CExtensionChoice choice =
+        dialogs.RunExtensionSelection({"201", "202"}, -1, [&shown, &told] {
+            ++told;
+            ASSERT_TRUE(shown);
+            EXPECT_TRUE(shown->isVisible()) << "the dialog is still open under the box";
+            EXPECT_EQ(QApplication::activeModalWidget(), shown.data());
+            // The agent picks a row in the same dialog and selects again.
+            QTimer::singleShot(0, shown.data(), [&shown] {
+                QTest::keyClick(FindControl<QComboBox>(*shown, 1007), Qt::Key_Down);
+                End(*shown, Answer::Accept);
+            });
+        });
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(choice.m_bSelect);
+    EXPECT_EQ(choice.m_nSelected, 0);
 }
 
 }  // namespace

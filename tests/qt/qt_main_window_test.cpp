@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -128,6 +129,18 @@ TEST(QtCentring, AWindowLargerThanTheAreaKeepsItsTopLeftCornerOnIt) {
     CentreOnAvailableArea(window);
     EXPECT_GE(window.frameGeometry().left(), area.left());
     EXPECT_GE(window.frameGeometry().top(), area.top());
+}
+
+TEST_F(QtMainWindowTest, TheDeviceListsColumnsKeepTheirWidths) {
+    auto* devices = FindControl<QTreeWidget>(Window(), 1002);
+    ASSERT_NE(devices, nullptr);
+    Window().resize(Window().width() + 200, Window().height());
+    QApplication::processEvents();
+    const QHeaderView& header = *devices->header();
+    EXPECT_EQ(header.sectionSize(0), 300);
+    EXPECT_EQ(header.sectionSize(1),
+              header.fontMetrics().horizontalAdvance(QStringLiteral("Status")) + 15)
+        << "the word's width and 15 pixels, however wide the window";
 }
 
 }  // namespace

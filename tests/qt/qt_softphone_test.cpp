@@ -122,5 +122,19 @@ TEST_F(QtSoftphoneTest, LongUserDataIsElidedAndTheWindowKeepsItsSizeOnTheScreen)
     EXPECT_EQ(spoken->text(QAccessible::Value), whole);
 }
 
+TEST_F(QtSoftphoneTest, TheButtonsOfARowShareOneWidth) {
+    const std::vector<std::vector<int>> rows = {
+        {SoftphoneDial, SoftphoneAnswer},
+        {SoftphoneInitiateTransfer, SoftphoneCompleteTransfer, SoftphoneInitiateConference,
+         SoftphoneCompleteConference},
+        {SoftphoneForward, SoftphoneCancelForward}};
+    for (const std::vector<int>& row : rows) {
+        const int first = FindControl<QPushButton>(Window(), row.front())->width();
+        for (const int id : row) {
+            EXPECT_EQ(FindControl<QPushButton>(Window(), id)->width(), first) << id;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kova

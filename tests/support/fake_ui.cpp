@@ -72,7 +72,7 @@ std::optional<CServerAddress> FakeDialogs::RunServerConnection(const std::string
 }
 
 CExtensionChoice FakeDialogs::RunExtensionSelection(const std::vector<std::string>& devices,
-                                                    int preselected) {
+                                                    int preselected, const std::function<void()>&) {
     m_extensionRuns.push_back(ExtensionRun{devices, preselected});
     WhileOpen();
     const bool select = m_bSelectPreselection && preselected >= 0;

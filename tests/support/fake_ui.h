@@ -78,8 +78,9 @@ class FakeDialogs : public IServerConnectionDialog,
     int AgentLoginRuns() const { return m_nAgentLoginRuns; }
 
     std::optional<CServerAddress> RunServerConnection(const std::string& portPreset) override;
-    CExtensionChoice RunExtensionSelection(const std::vector<std::string>& devices,
-                                           int preselected) override;
+    // As a dialog that cannot stay open: "&Select" without a selection is returned.
+    CExtensionChoice RunExtensionSelection(const std::vector<std::string>& devices, int preselected,
+                                           const std::function<void()>&) override;
     std::optional<CUserLogin> RunUserLogin(const std::string& presetUser) override;
     std::optional<std::string> RunAgentLogin() override;
 

@@ -64,9 +64,10 @@ class ReentrantDialogs : public test::FakeDialogs {
         WhileOpen();
         return FakeDialogs::RunServerConnection(portPreset);
     }
-    CExtensionChoice RunExtensionSelection(const Texts& devices, int preselected) override {
+    CExtensionChoice RunExtensionSelection(const Texts& devices, int preselected,
+                                           const std::function<void()>& noSelection) override {
         WhileOpen();
-        return FakeDialogs::RunExtensionSelection(devices, preselected);
+        return FakeDialogs::RunExtensionSelection(devices, preselected, noSelection);
     }
 
   private:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,27 @@ TEST_F(ExtensionDlgTest, SelectWithoutASelectionAsksAgain) {
         << "a row outside the list counts as no selection";
     EXPECT_EQ(m_dialog.ExtensionRuns().size(), 3u);
     EXPECT_EQ(StoredDevice(), "100");
+}
+
+// A dialog that stays open: "&Select" without a selection, then with the second row.
+class StayingOpenDialog : public test::FakeDialogs {
+  public:
+    CExtensionChoice RunExtensionSelection(const Devices&, int,
+                                           const std::function<void()>& noSelection) override {
+        ++m_nRuns;
+        noSelection();
+        return {true, 1};
+    }
+    int m_nRuns = 0;
+};
+
+TEST_F(ExtensionDlgTest, ADialogThatStaysOpenHasTheBoxShownOverIt) {
+    StayingOpenDialog dialog;
+    EXPECT_EQ(CExtensionDlg(dialog, m_boxes, m_devices, m_ini).Run(), "201");
+    EXPECT_EQ(dialog.m_nRuns, 1) << "one dialog, not a new one";
+    EXPECT_EQ(m_boxes.Boxes(),
+              (std::vector<test::RecordedBox>{{"Kova Client", "You must select an extension",
+                                               BoxIcon::Information, BoxButtons::Ok}}));
 }
 
 TEST_F(ExtensionDlgTest, EmptyDeviceListCannotBeSelected) {

@@ -39,7 +39,8 @@ std::optional<CServerAddress> CHeadlessDialogs::RunServerConnection(const std::s
 }
 
 CExtensionChoice CHeadlessDialogs::RunExtensionSelection(const std::vector<std::string>& devices,
-                                                         int preselected) {
+                                                         int preselected,
+                                                         const std::function<void()>&) {
     if (preselected < 0 || preselected >= static_cast<int>(devices.size())) {
         WriteLine(m_err, "Kova - Extension Selection", "Cancel");
         return CExtensionChoice{};

@@ -57,8 +57,8 @@ class CHeadlessDialogs : public IServerConnectionDialog,
     CHeadlessDialogs& operator=(const CHeadlessDialogs&) = delete;
 
     std::optional<CServerAddress> RunServerConnection(const std::string& portPreset) override;
-    CExtensionChoice RunExtensionSelection(const std::vector<std::string>& devices,
-                                           int preselected) override;
+    CExtensionChoice RunExtensionSelection(const std::vector<std::string>& devices, int preselected,
+                                           const std::function<void()>&) override;
     // Logs in with the answer given, which is then used up: the dialog after it cancels again.
     std::optional<CUserLogin> RunUserLogin(const std::string& presetUser) override;
     std::optional<std::string> RunAgentLogin() override;

@@ -1,4 +1,5 @@
-// The server-connection and extension-selection dialogs: built, run modally, read back.
+// The server-connection and extension-selection dialogs: built, run modally over the window
+// they belong to, read back.
 #include "qt_connection_dialogs.h"
 
 #include <QComboBox>
@@ -7,10 +8,13 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include "qt_caption_width.h"
 #include "qt_dialog_buttons.h"
 #include "qt_widget_names.h"
+#include "qt_window_owner.h"
 
 namespace kova {
 namespace {
@@ -25,7 +29,8 @@ constexpr int kServerTextLimit = 99;
 
 std::optional<CServerAddress> CQtConnectionDialogs::RunServerConnection(
     const std::string& portPreset) {
-    QDialog dialog;
+    COwnedWindow<QDialog> owned(m_pMainWindow);
+    QDialog& dialog = *owned;
     dialog.setWindowTitle(QStringLiteral("Kova Server Connection"));
     auto* host = new QLineEdit(&dialog);
     auto* port = new QLineEdit(ToQt(portPreset), &dialog);
@@ -47,8 +52,10 @@ std::optional<CServerAddress> CQtConnectionDialogs::RunServerConnection(
 }
 
 CExtensionChoice CQtConnectionDialogs::RunExtensionSelection(
-    const std::vector<std::string>& devices, int preselected) {
-    QDialog dialog;
+    const std::vector<std::string>& devices, int preselected,
+    const std::function<void()>& onSelectWithoutSelection) {
+    COwnedWindow<QDialog> owned(m_pMainWindow);
+    QDialog& dialog = *owned;
     dialog.setWindowTitle(QStringLiteral("Kova - Extension Selection"));
     auto* list = new QComboBox(&dialog);
     for (const std::string& device : devices) {
@@ -62,8 +69,25 @@ CExtensionChoice CQtConnectionDialogs::RunExtensionSelection(
     layout->addWidget(
         new QLabel(QStringLiteral("Please select your telephone extension"), &dialog));
     layout->addLayout(row);
-    layout->addWidget(AcceptCancelButtons(dialog, QStringLiteral("&Select")));
+    QDialogButtonBox* buttons = AcceptCancelButtons(dialog, QStringLiteral("&Select"));
+    layout->addWidget(buttons);
+    // Without a selection the dialog stays open, the caller's box over it.
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog,
+                     [&dialog, guard = QPointer<QComboBox>(list), &onSelectWithoutSelection] {
+                         if (guard && guard->currentIndex() >= 0) {
+                             dialog.accept();
+                             return;
+                         }
+                         if (onSelectWithoutSelection) {
+                             onSelectWithoutSelection();
+                         }
+                         if (guard) {
+                             guard->setFocus();
+                         }
+                     });
     list->setFocus();
+    FitCaption(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return CExtensionChoice{};
     }

@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "qt_caption_width.h"
 #include "qt_dialog_buttons.h"
 #include "qt_widget_names.h"
+#include "qt_window_owner.h"
 
 namespace kova {
 namespace {
@@ -24,7 +26,8 @@ constexpr int kAgentIdLimit = 49;
 }  // namespace
 
 std::optional<CUserLogin> CQtLoginDialogs::RunUserLogin(const std::string& presetUser) {
-    QDialog dialog;
+    COwnedWindow<QDialog> owned(m_pMainWindow);
+    QDialog& dialog = *owned;
     dialog.setWindowTitle(QStringLiteral("Login - A R System User"));
     // Not hidden behind the help-desk client's or the browser's windows.
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -42,6 +45,7 @@ std::optional<CUserLogin> CQtLoginDialogs::RunUserLogin(const std::string& prese
     layout->addLayout(form);
     layout->addWidget(AcceptCancelButtons(dialog, QStringLiteral("&Login")));
     password->setFocus();
+    FitCaption(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -49,7 +53,8 @@ std::optional<CUserLogin> CQtLoginDialogs::RunUserLogin(const std::string& prese
 }
 
 std::optional<std::string> CQtLoginDialogs::RunAgentLogin() {
-    QDialog dialog;
+    COwnedWindow<QDialog> owned(m_pMainWindow);
+    QDialog& dialog = *owned;
     dialog.setWindowTitle(QStringLiteral("Login by Agent ID"));
     auto* agentId = new QLineEdit(&dialog);
     agentId->setMaxLength(kAgentIdLimit);
@@ -59,6 +64,7 @@ std::optional<std::string> CQtLoginDialogs::RunAgentLogin() {
     layout->addLayout(form);
     layout->addWidget(AcceptCancelButtons(dialog, QStringLiteral("Login")));
     agentId->setFocus();
+    FitCaption(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -82,11 +82,12 @@ void CQtMainWindow::BuildControls() {
     m_devices->setHeaderLabels({QStringLiteral("Telephony Device"), QStringLiteral("Status")});
     m_devices->setRootIsDecorated(false);
     m_devices->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Fixed widths: the space right of "Status" stays empty rather than widen it.
+    QHeaderView& header = *m_devices->header();
+    header.setStretchLastSection(false);
     m_devices->setColumnWidth(0, kDeviceColumnWidth);
-    m_devices->setColumnWidth(1,
-                              m_devices->fontMetrics().horizontalAdvance(QStringLiteral("Status")) +
-                                  kStatusColumnPadding);
-    m_devices->header()->setStretchLastSection(true);
+    m_devices->setColumnWidth(
+        1, header.fontMetrics().horizontalAdvance(QStringLiteral("Status")) + kStatusColumnPadding);
     m_devices->setMinimumWidth(kDeviceColumnWidth + 120);
     (new QVBoxLayout(deviceBox))->addWidget(m_devices);
     layout->addWidget(deviceBox);

@@ -7,6 +7,7 @@
 
 #include "qt_plain_text.h"
 #include "qt_widget_names.h"
+#include "qt_window_owner.h"
 
 namespace kova {
 namespace {
@@ -78,26 +79,28 @@ class CNoticeHandle : public INoticeWindow::IHandle {
 
 int CQtMessageBoxes::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon,
                              BoxButtons buttons) {
-    QMessageBox box(ToQtIcon(icon), PlainTitle(ToQt(caption)), ToQt(text), ToQtButtons(buttons));
-    box.setTextFormat(Qt::PlainText);
+    COwnedWindow<QMessageBox> box(m_pMainWindow, ToQtIcon(icon), PlainTitle(ToQt(caption)),
+                                  ToQt(text), ToQtButtons(buttons));
+    box->setTextFormat(Qt::PlainText);
     // Esc answers No in a Yes/No box, as the close box does.
     if (buttons == BoxButtons::YesNo) {
-        box.setEscapeButton(QMessageBox::No);
+        box->setEscapeButton(QMessageBox::No);
     }
-    return ToAnswer(box.exec());
+    return ToAnswer(box->exec());
 }
 
 int CQtNoticeWindow::ShowNotice(const std::string&, const std::string& title,
                                 const std::string& text,
                                 const std::function<void(IHandle&)>& onOpen) {
-    QMessageBox box(QMessageBox::NoIcon, PlainTitle(ToQt(title)), ToQt(text), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    CNoticeHandle handle(box);
+    COwnedWindow<QMessageBox> box(m_pMainWindow, QMessageBox::NoIcon, PlainTitle(ToQt(title)),
+                                  ToQt(text), QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    CNoticeHandle handle(*box);
     if (onOpen) {
         // Runs inside the box's loop, once it is up.
-        QTimer::singleShot(0, &box, [&handle, &onOpen] { onOpen(handle); });
+        QTimer::singleShot(0, &*box, [&handle, &onOpen] { onOpen(handle); });
     }
-    const int button = box.exec();
+    const int button = box->exec();
     return handle.ClosedByProgram() ? 0 : ToAnswer(button);
 }
 

@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "qt_deliver_later.h"
 #include "qt_elided_label.h"
 #include "qt_tool_window.h"
@@ -23,11 +25,14 @@ constexpr int kUserDataLine = 1031;
 
 }  // namespace
 
-CQtSoftphone::CQtSoftphone() = default;
-CQtSoftphone::~CQtSoftphone() = default;
+CQtSoftphone::CQtSoftphone(QWidget* mainWindow) : m_pMainWindow(mainWindow) {}
+
+CQtSoftphone::~CQtSoftphone() {
+    CloseWindow();
+}
 
 QDialog* CQtSoftphone::Widget() const {
-    return m_window.get();
+    return m_window.data();
 }
 
 void CQtSoftphone::OpenWindow(ISoftphoneButtons& buttons) {
@@ -37,9 +42,14 @@ void CQtSoftphone::OpenWindow(ISoftphoneButtons& buttons) {
 }
 
 void CQtSoftphone::Build(ISoftphoneButtons& buttons) {
-    m_window =
-        std::make_unique<CToolWindow>([&buttons] { buttons.OnSoftphoneButton(SoftphoneClose); });
+    CloseWindow();
+    // Owned by the main window, not by whichever is active: a dialog that closes would take
+    // the softphone along.
+    m_window = new CToolWindow([&buttons] { buttons.OnSoftphoneButton(SoftphoneClose); }, nullptr,
+                               m_pMainWindow);
     CToolWindow& window = *m_window;
+    // The owner's own controls wait while it is open; the owner's events and timers do not.
+    window.setWindowModality(Qt::WindowModal);
     window.setWindowTitle(QStringLiteral("Softphone"));
     auto* grid = new QGridLayout(&window);
 
@@ -87,10 +97,19 @@ void CQtSoftphone::Build(ISoftphoneButtons& buttons) {
     grid->addWidget(m_userDataLine, 8, 2, 1, 2);
     grid->addWidget(addButton(QStringLiteral("&Close"), SoftphoneClose), 9, 3);
     m_calls->setMaximumHeight(m_calls->fontMetrics().height() * 5);
+    // The four columns share one width, and so the buttons of each row.
+    int widest = 0;
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+        widest = std::max(widest, button->sizeHint().width());
+    }
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        grid->setColumnStretch(column, 1);
+        grid->setColumnMinimumWidth(column, widest);
+    }
 }
 
 void CQtSoftphone::CloseWindow() {
-    m_window.reset();
+    delete m_window.data();
 }
 
 void CQtSoftphone::SetTopmost() {

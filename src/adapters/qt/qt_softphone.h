@@ -1,8 +1,10 @@
 // "Softphone" on Qt: the destination and user-data fields, the call buttons, the "Calls" list,
-// the status and user data lines. Not modal, so that the tray can bring it to the front.
+// the status and user data lines. Modal over its owner only, and without a loop of its own,
+// so that the tray can bring it to the front and events and timers go on.
 #pragma once
 
-#include <memory>
+#include <QPointer>
+
 #include <string>
 
 #include "ports/softphone_view.h"
@@ -11,6 +13,7 @@ class QDialog;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QWidget;
 
 namespace kova {
 
@@ -19,7 +22,8 @@ class CToolWindow;
 
 class CQtSoftphone : public ISoftphoneView {
   public:
-    CQtSoftphone();
+    // mainWindow: the owner, whose controls wait while the softphone is open.
+    explicit CQtSoftphone(QWidget* mainWindow = nullptr);
     ~CQtSoftphone() override;
     CQtSoftphone(const CQtSoftphone&) = delete;
     CQtSoftphone& operator=(const CQtSoftphone&) = delete;
@@ -50,7 +54,9 @@ class CQtSoftphone : public ISoftphoneView {
   private:
     void Build(ISoftphoneButtons& buttons);
 
-    std::unique_ptr<CToolWindow> m_window;
+    QWidget* m_pMainWindow;
+    // Its owner may go first and take it along.
+    QPointer<CToolWindow> m_window;
     QLineEdit* m_destination = nullptr;
     QLineEdit* m_userData = nullptr;
     QPushButton* m_dial = nullptr;

@@ -8,8 +8,9 @@
 
 namespace kova {
 
-CToolWindow::CToolWindow(std::function<void()> onCancel, std::function<void()> onEnter)
-    : m_onCancel(std::move(onCancel)), m_onEnter(std::move(onEnter)) {}
+CToolWindow::CToolWindow(std::function<void()> onCancel, std::function<void()> onEnter,
+                         QWidget* owner)
+    : QDialog(owner), m_onCancel(std::move(onCancel)), m_onEnter(std::move(onEnter)) {}
 
 void CToolWindow::reject() {
     DeliverLater(*this, m_onCancel);

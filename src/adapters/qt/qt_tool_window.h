@@ -11,8 +11,10 @@ namespace kova {
 
 class CToolWindow : public QDialog {
   public:
-    // onCancel gets Esc and the close box; onEnter, when given, gets Enter and Return.
-    explicit CToolWindow(std::function<void()> onCancel, std::function<void()> onEnter = nullptr);
+    // onCancel gets Esc and the close box; onEnter, when given, gets Enter and Return. A
+    // window with an owner is a dialog over it.
+    explicit CToolWindow(std::function<void()> onCancel, std::function<void()> onEnter = nullptr,
+                         QWidget* owner = nullptr);
 
     void reject() override;
 
