@@ -68,6 +68,7 @@ class QuietWebPop : public IWebPop {
     void ResetForNextEvent() override {}
     void ResetForUnregistered() override {}
     void ChangeUser() override {}
+    void StopPop() override {}
 };
 
 class QuietPopWindow : public IPopWindow {

@@ -31,6 +31,7 @@ class QuietWebPop : public IWebPop {
     void ResetForNextEvent() override {}
     void ResetForUnregistered() override {}
     void ChangeUser() override {}
+    void StopPop() override {}
 };
 
 // The minipop's state is 0, 1 or 2.
