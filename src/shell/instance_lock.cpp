@@ -50,8 +50,8 @@ bool RemoveLinkAt(const std::string& path, std::string& failure) {
         return false;
     }
     struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
-        ::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::unlink(path.c_str()) != 0 &&
+        errno != ENOENT) {
         failure = "remove the link " + path + ": " + std::strerror(errno);
         return false;
     }

@@ -328,8 +328,8 @@ TEST_F(IniFileTest, ALinkedSettingsFileIsReadAsAbsentAndReplacedBySaving) {
         {"settings file", SettingsPath(), [] { return ReadSetting(CIniFile(), kServerSetting); },
          "", [] { return WriteSetting(CIniFile(), kPortSetting, "6091"); },
          "[Connection]\nPort=6091\n"},
-        {"all-users file", CommonPath(), [] { return ReadSetting(CIniFile(), kServerSetting); },
-         "", nullptr, ""},
+        {"all-users file", CommonPath(), [] { return ReadSetting(CIniFile(), kServerSetting); }, "",
+         nullptr, ""},
         {"per-user values", GetUserValuesPath(), [] { return std::to_string(ReadDialPlacement()); },
          "0", [] { return WriteDialPlacement(2); }, "[Software\\Tarn\\Tarnpop]\nDialPlacement=2\n"},
     };
@@ -351,8 +351,7 @@ TEST_F(IniFileTest, ALinkedSettingsFileIsReadAsAbsentAndReplacedBySaving) {
                 << c.what;
             EXPECT_EQ(test::ReadFile(c.path), c.saved) << c.what;
         }
-        EXPECT_EQ(test::ReadFile(target),
-                  planted + "[Software\\Tarn\\Tarnpop]\nDialPlacement=3\n")
+        EXPECT_EQ(test::ReadFile(target), planted + "[Software\\Tarn\\Tarnpop]\nDialPlacement=3\n")
             << c.what;
         std::filesystem::remove(c.path);
     }

@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PreselectionCase{"LaterMatchBeatsTheFirstEntry", "20", {"201", "2010"}, 1},
                       PreselectionCase{"WholeText", "2010", {"201", "2010"}, 1},
                       PreselectionCase{"EqualFirstEntryBeatsALongerOne", "201", {"201", "2019"}, 0},
-                      PreselectionCase{"EqualEntryAfterALongerOne", "201", {"100", "2019", "201"}, 2},
+                      PreselectionCase{
+                          "EqualEntryAfterALongerOne", "201", {"100", "2019", "201"}, 2},
                       PreselectionCase{"EqualEntryBeatsOneOfAnotherCase", "ab", {"ab", "AB"}, 0},
                       PreselectionCase{"WithoutRegardToCase", "sip:a", {"100", "SIP:Agent"}, 1},
                       PreselectionCase{"NoneMatching", "30", {"100", "201", "2010"}, -1},
