@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config git libgtest-dev libgmock-dev libbenchmark-dev clang-format
           clang libclang-rt-14-dev lld libcpp-httplib-dev nlohmann-json3-dev chromium python3
           qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev xvfb xauth fonts-dejavu-core
-          x11-utils imagemagick xdotool trayer at-spi2-core python3-pyatspi dbus openbox)
+          x11-utils imagemagick xdotool trayer at-spi2-core python3-pyatspi dbus openbox dpkg-dev
+          file lintian)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "foundation/data_folder.h"
+#include "foundation/diagnostic_log.h"
 #include "foundation/profile_text.h"
 #include "foundation/unique_fd.h"
 #include "foundation/write_all.h"
@@ -48,16 +50,30 @@ bool WritableByOthers(mode_t mode) {
 
 enum class ReadResult { Read, Missing, Failed };
 
-// The whole file when it is a regular file. A shared file must be writable by its owner
-// alone, in a folder that is too; links are not followed to it.
+// Logs a settings file that is a link once, however often it is read.
+void LogLinkOnce(const std::string& path) {
+    static std::mutex lock;
+    static std::set<std::string> logged;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!logged.insert(path).second) {
+            return;
+        }
+    }
+    AppendLog("CIniFile. " + path + " is a symbolic link: not followed, read as absent");
+}
+
+// The whole file when it is a regular file. Links are not followed: one is read as no file,
+// so that a save replaces the link instead of copying what it points at. A shared file must
+// be writable by its owner alone, in a folder that is too.
 ReadResult ReadWholeFile(const std::string& path, bool shared, std::string& text) {
     text.clear();
-    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    if (shared) {
-        flags |= O_NOFOLLOW;
-    }
-    CUniqueFd file(::open(path.c_str(), flags));
+    CUniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (file.Get() < 0) {
+        if (errno == ELOOP) {
+            LogLinkOnce(path);
+            return ReadResult::Missing;
+        }
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
     }
     struct stat info {};

@@ -16,7 +16,8 @@ class CIniFile {
     // The settings file (GetSettingsFilePath), falling back to kova.ini of the common data
     // folder for [Connection] Server and Port. In a data folder that is not trusted
     // (IsTrustedFolder) it is neither read nor written: every value is its default or the
-    // all-users one, and writes fail.
+    // all-users one, and writes fail. A file that is a symbolic link is read as no file (and
+    // logged once); a write replaces the link.
     CIniFile();
     // Any profile file, without fallback.
     explicit CIniFile(std::string path);

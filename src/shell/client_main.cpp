@@ -103,6 +103,10 @@ int RunClient(int argc, char** argv, const CClientFrontEnd& frontEnd) {
     if (guard == CInstanceLock::Result::Unavailable) {
         AppendLog("RunClient. Running without the single-instance guard: " + instance.Failure());
     }
+    if (!instance.RemovedLink().empty()) {
+        AppendLog("RunClient. The single-instance lock file was a symbolic link, removed: " +
+                  instance.RemovedLink());
+    }
     const bool simulator = HasSimulatorSwitch(JoinCommandLine(argc, argv));
 
     int exitCode = 0;

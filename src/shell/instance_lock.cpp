@@ -7,13 +7,58 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "foundation/data_folder.h"
 
 namespace kova {
+namespace {
+
+CUniqueFd OpenLockFile(const std::string& path) {
+    return CUniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+}
+
+bool LockWithin(int fd, int operation, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Removes a symbolic link at path, holding the folder's own lock so that instances starting
+// together take turns: each looks again under it, so none can remove the file another has
+// just created and locked. Only a link is ever removed; creating the file never replaces one.
+bool RemoveLinkAt(const std::string& path, std::string& failure) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    CUniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd || !LockWithin(folderFd.Get(), LOCK_EX, std::chrono::seconds(2))) {
+        failure = "lock " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::unlink(path.c_str()) != 0 &&
+        errno != ENOENT) {
+        failure = "remove the link " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::string CInstanceLock::LockFilePath() {
     std::string folder;
@@ -33,7 +78,14 @@ CInstanceLock::Result CInstanceLock::Acquire() {
         return Result::Taken;
     }
     const std::string path = LockFilePath();
-    CUniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    CUniqueFd fd = OpenLockFile(path);
+    if (!fd && errno == ELOOP) {
+        if (!RemoveLinkAt(path, m_strFailure)) {
+            return Result::Unavailable;
+        }
+        m_strRemovedLink = path;
+        fd = OpenLockFile(path);
+    }
     if (!fd) {
         m_strFailure = "open " + path + ": " + std::strerror(errno);
         return Result::Unavailable;

@@ -26,15 +26,19 @@ class CInstanceLock {
     // $XDG_RUNTIME_DIR when it names a folder, else the data folder; + "/" + the lock name.
     static std::string LockFilePath();
 
-    // Opens the file (no symbolic link followed, 0600) and takes the lock without waiting.
-    // Writes nothing anywhere.
+    // Opens the file (0600) and takes the lock without waiting. A symbolic link in the file's
+    // place is removed, not followed, so that it cannot leave every instance unguarded.
+    // Writes nothing else anywhere.
     Result Acquire();
     // Why the last Acquire gave Unavailable.
     const std::string& Failure() const { return m_strFailure; }
+    // The link Acquire removed from the lock file's place; empty when there was none.
+    const std::string& RemovedLink() const { return m_strRemovedLink; }
 
   private:
     CUniqueFd m_fd;
     std::string m_strFailure;
+    std::string m_strRemovedLink;
 };
 
 }  // namespace kova

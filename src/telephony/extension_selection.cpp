@@ -29,6 +29,12 @@ int FindPreselection(const std::vector<std::string>& entries, const std::string&
     if (prefix.empty() || entries.empty()) {
         return -1;
     }
+    // The stored device itself, when listed, rather than a longer one that begins with it.
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (entries[index] == prefix) {
+            return static_cast<int>(index);
+        }
+    }
     // As a drop-down list searches from a start entry: the ones after it, then it.
     const std::size_t count = entries.size();
     for (std::size_t step = 1; step <= count; ++step) {

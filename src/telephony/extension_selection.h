@@ -14,9 +14,9 @@
 
 namespace kova {
 
-// The entry a stored device preselects: the first that begins with prefix, without regard to
-// case, looking at the entries after the first and at the first one last. -1 when prefix is
-// empty or nothing matches.
+// The entry a stored device preselects: the entry equal to prefix; else the first that begins
+// with prefix, without regard to case, looking at the entries after the first and at the first
+// one last. -1 when prefix is empty or nothing matches.
 int FindPreselection(const std::vector<std::string>& entries, const std::string& prefix);
 
 class CExtensionDlg {

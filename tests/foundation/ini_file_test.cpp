@@ -12,13 +12,23 @@
 #include <functional>
 #include <string>
 
+#include "foundation/data_folder.h"
 #include "foundation/settings_keys.h"
+#include "foundation/user_values.h"
 #include "support/temp_environment.h"
 
 namespace kova {
 namespace {
 
 using namespace std::string_literals;
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
 
 unsigned ModeOf(const std::string& path) {
     struct stat info {};
@@ -299,6 +309,51 @@ TEST_F(IniFileTest, AllUsersFileOthersCanChangeIsIgnored) {
         const CIniFile ini;
         EXPECT_EQ(ReadSetting(ini, kServerSetting), "") << c.what;
         EXPECT_EQ(ReadSetting(ini, kPortSetting), "6090") << c.what;
+    }
+}
+
+// Each settings file planted as a link to another file: reads see no file, the link is
+// logged once, and a save replaces the link with a file of the saved value alone.
+TEST_F(IniFileTest, ALinkedSettingsFileIsReadAsAbsentAndReplacedBySaving) {
+    const std::string target = m_env.Root() + "/elsewhere.ini";
+    const std::string planted = "[Connection]\nServer=elsewhere\nPort=7000\n[Secret]\nKey=1\n";
+    const struct {
+        const char* what;
+        std::string path;
+        std::function<std::string()> read;
+        std::string absent;  // what read gives without the file
+        std::function<bool()> save;
+        std::string saved;  // the file the save leaves
+    } cases[] = {
+        {"settings file", SettingsPath(), [] { return ReadSetting(CIniFile(), kServerSetting); },
+         "", [] { return WriteSetting(CIniFile(), kPortSetting, "6091"); },
+         "[Connection]\nPort=6091\n"},
+        {"all-users file", CommonPath(), [] { return ReadSetting(CIniFile(), kServerSetting); }, "",
+         nullptr, ""},
+        {"per-user values", GetUserValuesPath(), [] { return std::to_string(ReadDialPlacement()); },
+         "0", [] { return WriteDialPlacement(2); }, "[Software\\Tarn\\Tarnpop]\nDialPlacement=2\n"},
+    };
+    for (const auto& c : cases) {
+        test::WriteFile(target, planted + "[Software\\Tarn\\Tarnpop]\nDialPlacement=3\n");
+        std::filesystem::permissions(target, std::filesystem::perms(0644));
+        std::filesystem::create_directories(std::filesystem::path(c.path).parent_path());
+        std::filesystem::permissions(std::filesystem::path(c.path).parent_path(),
+                                     std::filesystem::perms(0755));
+        std::filesystem::create_symlink(target, c.path);
+
+        EXPECT_EQ(c.read(), c.absent) << c.what;
+        EXPECT_EQ(c.read(), c.absent) << c.what;
+        const std::string log = test::ReadFile(GetLogFilePath());
+        EXPECT_EQ(CountOf(log, c.path + " is a symbolic link"), 1u) << c.what;
+        if (c.save) {
+            EXPECT_TRUE(c.save()) << c.what;
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(c.path)))
+                << c.what;
+            EXPECT_EQ(test::ReadFile(c.path), c.saved) << c.what;
+        }
+        EXPECT_EQ(test::ReadFile(target), planted + "[Software\\Tarn\\Tarnpop]\nDialPlacement=3\n")
+            << c.what;
+        std::filesystem::remove(c.path);
     }
 }
 

@@ -194,6 +194,35 @@ TEST_F(EntryPointTest, LockHeldElsewhereIsSeenFromAnotherProcess) {
     EXPECT_EQ(child.m_nExitCode, static_cast<int>(CInstanceLock::Result::HeldElsewhere));
 }
 
+TEST_F(EntryPointTest, ALinkInTheLockFilesPlaceIsRemovedNotFollowed) {
+    const std::string path = CInstanceLock::LockFilePath();
+    const std::string target = m_env.Root() + "/elsewhere";
+    for (const bool targetExists : {true, false}) {
+        std::filesystem::remove(path);
+        std::filesystem::remove(target);
+        if (targetExists) {
+            test::WriteFile(target, "kept");
+        }
+        std::filesystem::create_symlink(target, path);
+
+        CInstanceLock first;
+        ASSERT_EQ(first.Acquire(), CInstanceLock::Result::Taken) << first.Failure();
+        EXPECT_EQ(first.RemovedLink(), path);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+        if (targetExists) {
+            EXPECT_EQ(test::ReadFile(target), "kept");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+        }
+        const ChildRun second = RunInChild([] {
+            CInstanceLock other;
+            return static_cast<int>(other.Acquire());
+        });
+        EXPECT_EQ(second.m_nExitCode, static_cast<int>(CInstanceLock::Result::HeldElsewhere))
+            << targetExists;
+    }
+}
+
 TEST_F(EntryPointTest, HelpAndVersionAnswerWithoutTheLock) {
     CInstanceLock first;
     ASSERT_EQ(first.Acquire(), CInstanceLock::Result::Taken);

@@ -26,7 +26,7 @@ struct PreselectionCase {
 
 class PreselectionTest : public ::testing::TestWithParam<PreselectionCase> {};
 
-TEST_P(PreselectionTest, FindsTheFirstEntryAfterTheFirstThatBeginsWithThePrefix) {
+TEST_P(PreselectionTest, FindsTheEqualEntryElseTheFirstAfterTheFirstThatBeginsWithThePrefix) {
     const PreselectionCase& c = GetParam();
     EXPECT_EQ(FindPreselection(c.entries, c.prefix), c.expected);
 }
@@ -37,6 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PreselectionCase{"FirstEntryLookedAtLast", "20", {"201", "100"}, 0},
                       PreselectionCase{"LaterMatchBeatsTheFirstEntry", "20", {"201", "2010"}, 1},
                       PreselectionCase{"WholeText", "2010", {"201", "2010"}, 1},
+                      PreselectionCase{"EqualFirstEntryBeatsALongerOne", "201", {"201", "2019"}, 0},
+                      PreselectionCase{
+                          "EqualEntryAfterALongerOne", "201", {"100", "2019", "201"}, 2},
+                      PreselectionCase{"EqualEntryBeatsOneOfAnotherCase", "ab", {"ab", "AB"}, 0},
                       PreselectionCase{"WithoutRegardToCase", "sip:a", {"100", "SIP:Agent"}, 1},
                       PreselectionCase{"NoneMatching", "30", {"100", "201", "2010"}, -1},
                       PreselectionCase{"PrefixLongerThanEntries", "20100", {"201", "2010"}, -1},

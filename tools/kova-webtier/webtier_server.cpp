@@ -29,6 +29,9 @@ CWebTierServer::CWebTierServer(const CWebTierCore& core)
         const int yes = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // Each answer goes out at once: else a small answer on a reused connection waits for the
+    // browser's delayed acknowledgement of the last one (about 40 ms a page load).
+    m_server->set_tcp_nodelay(true);
     m_server->set_payload_max_length(kLargestBody);
     // A browser keeps its connections open; a short wait lets Stop end soon after.
     m_server->set_keep_alive_timeout(1);
