@@ -227,7 +227,8 @@ class CRemedyStandin final : public IRemedyUserInstallation,
     std::vector<CStandinEvent> m_report;
 };
 
-// Data folder + "/remedy_standin.txt", where the client lets the stand-in show its entries.
+// Data folder + "/remedy_standin.txt", where the client lets the stand-in show its entries;
+// empty when the data folder is refused (IsTrustedFolder).
 std::string StandinEntriesFilePath();
 
 }  // namespace kova
