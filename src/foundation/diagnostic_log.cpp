@@ -116,7 +116,11 @@ class CLogFile {
         if (fd < 0) {
             return;
         }
-        const std::string& text = m_bLineCut ? "\r\n" + line : line;
+        std::string mended;
+        if (m_bLineCut) {
+            mended = "\r\n" + line;
+        }
+        const std::string& text = m_bLineCut ? mended : line;
         const std::size_t written = WriteAsMuchAs(fd, text);
         if (written == text.size()) {
             m_bLineCut = false;
