@@ -33,7 +33,9 @@ class CHeadlessOutputBuffer : public std::streambuf {
 
     const int m_nFd;
     const std::string m_strName;
-    std::mutex m_lock;  // a leaf lock
+    // Guards what follows; the log is written under it (its lock is a leaf), never this taken
+    // under the log's.
+    std::mutex m_lock;
     std::string m_strPending;
     bool m_bFailing = false;  // the last write failed and was logged
 };
