@@ -11,6 +11,7 @@
 #include "adapters/headless/headless_main_loop.h"
 #include "adapters/headless/headless_main_window.h"
 #include "adapters/headless/headless_minipop.h"
+#include "adapters/headless/headless_output.h"
 #include "adapters/headless/headless_signals.h"
 #include "adapters/headless/headless_ui.h"
 #include "adapters/remedy_standin/remedy_standin.h"
@@ -36,7 +37,9 @@ class CHeadlessSession : public IClientSession {
     void Stop() override;
 
   private:
-    // Declared first: everything below posts to it.
+    // Declared first and so gone last: everything below may write to std::cout and std::cerr.
+    CHeadlessStandardStreams m_streams;
+    // Declared next: everything below posts to it.
     CHeadlessMainLoop m_loop;
     CHeadlessMessageBoxes m_boxes;
     CHeadlessDialogs m_dialogs;

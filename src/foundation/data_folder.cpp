@@ -57,7 +57,8 @@ void LogRefusedOnce(const std::string& folder, const std::string& why) {
         }
     }
     AppendLog("GetDataFolder. " + folder + " " + why +
-              ": its settings and command files are not read");
+              ": its settings and command files are not read, and nothing is written there (the "
+              "log goes to standard error)");
 }
 
 bool IsDirectory(const std::string& path) {

@@ -14,10 +14,11 @@ std::string GetUserDataBase();
 // base folder itself. No trailing slash. Never changes the working directory.
 void GetDataFolder(std::string& path);
 
-// Whether settings and command files may be read from folder: it must be the user's own and
-// only the user may write it. A folder of the user's that others may write is tightened to
-// 0700 first. A folder of another owner is refused with one log line (once per folder); so is
-// one that cannot be tightened. A missing folder is refused without a line.
+// Whether the client may read settings and command files from folder and write its files into
+// it: it must be the user's own and only the user may write it. A folder of the user's that others
+// may write is tightened to 0700 first. A folder of another owner is refused with one log line
+// (once per folder); so is one that cannot be tightened. A missing folder is refused without a
+// line.
 bool IsTrustedFolder(const std::string& folder);
 
 // First entry of $XDG_CONFIG_DIRS (default /etc/xdg) + "/Tarn"; never created. True when a

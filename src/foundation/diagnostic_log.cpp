@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -13,7 +12,9 @@
 #include <mutex>
 
 #include "foundation/data_folder.h"
+#include "foundation/line_text.h"
 #include "foundation/unique_fd.h"
+#include "foundation/writable_file.h"
 #include "foundation/write_all.h"
 
 namespace kova {
@@ -21,8 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long lines may still go into a log that another process deleted, renamed or replaced
-// before the writer looks at the path again and opens the file found there (or a new one).
+// How long lines may still go into a log that another process renamed or replaced (the file
+// keeps a name, so they are not lost) before the writer looks at the path again and opens the
+// file found there (or a new one). A deleted log is noticed at the next line.
 constexpr auto kLookInterval = std::chrono::milliseconds(100);
 
 const char* EnvValue(const char* name) {
@@ -30,8 +32,14 @@ const char* EnvValue(const char* name) {
     return value != nullptr ? value : "";
 }
 
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 // The log file of this process. Lines come from every thread; each is one write(2) with
-// O_APPEND, so that they never interleave with each other or with another process's.
+// O_APPEND, so that they never interleave with each other or with another process's. While
+// the data folder is refused (IsTrustedFolder), lines go to standard error instead.
 class CLogFile {
   public:
     void Append(const std::string& line) {
@@ -42,32 +50,50 @@ class CLogFile {
         const char* home = EnvValue("HOME");
         {
             const std::lock_guard<std::mutex> guard(m_lock);
-            if (m_fd && now < m_nextLook && m_strDataHome == dataHome && m_strHome == home) {
-                WriteAll(m_fd.Get(), line);
+            if ((m_fd || m_bToStandardError) && now < m_nextLook && m_strDataHome == dataHome &&
+                m_strHome == home && (m_bToStandardError || StillNamed())) {
+                WriteLocked(line);
                 return;
             }
         }
-        // Outside the lock, so that it stays a leaf whatever finding the folder does.
+        // Outside the lock, so that it stays a leaf whatever finding and judging the folder
+        // does (a refused folder is logged, through here).
         const std::string path = GetLogFilePath();
+        const bool trusted = IsTrustedFolder(FolderOf(path));
         const std::lock_guard<std::mutex> guard(m_lock);
         m_strDataHome = dataHome;
         m_strHome = home;
         m_nextLook = now + kLookInterval;
-        OpenUnlessCurrent(path);
-        if (m_fd) {
-            WriteAll(m_fd.Get(), line);
+        m_bToStandardError = !trusted;
+        if (trusted) {
+            OpenUnlessCurrent(path);
+        } else {
+            m_fd.Reset();
+            m_strPath.clear();
         }
+        WriteLocked(line);
     }
 
     void Delete() {
         const std::string path = GetLogFilePath();
+        const bool trusted = IsTrustedFolder(FolderOf(path));
         const std::lock_guard<std::mutex> guard(m_lock);
         // Closed first: the next line then creates a new file, never writes into this one.
         m_fd.Reset();
-        ::unlink(path.c_str());
+        m_strPath.clear();
+        if (trusted) {
+            ::unlink(path.c_str());
+        }
     }
 
   private:
+    // Whether the open file still has a name: one deleted (or replaced by a rename over it)
+    // would swallow every line written into it.
+    bool StillNamed() const {
+        struct stat opened {};
+        return ::fstat(m_fd.Get(), &opened) == 0 && opened.st_nlink > 0;
+    }
+
     // Keeps the open descriptor while path still names its file; otherwise opens path.
     void OpenUnlessCurrent(const std::string& path) {
         // lstat: a link planted in the log's place is not the log, and is not followed below.
@@ -78,9 +104,29 @@ class CLogFile {
             opened.st_ino == named.st_ino) {
             return;
         }
-        m_fd.Reset(
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+        m_fd = OpenRegularFileForWriting(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         m_strPath = path;
+        m_bLineCut = false;  // a line cut short stays in the file it was cut in
+    }
+
+    // One write of the line; after a line cut short (a full disk), the next line that can be
+    // written starts with a line break of its own.
+    void WriteLocked(const std::string& line) {
+        const int fd = m_bToStandardError ? STDERR_FILENO : m_fd.Get();
+        if (fd < 0) {
+            return;
+        }
+        std::string mended;
+        if (m_bLineCut) {
+            mended = "\r\n" + line;
+        }
+        const std::string& text = m_bLineCut ? mended : line;
+        const std::size_t written = WriteAsMuchAs(fd, text);
+        if (written == text.size()) {
+            m_bLineCut = false;
+        } else if (written > 0) {
+            m_bLineCut = true;
+        }
     }
 
     std::mutex m_lock;  // a leaf lock: nothing else is locked while it is held
@@ -89,6 +135,8 @@ class CLogFile {
     std::string m_strDataHome;  // the variables m_strPath was derived from
     std::string m_strHome;
     Clock::time_point m_nextLook;
+    bool m_bToStandardError = false;  // the data folder was refused at the last look
+    bool m_bLineCut = false;          // the last write ended inside its line
 };
 
 // value in decimal with leading zeros to at least width digits, as printf's "%0*u", then after.
@@ -105,6 +153,15 @@ void AppendPadded(std::string& line, unsigned value, std::size_t width, char aft
 CLogFile& TheLogFile() {
     static CLogFile file;
     return file;
+}
+
+// The line for text now, its control characters blanked (tab kept, and CR LF as breaks asks).
+std::string CleanLogLine(const std::string& text, LineBreaks breaks) {
+    std::string line = FormatLogLine(LocalLogTime(), text);
+    // The text sits between the time stamp and the line's own CR LF.
+    char* const textEnd = line.data() + line.size() - 2;
+    BlankControlCharacters(textEnd - text.size(), textEnd, breaks);
+    return line;
 }
 
 }  // namespace
@@ -142,12 +199,7 @@ LogTime LocalLogTime() {
 
 void AppendLog(const std::string& text) noexcept {
     try {
-        std::string line = FormatLogLine(LocalLogTime(), text);
-        // The text sits between the time stamp and the line's own CR LF.
-        const auto textBegin = line.end() - 2 - static_cast<std::ptrdiff_t>(text.size());
-        std::replace_if(
-            textBegin, line.end() - 2, [](char c) { return c == '\r' || c == '\n'; }, ' ');
-        TheLogFile().Append(line);
+        TheLogFile().Append(CleanLogLine(text, LineBreaks::Blanked));
     } catch (...) {
         // The line is lost; the caller is not told.
     }
@@ -155,7 +207,7 @@ void AppendLog(const std::string& text) noexcept {
 
 void AppendLogKeepingBreaks(const std::string& text) noexcept {
     try {
-        TheLogFile().Append(FormatLogLine(LocalLogTime(), text));
+        TheLogFile().Append(CleanLogLine(text, LineBreaks::Kept));
     } catch (...) {
         // The line is lost; the caller is not told.
     }

@@ -15,19 +15,23 @@ std::string FormatLogLine(const LogTime& when, const std::string& text);
 // The local time now, to the millisecond.
 LogTime LocalLogTime();
 
-// Appends one line; a CR or LF inside text becomes a blank, so that text from outside can
-// never start a line of its own. Never throws, never reports failure. Each line is one
-// write(2) to a descriptor kept open between lines: a change of the variables the data folder
-// comes from moves the next line to the new log; a log deleted, renamed or replaced by another
-// process is noticed within a tenth of a second, and later lines go into the file then at its
-// path (a new one when there is none).
+// Appends one line; every control character inside text but tab (CR, LF, ESC, BEL, NUL...)
+// becomes a blank, so that text from outside can never start a line of its own nor reach a
+// terminal that shows the log. Never throws, never reports failure. Each line is one write(2)
+// to a descriptor kept open between lines: a change of the variables the data folder comes
+// from moves the next line to the new log; a log deleted by another process is noticed at the
+// next line, which starts a new file; one renamed or replaced is noticed within a tenth of a
+// second, and later lines go into the file then at its path. A line cut short (a full disk)
+// is followed by a line break before the next line that can be written. While the data folder
+// is refused (IsTrustedFolder), the lines go to standard error.
 void AppendLog(const std::string& text) noexcept;
 
 // Appends one entry whose own line breaks are kept: the start-up banner's, nothing from
-// outside. Otherwise as AppendLog.
+// outside. Its other control characters are blanked; otherwise as AppendLog.
 void AppendLogKeepingBreaks(const std::string& text) noexcept;
 
-// Closes and deletes the log; the next line starts a new file. A missing file is no error.
+// Closes and deletes the log; the next line starts a new file. A missing file is no error;
+// nothing is deleted in a refused data folder.
 void DeleteLogFile() noexcept;
 
 }  // namespace kova

@@ -19,7 +19,7 @@
 #include "foundation/diagnostic_log.h"
 #include "foundation/profile_text.h"
 #include "foundation/unique_fd.h"
-#include "foundation/write_all.h"
+#include "foundation/writable_file.h"
 
 namespace kova {
 namespace {
@@ -37,11 +37,6 @@ std::string FolderOf(const std::string& path) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool WritableByOthers(mode_t mode) {
@@ -152,25 +147,9 @@ bool MakeFolders(const std::string& path) {
     return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Writes text to a new file beside path (0600) and renames it over path, so that a reader
-// sees the old file or the new one, never a part.
+// The settings file's folder is made first when it is missing.
 bool ReplaceFile(const std::string& path, const std::string& text) {
-    const std::string folder = FolderOf(path);
-    if (!MakeFolders(folder)) {
-        return false;
-    }
-    // Hidden, so that nothing scanning the folder for plain files picks it up.
-    std::string temporary = folder + "/." + BaseNameOf(path) + ".XXXXXX";
-    CUniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.Get() < 0) {
-        return false;
-    }
-    const bool written = ::fchmod(file.Get(), 0600) == 0 && WriteAll(file.Get(), text);
-    if (!file.Close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return MakeFolders(FolderOf(path)) && ReplaceFileWith(path, text);
 }
 
 // The settings file is neither read nor written in a data folder another user controls.

@@ -1,4 +1,4 @@
-// WriteAll over write(2).
+// WriteAsMuchAs and WriteAll over write(2).
 #include "foundation/write_all.h"
 
 #include <unistd.h>
@@ -7,7 +7,7 @@
 
 namespace kova {
 
-bool WriteAll(int fd, const std::string& text) {
+std::size_t WriteAsMuchAs(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -15,11 +15,15 @@ bool WriteAll(int fd, const std::string& text) {
             continue;
         }
         if (n <= 0) {
-            return false;
+            break;
         }
         done += static_cast<std::size_t>(n);
     }
-    return true;
+    return done;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    return WriteAsMuchAs(fd, text) == text.size();
 }
 
 }  // namespace kova

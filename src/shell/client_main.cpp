@@ -2,6 +2,8 @@
 // the link engine created before it and shut down after the main loop.
 #include "shell/client_main.h"
 
+#include <signal.h>
+
 #include <iostream>
 
 #include "foundation/catcher.h"
@@ -73,6 +75,9 @@ std::string ClientUsage(const CClientFrontEnd& frontEnd) {
 }
 
 int RunClient(int argc, char** argv, const CClientFrontEnd& frontEnd) {
+    // A reader of our output or of a FIFO we write that goes away must not end the client: the
+    // write fails instead, and the writer says so.
+    ::signal(SIGPIPE, SIG_IGN);
     const std::string info = FindInfoOption(argc, argv);
     if (info == "--help") {
         std::cout << ClientUsage(frontEnd) << std::flush;

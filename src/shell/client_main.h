@@ -37,8 +37,8 @@ struct CClientFrontEnd {
 // The usage text of --help.
 std::string ClientUsage(const CClientFrontEnd& frontEnd);
 
-// The program: 0 for --help and --version; 2 without a front end; 1 at once when another
-// instance runs; else the main loop's exit code (1 after Exit).
+// The program, with SIGPIPE ignored from its start: 0 for --help and --version; 2 without a front
+// end; 1 at once when another instance runs; else the main loop's exit code (1 after Exit).
 int RunClient(int argc, char** argv, const CClientFrontEnd& frontEnd);
 
 }  // namespace kova

@@ -19,6 +19,7 @@
 
 #include "foundation/data_folder.h"
 #include "foundation/unique_fd.h"
+#include "foundation/writable_file.h"
 #include "shell/crash_report_text.h"
 
 namespace kova {
@@ -68,9 +69,12 @@ void WriteReport(CCrashFacts& facts, std::uintptr_t stackPointer) {
     facts.m_nRanges = sizeof ranges / sizeof ranges[0];
     facts.m_pfnReadable = Readable;
 
-    // Closing is async-signal-safe.
-    const CUniqueFd report(
-        ::open(g_state.m_szPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // Opening, checking and closing are async-signal-safe; a FIFO in its place is not waited on.
+    if (g_state.m_szPath[0] == '\0') {
+        return;
+    }
+    const CUniqueFd report =
+        OpenRegularFileForWriting(g_state.m_szPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (!report) {
         return;
     }
@@ -187,7 +191,8 @@ CStackRange CurrentThreadStack() {
 bool InstallCrashHandler() {
     std::string folder;
     GetDataFolder(folder);
-    const std::string path = folder + "/crash.txt";
+    // Nothing is written into a folder another user controls: no report then.
+    const std::string path = IsTrustedFolder(folder) ? folder + "/crash.txt" : std::string();
     if (path.size() >= sizeof g_state.m_szPath) {
         return false;
     }

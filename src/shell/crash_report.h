@@ -9,8 +9,9 @@ namespace kova {
 // now, so the data folder must be set up first. A signal's report carries its code (see
 // CrashCodeForSignal) with si_code as the flags; an uncaught exception is reported as code
 // E06D7363, flags 1 (not continuable), walked from the handler's own frame. After the report
-// the signal's default action runs, or abort for an exception. False when a handler could not
-// be installed.
+// the signal's default action runs, or abort for an exception. No report is written when the
+// data folder is refused (IsTrustedFolder) or something not a regular file is in its place.
+// False when a handler could not be installed.
 bool InstallCrashHandler();
 
 }  // namespace kova

@@ -12,6 +12,8 @@
 namespace kova {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(HeadlessMainWindowTest, ShowingWritesEveryControlAsLabelAndValue) {
     std::ostringstream out;
     CHeadlessMainWindow window(out);
@@ -40,6 +42,30 @@ TEST(HeadlessMainWindowTest, ShowingWritesEveryControlAsLabelAndValue) {
               "Connect: Disconnect\n"
               "Logging Level: Full\n"
               "Remedy Client Type: Thick\n"
+              "Visible: yes\n");
+}
+
+// Texts from the server or typed in cannot start a line of their own, nor send a terminal
+// escapes: every control character but tab is a blank.
+TEST(HeadlessMainWindowTest, OutsideTextsStayOnTheirLineWithoutControlCharacters) {
+    std::ostringstream out;
+    CHeadlessMainWindow window(out);
+    window.AddDevice("201\r\nTelephony Device: [x] 666");
+    window.SetDeviceStatus(0, "\x1b[2JOK\a");
+    window.SetHostText("pbx\0\tlocal"s);
+    window.SetPortText("60\n90");
+    window.SetConnectText("Dis\177connect");
+    window.ShowWindow();
+
+    EXPECT_EQ(out.str(),
+              "Telephony Devices: 1\n"
+              "Telephony Device: [ ] 201  Telephony Device: [x] 666 | Status:  [2JOK \n"
+              "Dial Window Placement: none\n"
+              "Kova Server Hostname / IP address: pbx \tlocal\n"
+              "Port: 60 90\n"
+              "Connect: Dis connect\n"
+              "Logging Level: none\n"
+              "Remedy Client Type: none (disabled)\n"
               "Visible: yes\n");
 }
 
@@ -86,6 +112,8 @@ TEST(HeadlessMessageBoxesTest, WritesOneLineAndAnswersOkOrYes) {
         {"", "No device selected", BoxButtons::Ok, AnswerOk, "[] No device selected\n"},
         {"Server Error", "first\r\nsecond\nthird", BoxButtons::Ok, AnswerOk,
          "[Server Error] first second third\n"},
+        {"Server Error", "bell\a escape\x1b]0;title\x07 nul\0."s, BoxButtons::Ok, AnswerOk,
+         "[Server Error] bell  escape ]0;title  nul .\n"},
     };
     for (const Case& c : cases) {
         std::ostringstream err;

@@ -6,6 +6,7 @@
 
 #include "adapters/remedy_standin/remedy_standin.h"
 #include "remedy_standin_fixture.h"
+#include "support/fifo_trap.h"
 
 namespace kova::test {
 namespace {
@@ -104,6 +105,18 @@ TEST_F(RemedyStandinQueryTest, SavedEntriesAreWrittenToAReadablePrivateFile) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Something planted beside the file, as a FIFO under a name the writer might pick, is never
+// opened: the writer neither waits on it nor writes into it.
+TEST_F(RemedyStandinQueryTest, AFifoBesideTheFileIsNotWaitedOn) {
+    const std::string path = StandinEntriesFilePath();
+    CFifoTrap fifo(path + ".new");
+    m_standin->SeedEntry("Case Log", {{"101", "555"}});
+    EXPECT_TRUE(fifo.RunsWithoutWaiting([&] { m_standin->SetEntriesFile(path); }));
+    fifo.OpenReader();
+    EXPECT_EQ(fifo.Drain(), "");
+    EXPECT_NE(ReadFile(path).find("101=555\n"), std::string::npos);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "foundation/diagnostic_log.h"
 #include "foundation/ini_file.h"
+#include "support/captured_stderr.h"
 #include "support/temp_environment.h"
 
 namespace kova {
@@ -104,8 +105,9 @@ class UntrustedFolderTest : public ::testing::Test {
     bool ReadsSettings() const {
         return CIniFile().ReadString("Connection", "Server", "") == "pbx";
     }
+    // In the log, or on standard error where the log goes while the folder is refused.
     int RefusalLines() const {
-        const std::string log = test::ReadFile(GetLogFilePath());
+        const std::string log = test::ReadFile(GetLogFilePath()) + m_stderr.Text();
         int lines = 0;
         for (std::size_t at = 0;
              (at = log.find("settings and command files are not read", at)) != std::string::npos;
@@ -116,6 +118,7 @@ class UntrustedFolderTest : public ::testing::Test {
     }
 
     test::TempEnvironment m_env;
+    test::CCapturedStderr m_stderr{m_env.Root() + "/stderr"};
 };
 
 TEST_F(UntrustedFolderTest, TheUsersOwnFolderThatOthersMayWriteIsMadePrivate) {

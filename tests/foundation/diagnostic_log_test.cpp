@@ -2,12 +2,15 @@
 // and a log moved by a change of environment or by another process.
 #include "foundation/diagnostic_log.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -17,6 +20,8 @@
 #include <vector>
 
 #include "foundation/data_folder.h"
+#include "support/captured_stderr.h"
+#include "support/fifo_trap.h"
 #include "support/temp_environment.h"
 
 namespace kova {
@@ -57,7 +62,7 @@ TEST(DiagnosticLogTest, FormatsTheTimeThenTheTextThenCrLf) {
     }
 }
 
-TEST(DiagnosticLogTest, LineBreaksInsideALineBecomeBlanks) {
+TEST(DiagnosticLogTest, ControlCharactersInsideALineBecomeBlanks) {
     test::TempEnvironment env;
     const struct {
         std::string text;
@@ -68,6 +73,12 @@ TEST(DiagnosticLogTest, LineBreaksInsideALineBecomeBlanks) {
         {"\nlead and trail\r", " lead and trail "},
         {"a\rb\nc", "a b c"},
         {"nothing to change", "nothing to change"},
+        // What a terminal showing the log would obey: escapes, a bell, a NUL, a delete.
+        {"dn \x1b]0;owned\x07\x1b[2J x", "dn  ]0;owned  [2J x"},
+        {"nul\0in\177del"s, "nul in del"},
+        {"\x01\x08\x0b\x0c\x1f", "     "},
+        // A tab and bytes above 127 (UTF-8, Latin-1) stay.
+        {"tab\there caf\xc3\xa9 \xe9", "tab\there caf\xc3\xa9 \xe9"},
     };
     for (const auto& c : cases) {
         AppendLog(c.text);
@@ -78,10 +89,10 @@ TEST(DiagnosticLogTest, LineBreaksInsideALineBecomeBlanks) {
         EXPECT_EQ(lines[i].substr(25), cases[i].written);
     }
 
-    // Only the writer that keeps breaks lets them through.
+    // Only the writer that keeps breaks lets them through, and nothing else.
     DeleteLogFile();
-    AppendLogKeepingBreaks("first\r\nsecond");
-    EXPECT_EQ(test::ReadFile(GetLogFilePath()).substr(25), "first\r\nsecond\r\n");
+    AppendLogKeepingBreaks("first\r\nsecond\x1b[31m\a");
+    EXPECT_EQ(test::ReadFile(GetLogFilePath()).substr(25), "first\r\nsecond [31m \r\n");
 }
 
 TEST(DiagnosticLogTest, AppendWritesOneTimeStampedLine) {
@@ -169,27 +180,31 @@ TEST(DiagnosticLogTest, ANewDataFolderTakesTheNextLine) {
     EXPECT_EQ(lines[0].substr(25), "second home");
 }
 
-// Another process deletes, rotates or replaces the log while lines are written: within a
-// short time the lines go into the file then at the log's path, and none is lost but those
-// written into a deleted file.
+// Another process deletes, rotates or replaces the log while lines are written: the lines go
+// into the file then at the log's path, and none is lost. A log that lost its last name is
+// left at once, at the next line; one that keeps a name (rotated) is followed within a short
+// time, the lines meanwhile going into it.
 TEST(DiagnosticLogTest, ALogMovedByAnotherProcessIsFollowed) {
     const struct {
         const char* what;
         // Moves the log away from path; returns where it went ("" when it is gone), and what
         // the file now at path already holds.
         std::string (*move)(const std::string& path, std::string& found);
+        bool atOnce;  // the very next line reaches the file at path
     } cases[] = {
         {"deleted",
          [](const std::string& path, std::string&) {
              ::unlink(path.c_str());
              return std::string();
-         }},
+         },
+         true},
         {"rotated",
          [](const std::string& path, std::string&) {
              const std::string rotated = path + ".1";
              ::rename(path.c_str(), rotated.c_str());
              return rotated;
-         }},
+         },
+         false},
         {"replaced",
          [](const std::string& path, std::string& found) {
              found = "another program's line\r\n";
@@ -198,7 +213,16 @@ TEST(DiagnosticLogTest, ALogMovedByAnotherProcessIsFollowed) {
              ::link(path.c_str(), rotated.c_str());
              ::rename((path + ".new").c_str(), path.c_str());
              return rotated;
-         }},
+         },
+         false},
+        {"replaced, the old one gone",
+         [](const std::string& path, std::string& found) {
+             found = "another program's line\r\n";
+             test::WriteFile(path + ".new", found);
+             ::rename((path + ".new").c_str(), path.c_str());
+             return std::string();
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,6 +246,9 @@ TEST(DiagnosticLogTest, ALogMovedByAnotherProcessIsFollowed) {
         }
         const std::string now = test::ReadFile(path);
         ASSERT_GT(now.size(), found.size()) << "no line reached a new log after " << written;
+        if (c.atOnce) {
+            EXPECT_EQ(written, 1) << "lines went into a file without a name";
+        }
         ASSERT_EQ(now.substr(0, found.size()), found);
         const std::vector<std::string> fresh = Lines(now.substr(found.size()));
         ASSERT_EQ(fresh.size(), 1u);
@@ -261,6 +288,115 @@ TEST(DiagnosticLogTest, ALogThatCannotBeOpenedLosesTheLineQuietly) {
     std::filesystem::create_directory(GetLogFilePath());
     AppendLog("lost too");
     EXPECT_TRUE(std::filesystem::is_directory(GetLogFilePath()));
+}
+
+// A FIFO planted as the log, read by someone or not, neither holds the writer nor gets a line.
+TEST(DiagnosticLogTest, AFifoInPlaceOfTheLogIsNeitherWaitedOnNorWritten) {
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "with a reader" : "without a reader");
+        test::TempEnvironment env;
+        std::string folder;
+        GetDataFolder(folder);
+        test::CFifoTrap fifo(GetLogFilePath());
+        if (read) {
+            fifo.OpenReader();
+        }
+        EXPECT_TRUE(fifo.RunsWithoutWaiting([] { AppendLog("caller 555"); }));
+        fifo.OpenReader();
+        EXPECT_EQ(fifo.Drain(), "");
+        EXPECT_TRUE(fifo.StillThere());
+    }
+}
+
+// The file size limit stands for a full disk: a write stops where the limit is.
+class CFileSizeLimit {
+  public:
+    explicit CFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedSignal = ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails
+        const rlimit limit{bytes, m_saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        ::signal(SIGXFSZ, m_savedSignal);
+    }
+    CFileSizeLimit(const CFileSizeLimit&) = delete;
+    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+
+  private:
+    rlimit m_saved{};
+    void (*m_savedSignal)(int) = SIG_DFL;
+};
+
+// A line cut short by a full disk stays cut, and the next line that can be written starts on
+// a line of its own; a line not written at all leaves nothing to mend.
+TEST(DiagnosticLogTest, ALineCutByAFullDiskDoesNotRunIntoTheNext) {
+    const std::string cut = "caller 555 with user data that does not fit";
+    for (const std::size_t room : {std::size_t{0}, std::size_t{1}, std::size_t{40}}) {
+        SCOPED_TRACE(room);
+        test::TempEnvironment env;
+        AppendLog("before");
+        const std::size_t size = test::ReadFile(GetLogFilePath()).size();
+        {
+            const CFileSizeLimit full(size + room);
+            AppendLog(cut);
+            AppendLog("not written at all");
+        }
+        AppendLog("after");
+
+        std::vector<std::string> expected = {"before"};
+        if (room > 0) {
+            expected.push_back(FormatLogLine({1, 1, 2012, 0, 0, 0, 0}, cut).substr(0, room));
+        }
+        expected.push_back("after");
+        std::vector<std::string> lines = Lines(test::ReadFile(GetLogFilePath()));
+        ASSERT_EQ(lines.size(), expected.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // The time stamps differ: a cut line is compared by its length and its text.
+            if (room > 0 && i == 1) {
+                EXPECT_EQ(lines[i].size(), room);
+                EXPECT_EQ(lines[i].substr(std::min<std::size_t>(room, 25)),
+                          expected[i].substr(std::min<std::size_t>(room, 25)));
+            } else {
+                EXPECT_EQ(lines[i].substr(25), expected[i]);
+            }
+        }
+        // The writer goes on as before.
+        AppendLog("later");
+        EXPECT_EQ(Lines(test::ReadFile(GetLogFilePath())).back().substr(25), "later");
+    }
+}
+
+// In a data folder another user owns, the log is neither written nor deleted there: the lines
+// go to standard error, after one line that says so.
+TEST(DiagnosticLogTest, ARefusedDataFolderSendsTheLogToStandardError) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    }
+    test::TempEnvironment env;
+    std::string folder;
+    GetDataFolder(folder);
+    const std::string planted = "their own line\r\n";
+    test::WriteFile(GetLogFilePath(), planted);
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(GetLogFilePath().c_str(), kNobody, kNobody), 0);
+
+    const test::CCapturedStderr err(env.Root() + "/stderr");
+    AppendLog("CMainDlg::HandleEvents. caller 555");
+    DeleteLogFile();
+    AppendLog("after the delete");
+
+    EXPECT_EQ(test::ReadFile(GetLogFilePath()), planted);
+    const std::vector<std::string> lines = Lines(err.Text());
+    ASSERT_EQ(lines.size(), 3u) << err.Text();
+    EXPECT_EQ(lines[0].substr(25),
+              "GetDataFolder. " + folder +
+                  " belongs to another user: its settings and command files are not read, and "
+                  "nothing is written there (the log goes to standard error)");
+    EXPECT_EQ(lines[1].substr(25), "CMainDlg::HandleEvents. caller 555");
+    EXPECT_EQ(lines[2].substr(25), "after the delete");
 }
 
 }  // namespace

@@ -58,11 +58,22 @@ class COutputCollector {
     std::string m_text;
 };
 
+// What becomes of the read end of the program's standard output.
+enum class StdoutReader { Collected, Closed };
+
 // The client program with pipes on its standard input, output and error.
 class CClientProcess {
   public:
-    explicit CClientProcess(std::vector<std::string> args) : m_process(Argv(std::move(args))) {
-        m_stdout.Start(m_process.TakeStdout());
+    // With StdoutReader::Closed nobody reads its standard output: the reader is gone before
+    // the program writes there.
+    explicit CClientProcess(std::vector<std::string> args,
+                            StdoutReader reader = StdoutReader::Collected)
+        : m_process(Argv(std::move(args))) {
+        if (reader == StdoutReader::Collected) {
+            m_stdout.Start(m_process.TakeStdout());
+        } else {
+            ::close(m_process.TakeStdout());
+        }
         m_stderr.Start(m_process.TakeStderr());
     }
     ~CClientProcess() { m_process.Kill(); }

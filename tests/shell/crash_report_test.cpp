@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "foundation/data_folder.h"
 #include "shell/crash_report_text.h"
+#include "support/fifo_trap.h"
 #include "support/temp_environment.h"
 
 namespace kova {
@@ -314,6 +316,50 @@ TEST_F(CrashReportTest, AnUncaughtExceptionLeavesAReportWalkedFromTheHandler) {
                   std::string::npos)
             << report;
     }
+}
+
+// A FIFO planted as crash.txt, read by someone or not: the crash still ends the process as
+// itself, and nothing of the report goes into the FIFO.
+TEST_F(CrashReportTest, AFifoInPlaceOfTheReportNeitherHoldsTheCrashNorGetsIt) {
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "with a reader" : "without a reader");
+        std::string folder;
+        GetDataFolder(folder);
+        ::unlink(ReportPath().c_str());
+        test::CFifoTrap fifo(ReportPath());
+        if (read) {
+            fifo.OpenReader();
+        }
+        EXPECT_EXIT(
+            {
+                ::alarm(20);  // a report waiting for a reader ends by SIGALRM instead
+                InstallCrashHandler();
+                WriteThroughNull();
+            },
+            ::testing::KilledBySignal(SIGSEGV), "");
+        fifo.OpenReader();
+        EXPECT_EQ(fifo.Drain(), "");
+        EXPECT_TRUE(fifo.StillThere());
+    }
+}
+
+// In a data folder another user owns, no report is written there.
+TEST_F(CrashReportTest, ARefusedDataFolderGetsNoReport) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    }
+    std::string folder;
+    GetDataFolder(folder);
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    EXPECT_EXIT(
+        {
+            InstallCrashHandler();
+            WriteThroughNull();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    struct stat info {};
+    EXPECT_NE(::lstat(ReportPath().c_str(), &info), 0);
 }
 
 }  // namespace

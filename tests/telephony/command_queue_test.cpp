@@ -21,6 +21,7 @@
 #include "foundation/diagnostic_log.h"
 #include "foundation/general_exception.h"
 #include "foundation/periodic_timer.h"
+#include "support/captured_stderr.h"
 #include "support/fake_cti_link.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
@@ -222,13 +223,15 @@ TEST_F(CommandQueueTest, ADataFolderOfAnotherUserIsNeitherReadNorCleared) {
     }
     Drop("theirs.kov", "DIAL 668");
     ASSERT_EQ(::chown(m_strFolder.c_str(), 65534, 65534), 0);
+    // The log is not written in that folder either: it goes to standard error.
+    const test::CCapturedStderr err(env.Root() + "/stderr");
 
     queue.CheckCommandQueue();
     queue.DeleteStaleCommandFiles();
 
     EXPECT_TRUE(Dialled().empty());
     EXPECT_TRUE(Exists("theirs.kov"));
-    EXPECT_EQ(CountOf(Log(), "settings and command files are not read"), 1);
+    EXPECT_EQ(CountOf(err.Text(), "settings and command files are not read"), 1);
 }
 
 // Makes one file impossible to delete for as long as it lives: the immutable flag for root

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "foundation/writable_file.h"
+
 namespace kova {
 namespace {
 
@@ -56,6 +58,15 @@ CUniqueFd OpenOrThrow(const std::string& path, int flags) {
         throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
     }
     return CUniqueFd(fd);
+}
+
+// The browser's output file: a FIFO or anything else planted there is refused, not waited on.
+CUniqueFd OpenOutputOrThrow(const std::string& path) {
+    CUniqueFd fd = OpenRegularFileForWriting(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!fd) {
+        throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+    }
+    return fd;
 }
 
 // In the child between fork and exec: async-signal-safe calls only.
@@ -135,9 +146,8 @@ CBrowserProcess::CBrowserProcess(const std::vector<std::string>& argv,
     const CUniqueFd childCommands = MoveHigh(std::move(commands.read));
     const CUniqueFd childMessages = MoveHigh(std::move(messages.write));
     const CUniqueFd input = OpenOrThrow("/dev/null", O_RDONLY);
-    const CUniqueFd output = outputPath.empty()
-                                 ? OpenOrThrow("/dev/null", O_WRONLY)
-                                 : OpenOrThrow(outputPath, O_WRONLY | O_CREAT | O_TRUNC);
+    const CUniqueFd output =
+        outputPath.empty() ? OpenOrThrow("/dev/null", O_WRONLY) : OpenOutputOrThrow(outputPath);
 
     std::vector<char*> pointers;
     for (const std::string& argument : argv) {

@@ -1,5 +1,6 @@
 // The headless About box and opener.
 #include "adapters/headless/headless_about.h"
+#include "foundation/line_text.h"
 
 #include <sstream>
 
@@ -40,13 +41,13 @@ void CHeadlessAbout::WriteControls(std::ostream& out) const {
         for (std::string line; std::getline(lines, line);) {
             out << "Text: " << line << '\n';
         }
-        out << "Link: " << m_strLink << (m_bLinkVisited ? " (visited)" : "") << '\n';
+        out << "Link: " << OneLineText(m_strLink) << (m_bLinkVisited ? " (visited)" : "") << '\n';
     }
     out << std::flush;
 }
 
 void CHeadlessOpener::Open(const std::string& target) {
-    m_out << "[open] " << target << '\n' << std::flush;
+    m_out << "[open] " << OneLineText(target) << '\n' << std::flush;
 }
 
 }  // namespace kova

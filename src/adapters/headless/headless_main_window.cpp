@@ -1,5 +1,6 @@
 // The headless main window: plain state, and its controls written as "label: value" lines.
 #include "adapters/headless/headless_main_window.h"
+#include "foundation/line_text.h"
 
 #include <array>
 
@@ -98,13 +99,13 @@ void CHeadlessMainWindow::ShowWindow() {
 void CHeadlessMainWindow::WriteControls(std::ostream& out) const {
     out << "Telephony Devices: " << m_rows.size() << '\n';
     for (const Row& row : m_rows) {
-        out << "Telephony Device: " << (row.m_bChecked ? "[x] " : "[ ] ") << row.m_strText
-            << " | Status: " << row.m_strStatus << '\n';
+        out << "Telephony Device: " << (row.m_bChecked ? "[x] " : "[ ] ")
+            << OneLineText(row.m_strText) << " | Status: " << OneLineText(row.m_strStatus) << '\n';
     }
     out << "Dial Window Placement: " << Choice(m_nPlacement, kPlacements) << '\n'
-        << "Kova Server Hostname / IP address: " << m_strHost << '\n'
-        << "Port: " << m_strPort << '\n'
-        << "Connect: " << m_strConnect << '\n'
+        << "Kova Server Hostname / IP address: " << OneLineText(m_strHost) << '\n'
+        << "Port: " << OneLineText(m_strPort) << '\n'
+        << "Connect: " << OneLineText(m_strConnect) << '\n'
         << "Logging Level: " << Choice(m_nLoggingLevel, kLoggingLevels) << '\n'
         << "Remedy Client Type: " << Choice(m_nClientType, kClientTypes)
         << (m_bClientTypeEnabled ? "" : " (disabled)") << '\n'

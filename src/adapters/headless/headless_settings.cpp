@@ -1,6 +1,7 @@
 // The headless settings dialog: its controls as plain state, the console's choosing and
 // pressing, and the written form of the controls.
 #include "adapters/headless/headless_settings.h"
+#include "foundation/line_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -88,11 +89,13 @@ void CHeadlessSettings::WriteControls(std::ostream& out) const {
     if (IsOpen()) {
         const bool chosen = m_nSelected >= 0 && m_nSelected < static_cast<int>(m_popTypes.size());
         out << "Screen Pop Type: "
-            << (chosen ? m_popTypes[static_cast<std::size_t>(m_nSelected)] : std::string()) << '\n';
+            << OneLineText(chosen ? m_popTypes[static_cast<std::size_t>(m_nSelected)]
+                                  : std::string())
+            << '\n';
         for (const Label& field : kFieldLabels) {
             const auto found = m_fields.find(field.m_nId);
-            out << field.m_szLabel << ": " << (found != m_fields.end() ? found->second : "")
-                << '\n';
+            out << field.m_szLabel << ": "
+                << OneLineText(found != m_fields.end() ? found->second : std::string()) << '\n';
         }
         out << "Simulator: " << (m_bSimulatorEnabled ? "enabled" : "disabled") << '\n';
     }

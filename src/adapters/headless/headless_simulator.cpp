@@ -1,6 +1,7 @@
 // The headless simulator: its six fields as plain state, the console's typing and pressing,
 // and the written form of the fields.
 #include "adapters/headless/headless_simulator.h"
+#include "foundation/line_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -91,7 +92,7 @@ void CHeadlessSimulator::WriteControls(std::ostream& out) const {
     out << "Kova Simulator: " << (IsOpen() ? "open" : "closed") << '\n';
     if (IsOpen()) {
         for (const Field& field : kFields) {
-            out << field.m_szLabel << ' ' << FieldText(field.m_nId) << '\n';
+            out << field.m_szLabel << ' ' << OneLineText(FieldText(field.m_nId)) << '\n';
         }
     }
     out << std::flush;

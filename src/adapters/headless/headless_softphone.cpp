@@ -1,6 +1,7 @@
 // The headless softphone: its controls as plain state, the console's typing and pressing, and
 // the written form of what the window shows.
 #include "adapters/headless/headless_softphone.h"
+#include "foundation/line_text.h"
 
 #include <cctype>
 #include <utility>
@@ -128,15 +129,15 @@ bool CHeadlessSoftphone::Press(int buttonId) {
 void CHeadlessSoftphone::WriteControls(std::ostream& out) const {
     out << "Softphone: " << (IsOpen() ? "open" : "closed") << '\n';
     if (IsOpen()) {
-        out << "Destination number: " << m_strDestination << '\n'
-            << "Optional user data to attach to call: " << m_strUserData << '\n'
-            << "Dial: " << m_strDial << '\n'
-            << "Status: " << m_strStatus << '\n'
-            << "User data: " << m_strUserDataLine << '\n'
+        out << "Destination number: " << OneLineText(m_strDestination) << '\n'
+            << "Optional user data to attach to call: " << OneLineText(m_strUserData) << '\n'
+            << "Dial: " << OneLineText(m_strDial) << '\n'
+            << "Status: " << OneLineText(m_strStatus) << '\n'
+            << "User data: " << OneLineText(m_strUserDataLine) << '\n'
             << "Calls: " << m_rows.size() << '\n';
         for (int row = 0; row < CallRowCount(); ++row) {
             out << "Call: " << (row == m_nSelected ? "[*] " : "[ ] ")
-                << m_rows[static_cast<std::size_t>(row)] << '\n';
+                << OneLineText(m_rows[static_cast<std::size_t>(row)]) << '\n';
         }
     }
     out << std::flush;

@@ -1,6 +1,7 @@
 // The headless boxes, notices, dialogs and tray icon.
 #include "adapters/headless/headless_ui.h"
 
+#include "foundation/line_text.h"
 #include "foundation/wipe_secret.h"
 
 namespace kova {
@@ -15,7 +16,8 @@ void WriteLine(std::ostream& err, const std::string& caption, const std::string&
         }
         line += text[i] == '\n' || text[i] == '\r' ? ' ' : text[i];
     }
-    err << line << '\n' << std::flush;
+    // Nor may anything else of a server's text reach a terminal reading it.
+    err << OneLineText(std::move(line)) << '\n' << std::flush;
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ bool SameSecret(const std::string& a, const std::string& b) {
 std::string StandinEntriesFilePath() {
     std::string folder;
     GetDataFolder(folder);
-    return folder + "/remedy_standin.txt";
+    // The entries hold callers' data: not for a folder another user controls.
+    return IsTrustedFolder(folder) ? folder + "/remedy_standin.txt" : std::string();
 }
 
 std::shared_ptr<CRemedyStandin> CRemedyStandin::Create(RemedyStandinStart start) {

@@ -239,7 +239,8 @@ class CRemedyStandin final : public IRemedyUserInstallation,
     CRemedyUserScreenState m_shownState;
 };
 
-// Data folder + "/remedy_standin.txt", where the client lets the stand-in show its entries.
+// Data folder + "/remedy_standin.txt", where the client lets the stand-in show its entries;
+// empty when the data folder is refused (IsTrustedFolder).
 std::string StandinEntriesFilePath();
 
 }  // namespace kova

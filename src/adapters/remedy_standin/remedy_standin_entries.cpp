@@ -1,13 +1,9 @@
 // The stand-in's saved entries and the readable file they may be written to.
 #include "adapters/remedy_standin/remedy_standin_entries.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 
-#include "foundation/write_all.h"
+#include "foundation/writable_file.h"
 
 namespace kova {
 
@@ -111,19 +107,7 @@ std::string CStandinEntries::Describe() const {
 }
 
 bool WriteStandinFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        return false;
-    }
-    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && WriteAll(fd, text);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFileWith(path, text);
 }
 
 }  // namespace kova

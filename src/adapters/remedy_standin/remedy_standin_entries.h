@@ -43,8 +43,8 @@ class CStandinEntries {
     std::map<std::string, CForm> m_forms;
 };
 
-// Writes text to path (mode 0600, links not followed) through a temporary file in the same
-// folder, so a reader never sees half a file. False on any failure.
+// Writes text to path (mode 0600) through a new file of a unique name in the same folder, so a
+// reader never sees half a file and nothing planted beside it is opened. False on any failure.
 bool WriteStandinFile(const std::string& path, const std::string& text);
 
 }  // namespace kova
