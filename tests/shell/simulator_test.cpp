@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/logged_windows.h"
 #include "shell/main_dlg.h"
 #include "support/fake_cti_link.h"
 #include "support/fake_dialog_views.h"
@@ -18,6 +17,7 @@
 #include "support/fake_phone_views.h"
 #include "support/fake_pop_targets.h"
 #include "support/fake_ui.h"
+#include "support/logged_windows.h"
 #include "support/temp_environment.h"
 #include "telephony/event_handler.h"
 
