@@ -1,5 +1,6 @@
-// Ports that only answer and keep nothing, for measuring the event handling alone: no window,
-// no pop and no record of what was asked grows while a flood runs.
+// Ports that only answer and keep nothing, for floods and fuzzing of the event handling: no
+// window, no pop and no record of what was asked grows while millions of messages run. A pop
+// target may be handed a check of each call it gets; it keeps nothing of it either.
 #pragma once
 
 #include <string>
@@ -12,7 +13,10 @@
 #include "telephony/pop_configuration.h"
 #include "telephony/pop_targets.h"
 
-namespace kova::bench {
+namespace kova::test {
+
+// Looks at a call a pop target is handed; nullptr looks at nothing.
+using CallCheck = void (*)(const CPopCall&);
 
 class QuietDevices : public IDeviceListView {
   public:
@@ -45,44 +49,82 @@ class QuietBoxes : public IMessageBoxes {
     }
 };
 
-// No pop gate set: nothing pops.
+// By default no pop gate is set: nothing pops.
 class QuietPopConfiguration : public IPopConfiguration {
   public:
-    CPopGates Gates() const override { return {}; }
-    ClientType GetClientType() const override { return ClientThick; }
-    PopType GetPopType() const override { return FullPop; }
+    QuietPopConfiguration() = default;
+    QuietPopConfiguration(const CPopGates& gates, ClientType clientType, PopType popType)
+        : m_gates(gates), m_clientType(clientType), m_popType(popType) {}
+    CPopGates Gates() const override { return m_gates; }
+    ClientType GetClientType() const override { return m_clientType; }
+    PopType GetPopType() const override { return m_popType; }
     void OnPrivateData(const std::string&) override {}
+
+  private:
+    CPopGates m_gates;
+    ClientType m_clientType = ClientThick;
+    PopType m_popType = FullPop;
 };
 
 class QuietRemedyPop : public IRemedyPop {
   public:
-    int PostToRemedy(const CPopCall&) override { return 0; }
+    explicit QuietRemedyPop(CallCheck check = nullptr) : m_check(check) {}
+    int PostToRemedy(const CPopCall& call) override {
+        if (m_check != nullptr) {
+            m_check(call);
+        }
+        return 0;
+    }
     int PostCallInfoThick(const std::string&) override { return 0; }
     void ForgetEntryId() override {}
+
+  private:
+    CallCheck m_check;
 };
 
 class QuietWebPop : public IWebPop {
   public:
-    void PostToRemedyThin(const CPopCall&) override {}
+    explicit QuietWebPop(CallCheck check = nullptr) : m_check(check) {}
+    void PostToRemedyThin(const CPopCall& call) override {
+        if (m_check != nullptr) {
+            m_check(call);
+        }
+    }
     void SetThinClientStaging() override {}
     void ResetForNextEvent() override {}
     void ResetForUnregistered() override {}
     void ChangeUser() override {}
     void StopPop() override {}
+
+  private:
+    CallCheck m_check;
 };
 
 class QuietPopWindow : public IPopWindow {
   public:
-    void SetCall(const CPopCall&) override {}
+    explicit QuietPopWindow(CallCheck check = nullptr) : m_check(check) {}
+    void SetCall(const CPopCall& call) override {
+        if (m_check != nullptr) {
+            m_check(call);
+        }
+    }
     void SetText(const std::string&) override {}
     void Show() override {}
     void Hide() override {}
+
+  private:
+    CallCheck m_check;
 };
 
+// Open, it is handed every event, as an open softphone window is.
 class QuietSoftphone : public ISoftphoneEventSink {
   public:
-    bool IsSoftphoneOpen() const override { return false; }
+    explicit QuietSoftphone(bool open = false) : m_bOpen(open) {}
+    bool IsSoftphoneOpen() const override { return m_bOpen; }
     void AddEvent(const CCtiMessage&) override {}
+
+  private:
+    bool m_bOpen;
 };
 
-}  // namespace kova::bench
+}  // namespace kova::test
