@@ -261,6 +261,23 @@ void CRemedyPop::RestoreActive(RemedyWindow remembered) {
     }
 }
 
+int CRemedyPop::FinishPop(CRemedySession& session, std::unique_ptr<IRemedyForm>& form,
+                          RemedyWindow remembered) {
+    if (m_automation.Settings().m_bSaveFormOnPop) {
+        SaveForm(session, *form);
+    }
+    form.reset();
+    session = CRemedySession{};
+    RestoreActive(remembered);
+    return 0;
+}
+
+int CRemedyPop::AfterUnexpected(RemedyWindow remembered) {
+    AppendLog("CMainDlg::PostToRemedy.  Unexpected exception");
+    RestoreActive(remembered);
+    return 0;
+}
+
 int CRemedyPop::PostToRemedy(const CPopCall& received) {
     // The notices and the login dialog let other messages through before this returns; the
     // caller's record may change meanwhile, so the pop works on its own copy.
@@ -365,17 +382,9 @@ int CRemedyPop::PostToRemedy(const CPopCall& received) {
                 AppendLog("RemedyForm->GiveFieldFocus(SetFocusField) error: 0x" + HexCode(focus));
             }
         }
-        if (settings.m_bSaveFormOnPop) {
-            SaveForm(session, *form);
-        }
-        form.reset();
-        session = CRemedySession{};
-        RestoreActive(remembered);
-        return 0;
+        return FinishPop(session, form, remembered);
     } catch (...) {
-        AppendLog("CMainDlg::PostToRemedy.  Unexpected exception");
-        RestoreActive(remembered);
-        return 0;
+        return AfterUnexpected(remembered);
     }
 }
 
@@ -412,17 +421,9 @@ int CRemedyPop::PostCallInfoThick(const std::string& line) {
             form->BringForward();
         }
         m_automation.WriteField(form.get(), settings.m_strCallInfoField, line, true);
-        if (settings.m_bSaveFormOnPop) {
-            SaveForm(session, *form);
-        }
-        form.reset();
-        session = CRemedySession{};
-        RestoreActive(remembered);
-        return 0;
+        return FinishPop(session, form, remembered);
     } catch (...) {
-        AppendLog("CMainDlg::PostToRemedy.  Unexpected exception");
-        RestoreActive(remembered);
-        return 0;
+        return AfterUnexpected(remembered);
     }
 }
 
