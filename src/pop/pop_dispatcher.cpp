@@ -261,6 +261,18 @@ void CRemedyPop::RestoreActive(RemedyWindow remembered) {
     }
 }
 
+bool CRemedyPop::NamesServerAndForm(const CPopSettings& settings) {
+    if (settings.m_strRemedyServer.empty()) {
+        AppendLog("Remedy Server name not set");
+        return false;
+    }
+    if (settings.m_strForm.empty()) {
+        AppendLog("Remedy Form name not set");
+        return false;
+    }
+    return true;
+}
+
 int CRemedyPop::FinishPop(CRemedySession& session, std::unique_ptr<IRemedyForm>& form,
                           RemedyWindow remembered) {
     if (m_automation.Settings().m_bSaveFormOnPop) {
@@ -301,12 +313,7 @@ int CRemedyPop::PostToRemedy(const CPopCall& received) {
     RemedyWindow remembered = kNoRemedyWindow;
     try {
         const CPopSettings& settings = m_automation.Settings();
-        if (settings.m_strRemedyServer.empty()) {
-            AppendLog("Remedy Server name not set");
-            return -1;
-        }
-        if (settings.m_strForm.empty()) {
-            AppendLog("Remedy Form name not set");
+        if (!NamesServerAndForm(settings)) {
             return -1;
         }
         const CPopSlots slots = FillSlots(state, settings);
@@ -394,12 +401,7 @@ int CRemedyPop::PostCallInfoThick(const std::string& line) {
     RemedyWindow remembered = kNoRemedyWindow;
     try {
         const CPopSettings& settings = m_automation.Settings();
-        if (settings.m_strRemedyServer.empty()) {
-            AppendLog("Remedy Server name not set");
-            return -1;
-        }
-        if (settings.m_strForm.empty()) {
-            AppendLog("Remedy Form name not set");
+        if (!NamesServerAndForm(settings)) {
             return -1;
         }
         if (settings.m_strCallInfoField.empty()) {
