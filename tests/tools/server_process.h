@@ -24,8 +24,8 @@
 #include "foundation/byte_array.h"
 #include "foundation/unique_fd.h"
 #include "frame_reader.h"
-#include "line_reader.h"
 #include "support/child_process.h"
+#include "support/line_reader.h"
 
 namespace kova::test {
 

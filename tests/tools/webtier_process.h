@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "line_reader.h"
 #include "support/child_process.h"
+#include "support/line_reader.h"
 
 namespace kova::test {
 
