@@ -18,6 +18,20 @@ namespace kova::test {
 // Looks at a call a pop target is handed; nullptr looks at nothing.
 using CallCheck = void (*)(const CPopCall&);
 
+// What the quiet pop targets share: each call handed on to the check, if there is one.
+class CheckedCalls {
+  protected:
+    explicit CheckedCalls(CallCheck check) : m_check(check) {}
+    void Check(const CPopCall& call) const {
+        if (m_check != nullptr) {
+            m_check(call);
+        }
+    }
+
+  private:
+    CallCheck m_check;
+};
+
 class QuietDevices : public IDeviceListView {
   public:
     void ClearDevices() override {}
@@ -66,54 +80,35 @@ class QuietPopConfiguration : public IPopConfiguration {
     PopType m_popType = FullPop;
 };
 
-class QuietRemedyPop : public IRemedyPop {
+class QuietRemedyPop : public IRemedyPop, private CheckedCalls {
   public:
-    explicit QuietRemedyPop(CallCheck check = nullptr) : m_check(check) {}
+    explicit QuietRemedyPop(CallCheck check = nullptr) : CheckedCalls(check) {}
     int PostToRemedy(const CPopCall& call) override {
-        if (m_check != nullptr) {
-            m_check(call);
-        }
+        Check(call);
         return 0;
     }
     int PostCallInfoThick(const std::string&) override { return 0; }
     void ForgetEntryId() override {}
-
-  private:
-    CallCheck m_check;
 };
 
-class QuietWebPop : public IWebPop {
+class QuietWebPop : public IWebPop, private CheckedCalls {
   public:
-    explicit QuietWebPop(CallCheck check = nullptr) : m_check(check) {}
-    void PostToRemedyThin(const CPopCall& call) override {
-        if (m_check != nullptr) {
-            m_check(call);
-        }
-    }
+    explicit QuietWebPop(CallCheck check = nullptr) : CheckedCalls(check) {}
+    void PostToRemedyThin(const CPopCall& call) override { Check(call); }
     void SetThinClientStaging() override {}
     void ResetForNextEvent() override {}
     void ResetForUnregistered() override {}
     void ChangeUser() override {}
     void StopPop() override {}
-
-  private:
-    CallCheck m_check;
 };
 
-class QuietPopWindow : public IPopWindow {
+class QuietPopWindow : public IPopWindow, private CheckedCalls {
   public:
-    explicit QuietPopWindow(CallCheck check = nullptr) : m_check(check) {}
-    void SetCall(const CPopCall& call) override {
-        if (m_check != nullptr) {
-            m_check(call);
-        }
-    }
+    explicit QuietPopWindow(CallCheck check = nullptr) : CheckedCalls(check) {}
+    void SetCall(const CPopCall& call) override { Check(call); }
     void SetText(const std::string&) override {}
     void Show() override {}
     void Hide() override {}
-
-  private:
-    CallCheck m_check;
 };
 
 // Open, it is handed every event, as an open softphone window is.
