@@ -5,7 +5,7 @@
 #include <string>
 
 #include "harness/fuzz_check.h"
-#include "telephony/pop_configuration.h"
+#include "telephony/pop_configuration_port.h"
 #include "telephony/pop_targets.h"
 
 namespace kova::fuzz {

@@ -11,7 +11,7 @@
 #include "adapters/headless/headless_console.h"
 #include "adapters/headless/headless_main_window.h"
 #include "adapters/headless/headless_simulator.h"
-#include "adapters/tray_with_menu.h"
+#include "adapters/headless/tray_with_menu.h"
 #include "support/fake_main_loop.h"
 #include "support/temp_environment.h"
 

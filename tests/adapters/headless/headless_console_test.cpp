@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "adapters/headless/headless_main_window.h"
-#include "adapters/tray_with_menu.h"
+#include "adapters/headless/tray_with_menu.h"
 #include "support/fake_main_loop.h"
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
