@@ -3,6 +3,7 @@
 // back from the web tier's record; hostile callers' texts must arrive exactly and never run.
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -251,6 +252,47 @@ TEST_F(WebPopEndToEndTest, ChangeUserAsksAgainAtTheNextPopAndItLogsInAsTheNewUse
         EXPECT_EQ(Log().find(password), std::string::npos) << password << " in the log";
         EXPECT_FALSE(m_client->Out().Contains(password)) << password << " on standard output";
         EXPECT_FALSE(m_client->Err().Contains(password)) << password << " on standard error";
+    }
+}
+
+// The files under the folder, whole, that hold the text.
+std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text) {
+    std::vector<std::string> holding;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error) &&
+            test::ReadFile(entry.path().string()).find(text) != std::string::npos) {
+            holding.push_back(entry.path().string());
+        }
+    }
+    return holding;
+}
+
+// The pops' windows are of a browser context kept in memory: after two users' pops, Change
+// User between them, and the exit, the browser's profile holds no address with a password.
+TEST_F(WebPopEndToEndTest, NoAddressWithThePasswordReachesTheBrowsersProfile) {
+    const std::string users = m_env.Root() + "/webtier.conf";
+    test::WriteFile(users, "[users]\nkim = kimSecret41\nlee = leeSecret42\n");
+    Start({"--config", users}, "");
+    const std::string dialog = "[Login - A R System User] ";
+    m_client->Send("login kim kimSecret41");
+    ASSERT_TRUE(test::WaitFor([&] { return m_client->Err().Contains(dialog + "next: Login kim"); },
+                              test::kClientBound));
+    m_server->Command("ring 201 5551234 first");
+    ASSERT_TRUE(WaitForField(kUserDataField, "first")) << Status();
+    m_client->Send("Change User");
+    m_client->Send("login lee leeSecret42");
+    ASSERT_TRUE(test::WaitFor([&] { return m_client->Err().Contains(dialog + "next: Login lee"); },
+                              test::kClientBound));
+    m_server->Command("hangup last");
+    m_server->Command("ring 201 5551235 second");
+    ASSERT_TRUE(WaitForField(kUserDataField, "second")) << Status();
+    EXPECT_NE(Status().find("logins 2\n"), std::string::npos) << Status();
+    Exit();
+    const std::string profile = m_env.DataFolder() + "/browser";
+    ASSERT_TRUE(std::filesystem::is_directory(profile));
+    for (const char* secret : {"pwd=", "kimSecret41", "leeSecret42"}) {
+        EXPECT_THAT(FilesHolding(profile, secret), ::testing::IsEmpty()) << secret;
     }
 }
 
