@@ -157,8 +157,8 @@ TEST_F(ChromiumBrowserTest, NavigateDuringTheOpeningIsSentOnceTheTabIsOpen) {
 }
 
 // A page whose script never ends answers nothing: the first command holds the main thread
-// for its bound, through the loop's responsive wait, and every later one of the pop fails at
-// once, until the next navigation.
+// for its bound, through the loop's responsive wait, and every later one fails at once, until
+// the page answers again or is navigated.
 TEST_F(ChromiumBrowserTest, AHungPageHoldsTheLoopOnceAndLaterCommandsFailAtOnce) {
     LaunchAndSettle();
     Answer("Runtime.evaluate", std::nullopt);
@@ -171,12 +171,24 @@ TEST_F(ChromiumBrowserTest, AHungPageHoldsTheLoopOnceAndLaterCommandsFailAtOnce)
         EXPECT_FALSE(m_browser->BringToFront().Ok());
     }
     EXPECT_EQ(m_loop.ResponsiveWaitCount(), 1);
-    EXPECT_EQ(m_peer.CommandsOf("Runtime.evaluate").size(), 1u);
     EXPECT_TRUE(m_peer.CommandsOf("Page.bringToFront").empty());
     const std::string log = LogText();
     EXPECT_NE(log.find("The page did not answer Runtime.evaluate within "), std::string::npos)
         << log;
 
+    // The page comes back: the one probe sent after the time-out is answered at last.
+    const std::vector<json> scripts = m_peer.CommandsOf("Runtime.evaluate");
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_EQ(scripts[1]["params"], json({{"expression", "0"}}));
+    Answer("Runtime.evaluate", json{{"result", {{"type", "number"}, {"value", 2}}}});
+    m_peer.Emit({{"id", scripts[1]["id"]}, {"result", json::object()}, {"sessionId", "S-T1"}});
+    ASSERT_TRUE(WaitFor([&] { return m_loop.RunPending() > 0; }));
+    EXPECT_EQ(m_browser->Evaluate("1+1").m_value, (CScriptValue{Type::Number, "2"}));
+
+    // It hangs again; the next pop's navigation asks it again.
+    Answer("Runtime.evaluate", std::nullopt);
+    EXPECT_FALSE(m_browser->Evaluate("F(1)").Ok());
+    EXPECT_EQ(m_browser->Evaluate("F(1)").m_strError, "the page does not answer");
     Answer("Runtime.evaluate", json{{"result", {{"type", "number"}, {"value", 2}}}});
     EXPECT_TRUE(m_browser->Navigate("http://web/form").Ok());
     EXPECT_EQ(m_browser->Evaluate("1+1").m_value, (CScriptValue{Type::Number, "2"}));

@@ -296,6 +296,53 @@ TEST_F(WebPopEndToEndTest, NoAddressWithThePasswordReachesTheBrowsersProfile) {
     }
 }
 
+// A web tier that takes longer than any command's bound to answer the login: the navigation
+// is not given up, its load events decide, and the form is filled.
+TEST_F(WebPopEndToEndTest, ASlowWebTierStillGetsItsFormFilled) {
+    const std::string config = m_env.Root() + "/webtier.conf";
+    test::WriteFile(config, "[webtier]\nlogin-delay = 3000\n");
+    Start({"--config", config}, "");
+    m_server->Command("ring 201 5551234 slow");
+    EXPECT_TRUE(WaitForField(kUserDataField, "slow")) << Status();
+    EXPECT_TRUE(WaitForField(kCallerField, "5551234")) << Status();
+    EXPECT_EQ(Log().find("timed out"), std::string::npos) << Log();
+    Exit();
+}
+
+// The form's page hangs once loaded: the pop waits for it once, then writes nothing more
+// into it, and the console is answered all along. How long each answer took is recorded
+// (console_answer_max_ms) as a figure to read, not a bound.
+TEST_F(WebPopEndToEndTest, AHungPageIsWaitedForOnceAndTheConsoleStaysAnswered) {
+    const std::string config = m_env.Root() + "/webtier.conf";
+    test::WriteFile(config, "[webtier]\nhang = yes\n");
+    Start({"--config", config}, "");
+    m_server->Command("ring 201 5551234 hung");
+    const std::string hung = "The page did not answer";
+    std::chrono::steady_clock::duration longest{};
+    int answeredAfter = 0;
+    for (int sent = 1; answeredAfter < 20; ++sent) {
+        const auto before = std::chrono::steady_clock::now();
+        m_client->Send("Open");
+        ASSERT_TRUE(test::WaitFor(
+            [&] {
+                return CountOf(m_client->Out().Text(), "Telephony Devices: 1") >=
+                       static_cast<std::size_t>(sent);
+            },
+            test::kClientBound));
+        longest = std::max(longest, std::chrono::steady_clock::now() - before);
+        if (Log().find(hung) != std::string::npos) {
+            ++answeredAfter;
+        }
+        ASSERT_LT(sent, 100000) << "the page never hung: " << Log();
+    }
+    RecordProperty(
+        "console_answer_max_ms",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
+    EXPECT_EQ(CountOf(Log(), hung), 1u) << Log();
+    EXPECT_EQ(Status().find("written"), std::string::npos) << Status();
+    Exit();
+}
+
 // A caller id (one word on the server's command line) and user data from a hostile caller.
 // Text that is not UTF-8 reaches the form read as Latin-1 where it is not: m_strCallerIdRead
 // and m_strUserDataRead say what the form holds then (empty: the text as sent), and such a

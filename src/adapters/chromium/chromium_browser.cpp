@@ -235,13 +235,27 @@ CDevToolsResult CChromiumBrowser::TabCall(const std::string& method, const nlohm
     CDevToolsResult result =
         m_client->Call(method, params, m_strSessionId, m_options.m_commandBound);
     if (result.m_bTimedOut) {
-        // A hung page answers none of the pop's later commands either: they fail at once.
-        m_bPageUnresponsive = true;
-        AppendLog("CMainDlg::PostToRemedyThin. The page did not answer " + method + " within " +
-                  std::to_string(m_options.m_commandBound.count()) +
-                  " ms; nothing more is written into it until the next pop");
+        PageDidNotAnswer(method);
     }
     return result;
+}
+
+// A page that keeps its script busy answers none of the pop's later commands either: they fail
+// at once until it answers again. The page takes its commands in order, so the answer to a
+// trivial script sent now says when that is.
+void CChromiumBrowser::PageDidNotAnswer(const std::string& method) {
+    m_bPageUnresponsive = true;
+    AppendLog("CMainDlg::PostToRemedyThin. The page did not answer " + method + " within " +
+              std::to_string(m_options.m_commandBound.count()) +
+              " ms; it is not asked again until it answers");
+    const std::string sessionId = m_strSessionId;
+    SendThen("Runtime.evaluate", {{"expression", "0"}}, sessionId,
+             [this, sessionId](const CDevToolsResult&) {
+                 if (m_bPageUnresponsive && sessionId == m_strSessionId) {
+                     m_bPageUnresponsive = false;
+                     AppendLog("CMainDlg::PostToRemedyThin. The page answers again");
+                 }
+             });
 }
 
 void CChromiumBrowser::OnEvent(const CDevToolsEvent& event) {

@@ -33,8 +33,9 @@ struct CBrowserConnection {
 CBrowserConnection StartChromium(const CBrowserLaunch& launch);
 
 struct CChromiumOptions {
-    // How long a command may hold the main thread; a page that takes longer does not answer.
-    std::chrono::milliseconds m_commandBound{250};
+    // How long a command may hold the main thread; a page that takes longer does not answer,
+    // and is not asked again until it does. Tasks posted meanwhile wait as long.
+    std::chrono::milliseconds m_commandBound{80};
     // How long starting the browser and opening its tab may take, without holding anything.
     std::chrono::milliseconds m_launchBound{20000};
     // A browser that failed to start is not started again sooner than this.
@@ -89,6 +90,7 @@ class CChromiumBrowser : public IBrowser, public IBrowserPage {
     void SendThen(const std::string& method, const nlohmann::json& params,
                   const std::string& sessionId, Then then);
     void SendNavigate(const std::string& url);
+    void PageDidNotAnswer(const std::string& method);
     // Attaches to the tab with a flat session and enables what the port needs of it; the
     // session's id. The controlled tab stays as it was.
     CBrowserResult<std::string> AttachTo(const std::string& targetId);
@@ -123,7 +125,7 @@ class CChromiumBrowser : public IBrowser, public IBrowserPage {
     std::uint64_t m_nOpenTicket = 0;                 // the opening in progress; 0 when none
     std::uint64_t m_nLastTicket = 0;
     std::string m_strPendingUrl;       // navigated to once the tab is open; holds the login
-    bool m_bPageUnresponsive = false;  // a command went unanswered since the last navigation
+    bool m_bPageUnresponsive = false;  // a command went unanswered; the page has not answered since
     std::optional<std::chrono::steady_clock::time_point> m_lastStartFailure;
     std::unique_ptr<CBrowserProcess> m_process;
     std::unique_ptr<CDevToolsClient> m_client;  // after m_process: its reader stops first
