@@ -320,6 +320,7 @@ TEST_F(WebPopEndToEndTest, AHungPageIsWaitedForOnceAndTheConsoleStaysAnswered) {
     const std::string hung = "The page did not answer";
     std::chrono::steady_clock::duration longest{};
     int answeredAfter = 0;
+    const auto deadline = std::chrono::steady_clock::now() + test::kClientBound;
     for (int sent = 1; answeredAfter < 20; ++sent) {
         const auto before = std::chrono::steady_clock::now();
         m_client->Send("Open");
@@ -333,7 +334,7 @@ TEST_F(WebPopEndToEndTest, AHungPageIsWaitedForOnceAndTheConsoleStaysAnswered) {
         if (Log().find(hung) != std::string::npos) {
             ++answeredAfter;
         }
-        ASSERT_LT(sent, 100000) << "the page never hung: " << Log();
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no page hung: " << Log();
     }
     RecordProperty(
         "console_answer_max_ms",
