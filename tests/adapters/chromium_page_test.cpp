@@ -177,6 +177,7 @@ TEST_F(ChromiumBrowserTest, AHungPageHoldsTheLoopOnceAndLaterCommandsFailAtOnce)
         << log;
 
     // The page comes back: the one probe sent after the time-out is answered at last.
+    ASSERT_TRUE(WaitFor([&] { return m_peer.CommandsOf("Runtime.evaluate").size() >= 2; }));
     const std::vector<json> scripts = m_peer.CommandsOf("Runtime.evaluate");
     ASSERT_EQ(scripts.size(), 2u);
     EXPECT_EQ(scripts[1]["params"], json({{"expression", "0"}}));

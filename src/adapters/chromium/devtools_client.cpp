@@ -29,6 +29,7 @@ CDevToolsClient::CDevToolsClient(CUniqueFd fromBrowser, CUniqueFd toBrowser, Cal
         std::move(fromBrowser), std::move(toBrowser),
         CPipeTransport::Callbacks{[this](std::string message) { OnMessage(message); },
                                   [this] { OnClosed(); }});
+    m_pTransport = m_transport.get();
 }
 
 CDevToolsClient::~CDevToolsClient() {
@@ -49,7 +50,7 @@ std::int64_t CDevToolsClient::Start(const std::string& method, const nlohmann::j
         m_pending[id] = std::move(pending);
     }
     const std::optional<std::string> text = CommandText(id, method, params, sessionId);
-    if (text && m_transport->Send(*text)) {
+    if (text && m_pTransport->Send(*text)) {
         return id;
     }
     std::lock_guard lock(m_mutex);
@@ -110,7 +111,7 @@ void CDevToolsClient::DismissDialogsUntil(std::chrono::steady_clock::time_point 
 }
 
 void CDevToolsClient::CloseCommands() {
-    m_transport->CloseCommands();
+    m_pTransport->CloseCommands();
 }
 
 bool CDevToolsClient::Closed() const {

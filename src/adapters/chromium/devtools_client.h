@@ -90,6 +90,10 @@ class CDevToolsClient {
     std::chrono::steady_clock::time_point m_dismissDialogsUntil;  // guarded by m_mutex
     // Last: its reader thread uses everything above and stops before they go.
     std::unique_ptr<CPipeTransport> m_transport;
+    // The same, for sending: it stays set while the reader stops, which may still send (a
+    // dialog's dismissal) and then finds the command pipe closed. The reader sends only once
+    // DismissDialogsUntil was called, under m_mutex, long after this was set.
+    CPipeTransport* m_pTransport = nullptr;
 };
 
 }  // namespace kova
