@@ -184,9 +184,9 @@ TEST_P(FailedStartTest, StartIsNotWaitedForAndNotTriedAgainWithinAMinute) {
     EXPECT_FALSE(m_browser->ControlsTab());
 
     m_now += std::chrono::seconds(59);
-    EXPECT_EQ(m_browser->Launch({"chromium", "/profile", true}).m_strError,
-              "the browser failed to start less than 60 s ago; it is not started again before "
-              "then");
+    EXPECT_THAT(m_browser->Launch({"chromium", "/profile", true}).m_strError,
+                ::testing::StartsWith("the browser failed to start less than 60 s ago (" +
+                                      GetParam().logged));
     EXPECT_EQ(m_nStarts, 1);
     m_now += std::chrono::seconds(2);
     EXPECT_EQ(m_browser->Launch({"chromium", "/profile", true}).m_strError,

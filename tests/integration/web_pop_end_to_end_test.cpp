@@ -1,6 +1,7 @@
 // The web pop end to end: kova4remedy --headless with client type Thin against kova-server,
 // popping into kova-webtier's form in a real headless Chromium. What the form received is read
 // back from the web tier's record; hostile callers' texts must arrive exactly and never run.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -205,6 +206,30 @@ std::size_t CountOf(const std::string& all, const std::string& part) {
         ++count;
     }
     return count;
+}
+
+// A browser that ends at once fails its start; the pops after it within a minute do not start
+// it again, each with one line, and the console is answered meanwhile.
+TEST_F(WebPopEndToEndTest, ABrowserThatFailedToStartIsNotStartedAgainAtEveryPop) {
+    const std::string browser = m_env.Root() + "/ends-at-once";
+    test::WriteFile(browser, "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(::chmod(browser.c_str(), 0755), 0);
+    Start({}, "", {"--browser", browser});
+    m_server->Command("ring 201 5551234 first");
+    ASSERT_TRUE(WaitForLog("CMainDlg.PostToRemedyThin. the browser did not start: "));
+    for (const char* ring : {"ring 201 5551235 second", "ring 201 5551236 third"}) {
+        m_server->Command("hangup last");
+        m_server->Command(ring);
+    }
+    EXPECT_TRUE(
+        test::WaitFor([&] { return CountOf(Log(), "it is not started again before then") == 2; },
+                      test::kClientBound))
+        << Log();
+    EXPECT_EQ(CountOf(Log(), "PostToRemedyThin. the browser did not start: "), 1u) << Log();
+    m_client->Send("Open");
+    EXPECT_TRUE(test::WaitFor([&] { return m_client->Out().Contains("Telephony Devices: 1"); },
+                              test::kClientBound));
+    Exit();
 }
 
 // The agent logs in at the first pop with the console's answer to the login dialog; the user

@@ -80,7 +80,8 @@ CBrowserStatus CChromiumBrowser::StartBrowser(const CBrowserLaunch& launch) {
     if (m_lastStartFailure && now - *m_lastStartFailure < m_options.m_startRetry) {
         return CBrowserStatus::Failure("the browser failed to start less than " +
                                        std::to_string(m_options.m_startRetry.count() / 1000) +
-                                       " s ago; it is not started again before then");
+                                       " s ago (" + m_strStartFailure +
+                                       "); it is not started again before then");
     }
     EndBrowser();
     ForgetTab();
@@ -111,6 +112,7 @@ CBrowserStatus CChromiumBrowser::StartBrowser(const CBrowserLaunch& launch) {
     } catch (const std::exception& error) {
         m_process.reset();
         m_lastStartFailure = now;
+        m_strStartFailure = error.what();
         return CBrowserStatus::Failure(error.what());
     }
     m_bFreshBrowser = true;

@@ -127,6 +127,7 @@ class CChromiumBrowser : public IBrowser, public IBrowserPage {
     std::string m_strPendingUrl;       // navigated to once the tab is open; holds the login
     bool m_bPageUnresponsive = false;  // a command went unanswered; the page has not answered since
     std::optional<std::chrono::steady_clock::time_point> m_lastStartFailure;
+    std::string m_strStartFailure;  // why it failed then
     std::unique_ptr<CBrowserProcess> m_process;
     std::unique_ptr<CDevToolsClient> m_client;  // after m_process: its reader stops first
 };

@@ -148,6 +148,7 @@ void CChromiumBrowser::OpenFailed(const std::string& error) {
             }
         }
         m_lastStartFailure = m_options.m_now();
+        m_strStartFailure = text;
         EndBrowser();
     }
     AppendLog("CMainDlg.PostToRemedyThin. " + text);
