@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "link/framer.h"
+#include "link/message_buffer.h"
 
 namespace {
 

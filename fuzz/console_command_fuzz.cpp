@@ -46,7 +46,7 @@ class Desk {
   public:
     explicit Desk(std::uint8_t windows)
         : m_minipop(nullptr),
-          m_console(m_loop, m_agent, m_window, m_tray,
+          m_console(m_loop, m_agent, nullptr, m_window, m_tray,
                     kova::CHeadlessPhoneWindows{m_softphone, m_simulator, (windows & 0x01) != 0,
                                                 (windows & 0x02) != 0 ? &m_minipop : nullptr,
                                                 [] { return std::string("remedy windows\n"); }},

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "harness/fuzz_check.h"
-#include "link/framer.h"
+#include "link/message_buffer.h"
 
 namespace {
 

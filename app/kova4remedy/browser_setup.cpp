@@ -2,31 +2,12 @@
 // else a browser that is never there, so that each web pop says what is missing.
 #include "browser_setup.h"
 
-#include <cstring>
-
 #include "foundation/data_folder.h"
 #ifdef KOVA_HAVE_CHROMIUM
 #include "adapters/chromium/chromium_browser.h"
 #endif
 
 namespace kova {
-
-bool ParseBrowserChoice(int argc, char** argv, CBrowserChoice& choice, std::string* error) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--browser-headless") == 0) {
-            choice.m_bHeadless = true;
-        } else if (std::strcmp(argv[i], "--browser") == 0) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                if (error != nullptr) {
-                    *error = "--browser takes the browser program";
-                }
-                return false;
-            }
-            choice.m_strProgram = argv[++i];
-        }
-    }
-    return true;
-}
 
 CBrowserLaunch BrowserLaunchOf(const CBrowserChoice& choice) {
     std::string dataFolder;

@@ -7,16 +7,9 @@
 
 #include "ports/browser.h"
 #include "ports/main_loop.h"
+#include "shell/command_line.h"
 
 namespace kova {
-
-struct CBrowserChoice {
-    std::string m_strProgram = "chromium";  // --browser <program>: a path or a name on the PATH
-    bool m_bHeadless = false;               // --browser-headless
-};
-
-// Reads --browser and --browser-headless; false with *error for a --browser without a program.
-bool ParseBrowserChoice(int argc, char** argv, CBrowserChoice& choice, std::string* error);
 
 // How the web pop starts the browser: its profile folder is "browser" in the data folder.
 CBrowserLaunch BrowserLaunchOf(const CBrowserChoice& choice);

@@ -93,10 +93,11 @@ bool HasDisplay() {
 
 CClientFrontEnd DesktopFrontEnd(int& argc, char** argv, RemedyStandinStart standinStart,
                                 const std::string& seedFile, const CBrowserChoice& browser) {
-    return CClientFrontEnd{std::string(), [&argc, argv, standinStart, seedFile, browser] {
+    return CClientFrontEnd{[&argc, argv, standinStart, seedFile, browser] {
                                return std::make_unique<CDesktopSession>(argc, argv, standinStart,
                                                                         seedFile, browser);
-                           }};
+                           },
+                           std::string()};
 }
 
 }  // namespace kova

@@ -52,11 +52,10 @@ CFrontEndPorts CHeadlessSession::Ports() {
 bool CHeadlessSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
     m_signals = std::make_unique<CHeadlessSignals>(m_loop, mainWindow, &ending);
     m_console = std::make_unique<CHeadlessConsole>(
-        m_loop, mainWindow, m_window, m_tray,
+        m_loop, mainWindow, &ending, m_window, m_tray,
         CHeadlessPhoneWindows{m_softphone, m_simulator, mainWindow.IsSimulatorEnabled(), &m_minipop,
                               [this] { return DescribeFormWindows(*m_standin); }, &m_settings,
                               &m_about, &m_dialogs});
-    m_console->SetSessionEnding(&ending);
     const bool signalsStarted = m_signals->Start();
     const bool consoleStarted = m_console->Start();
     return signalsStarted && consoleStarted;
@@ -75,10 +74,11 @@ void CHeadlessSession::Stop() {
 
 CClientFrontEnd HeadlessFrontEnd(RemedyStandinStart standinStart, const std::string& seedFile,
                                  const CBrowserChoice& browser) {
-    return CClientFrontEnd{
-        CHeadlessConsole::HelpText(TrayMenuItems()), [standinStart, seedFile, browser] {
-            return std::make_unique<CHeadlessSession>(standinStart, seedFile, browser);
-        }};
+    return CClientFrontEnd{[standinStart, seedFile, browser] {
+                               return std::make_unique<CHeadlessSession>(standinStart, seedFile,
+                                                                         browser);
+                           },
+                           std::string()};
 }
 
 }  // namespace kova

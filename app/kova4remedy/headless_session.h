@@ -64,8 +64,7 @@ class CHeadlessSession : public IClientSession {
 };
 
 // The headless front end for RunClient, with the stand-in desktop client in standinStart.
-CClientFrontEnd HeadlessFrontEnd(
-    RemedyStandinStart standinStart = RemedyStandinStart::RunningLoggedIn,
-    const std::string& seedFile = std::string(), const CBrowserChoice& browser = CBrowserChoice());
+CClientFrontEnd HeadlessFrontEnd(RemedyStandinStart standinStart, const std::string& seedFile,
+                                 const CBrowserChoice& browser);
 
 }  // namespace kova

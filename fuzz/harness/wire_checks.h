@@ -6,7 +6,7 @@
 
 #include "foundation/byte_array.h"
 #include "harness/fuzz_check.h"
-#include "link/framer.h"
+#include "link/message_buffer.h"
 #include "link/wire_codec.h"
 #include "server_core.h"
 

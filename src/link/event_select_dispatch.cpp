@@ -1,10 +1,11 @@
 // The link engine's dispatch of received bytes: framing, the class rules, answers to waiting
 // requests and events posted to the main thread.
+#include "link/event_select.h"
+
 #include <string>
 
 #include "foundation/diagnostic_log.h"
 #include "foundation/general_exception.h"
-#include "link/event_select.h"
 
 namespace kova {
 

@@ -1,11 +1,12 @@
 // The link engine's requests: sending a built request's frame whole, waiting for its answer,
 // and the disconnect notice.
+#include "link/event_select.h"
+
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "foundation/diagnostic_log.h"
-#include "link/event_select.h"
 #include "link/link_socket.h"
 
 namespace kova {

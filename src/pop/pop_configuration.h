@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pop/pop_settings.h"
-#include "telephony/pop_configuration.h"
+#include "telephony/pop_configuration_port.h"
 
 namespace kova {
 

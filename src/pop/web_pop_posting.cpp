@@ -1,12 +1,13 @@
 // CWebPop's posting: the two timers, writing the pending values into the form with retries,
 // reading each back, and ticking the check box group.
+#include "pop/web_pop.h"
+
 #include <array>
 #include <optional>
 
 #include "foundation/ascii_text.h"
 #include "foundation/diagnostic_log.h"
 #include "foundation/utf8_text.h"
-#include "pop/web_pop.h"
 #include "pop/web_pop_script.h"
 #include "pop/web_pop_url.h"
 

@@ -1,6 +1,6 @@
 // The browser port of the web pop: starting or adopting the controlled browser tab, the few
 // things the pop does in its page, and the events it hears back. Every call is made on the main
-// thread and waits for the browser's answer within a bound; events arrive through the main loop.
+// thread; none holds it longer than a short bound, and events arrive through the main loop.
 #pragma once
 
 #include <cstddef>
@@ -80,7 +80,8 @@ class IBrowser {
     // the subscription.
     virtual void Subscribe(IBrowserEvents* events) = 0;
     // Starts the browser when it does not run and gives it a new tab to control; when a tab is
-    // controlled already, nothing changes.
+    // controlled already, nothing changes. Starting and opening may go on after it returns: a
+    // Navigate meanwhile is made once the tab is open, and a failure then comes as OnGone.
     virtual CBrowserStatus Launch(const CBrowserLaunch& launch) = 0;
     // The open tabs of the browser this client started; empty when none runs.
     virtual CBrowserResult<std::vector<CBrowserTab>> ListTabs() = 0;
@@ -96,7 +97,7 @@ class IBrowser {
 class IBrowserPage {
   public:
     virtual ~IBrowserPage() = default;
-    // Fails with the browser's text when the page cannot be loaded at all.
+    // Starts loading the page and returns: the completed loads tell how it went.
     virtual CBrowserStatus Navigate(const std::string& url) = 0;
     // Runs the script in the top document. A script that throws is a failure with its text.
     virtual CBrowserResult<CScriptValue> Evaluate(const std::string& script) = 0;

@@ -4,6 +4,8 @@
 
 namespace kova {
 
+// The original program's dialog control and menu ids, kept so that the logs and the tests read
+// the same numbers.
 enum CommandId : int {
     CmdClose = 1,
     CmdCancel = 2,

@@ -11,7 +11,6 @@
 #include "foundation/diagnostic_log.h"
 #include "link/event_select.h"
 #include "shell/client_root.h"
-#include "shell/command_line.h"
 #include "shell/crash_report.h"
 #include "shell/instance_lock.h"
 #include "shell/startup_banner.h"
@@ -52,45 +51,25 @@ int RunSession(const CClientFrontEnd& frontEnd, bool simulator) {
 
 }  // namespace
 
-std::string ClientUsage(const CClientFrontEnd& frontEnd) {
-    std::string text =
-        "Usage: kova4remedy [--headless] [-sim]\n"
-        "       kova4remedy --help | --version\n"
-        "\n"
-        "Kova for Remedy, the computer-telephony client for help-desk agents.\n"
-        "\n"
-        "Without --headless the desktop front end opens on the display ($DISPLAY or\n"
-        "$WAYLAND_DISPLAY): a tray icon, its menu and the main window.\n"
-        "\n"
-        "Options:\n"
-        "  --headless  run without windows: boxes and dialogs are answered on standard error,\n"
-        "              commands are read from standard input\n"
-        "  --help      this text\n"
-        "  --version   the program's version\n"
-        "  -sim, /sim  as the last word of the line: the call simulator may be used\n";
-    if (!frontEnd.m_strCommandHelp.empty()) {
-        text += "\n" + frontEnd.m_strCommandHelp;
-    }
-    return text;
-}
-
-int RunClient(int argc, char** argv, const CClientFrontEnd& frontEnd) {
+int RunClient(const CCommandLine& commandLine, const std::string& usage,
+              const CClientFrontEnd& frontEnd) {
     // A reader of our output or of a FIFO we write that goes away must not end the client: the
     // write fails instead, and the writer says so.
     ::signal(SIGPIPE, SIG_IGN);
-    const std::string info = FindInfoOption(argc, argv);
-    if (info == "--help") {
-        std::cout << ClientUsage(frontEnd) << std::flush;
+    if (!commandLine.m_strError.empty()) {
+        std::cerr << "kova4remedy: " << commandLine.m_strError << '\n' << std::flush;
+        return 2;
+    }
+    if (commandLine.m_info == InfoOption::Help) {
+        std::cout << usage << std::flush;
         return 0;
     }
-    if (info == "--version") {
+    if (commandLine.m_info == InfoOption::Version) {
         std::cout << VersionText() << '\n' << std::flush;
         return 0;
     }
     if (!frontEnd.m_create) {
-        std::cerr << "kova4remedy: there is no desktop front end in this build yet; start it "
-                     "with --headless\n"
-                  << std::flush;
+        std::cerr << "kova4remedy: " << frontEnd.m_strAbsent << '\n' << std::flush;
         return 2;
     }
 
@@ -112,10 +91,10 @@ int RunClient(int argc, char** argv, const CClientFrontEnd& frontEnd) {
         AppendLog("RunClient. The single-instance lock file was a symbolic link, removed: " +
                   instance.RemovedLink());
     }
-    const bool simulator = HasSimulatorSwitch(JoinCommandLine(argc, argv));
 
     int exitCode = 0;
-    RunLoggingFailures("RunClient", [&] { exitCode = RunSession(frontEnd, simulator); });
+    RunLoggingFailures("RunClient",
+                       [&] { exitCode = RunSession(frontEnd, commandLine.m_bSimulator); });
     return exitCode;
 }
 

@@ -1,5 +1,6 @@
-// The client's entry point: the single-instance guard, the data folder, the crash handler and
-// banner, the "sim" switch, then one session of the main window on the chosen front end.
+// The client's entry point: the command line's mistakes, --help and --version, the
+// single-instance guard, the data folder, the crash handler and banner, then one session of the
+// main window on the chosen front end.
 #pragma once
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "ports/session_ending.h"
+#include "shell/command_line.h"
 #include "shell/front_end_ports.h"
 #include "shell/main_dlg.h"
 
@@ -26,19 +28,18 @@ class IClientSession {
     virtual void Stop() = 0;
 };
 
-// The front end the program was started with.
+// The front end the command line chose.
 struct CClientFrontEnd {
-    // Its own commands, for --help.
-    std::string m_strCommandHelp;
-    // Builds a session; empty when no front end was chosen (there is no desktop one yet).
+    // Builds a session; empty when that front end cannot run here.
     std::function<std::unique_ptr<IClientSession>()> m_create;
+    // Why it cannot, for standard error, without the program's name.
+    std::string m_strAbsent;
 };
 
-// The usage text of --help.
-std::string ClientUsage(const CClientFrontEnd& frontEnd);
-
-// The program, with SIGPIPE ignored from its start: 0 for --help and --version; 2 without a front
-// end; 1 at once when another instance runs; else the main loop's exit code (1 after Exit).
-int RunClient(int argc, char** argv, const CClientFrontEnd& frontEnd);
+// The program, with SIGPIPE ignored from its start: 2 for a mistake on the command line; 0 for
+// --help (usage is its text) and --version; 2 without a front end; 1 at once when another
+// instance runs; else the main loop's exit code (1 after Exit).
+int RunClient(const CCommandLine& commandLine, const std::string& usage,
+              const CClientFrontEnd& frontEnd);
 
 }  // namespace kova

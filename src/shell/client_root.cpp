@@ -14,7 +14,7 @@ CClientRoot::CClientRoot(ICtiLink& link, const CFrontEndPorts& ports, bool simul
                             m_state.m_popConfiguration, m_state.m_line,
                             ports.m_pops.m_browserLaunch}),
       m_popWnd(ports.m_mainLoop, ports.m_pops.m_minipopView, m_remedyPop, m_state.m_line),
-      m_mainWindow(CMainDlgParts{link, ports.m_mainLoop, ports.m_ui, m_state, m_remedyPop, m_webPop,
+      m_mainWindow(CMainDlgPorts{link, ports.m_mainLoop, ports.m_ui, m_state, m_remedyPop, m_webPop,
                                  m_popWnd, m_commandQueue, simulator}) {}
 
 }  // namespace kova

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "link/cti_link.h"
-#include "pop/pop_dispatcher.h"
+#include "pop/remedy_pop.h"
 #include "pop/web_pop.h"
 #include "shell/client_state.h"
 #include "shell/front_end_ports.h"

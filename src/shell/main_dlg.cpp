@@ -20,61 +20,61 @@ const std::vector<CMenuItem>& TrayMenuItems() {
     return items;
 }
 
-CMainDlg::CMainDlg(const CMainDlgParts& parts)
-    : m_parts(parts),
-      m_bSimulator(parts.m_bSimulator),
-      m_ini(parts.m_state.m_ini),
-      m_line(parts.m_state.m_line),
-      m_callList(parts.m_state.m_callList),
-      m_popConfiguration(parts.m_state.m_popConfiguration),
-      m_trayState(parts.m_state.m_trayState),
-      m_softphone(CSoftphonePorts{parts.m_link, m_line, parts.m_ui.m_boxes,
-                                  parts.m_ui.m_softphoneView, &parts.m_ui.m_clipboard}),
-      m_eventHandler(CEventHandlerPorts{parts.m_link, m_callList, m_line, parts.m_ui.m_boxes,
-                                        parts.m_ui.m_devices, m_trayState, parts.m_commandQueue,
-                                        m_popConfiguration, parts.m_remedyPop, parts.m_webPop,
-                                        parts.m_popWindow, m_softphone}),
-      m_connection(CConnectionParts{
-          parts.m_link, m_line, m_ini, parts.m_ui.m_boxes, parts.m_ui.m_serverFields,
-          parts.m_ui.m_preferences, parts.m_ui.m_devices, parts.m_ui.m_window,
-          parts.m_ui.m_serverDialog, parts.m_ui.m_extensionDialog, parts.m_ui.m_agentDialog,
-          m_trayState, parts.m_commandQueue, parts.m_mainLoop,
+CMainDlg::CMainDlg(const CMainDlgPorts& ports)
+    : m_ports(ports),
+      m_bSimulator(ports.m_bSimulator),
+      m_ini(ports.m_state.m_ini),
+      m_line(ports.m_state.m_line),
+      m_callList(ports.m_state.m_callList),
+      m_popConfiguration(ports.m_state.m_popConfiguration),
+      m_trayState(ports.m_state.m_trayState),
+      m_softphone(CSoftphonePorts{ports.m_link, m_line, ports.m_ui.m_boxes,
+                                  ports.m_ui.m_softphoneView, &ports.m_ui.m_clipboard}),
+      m_eventHandler(CEventHandlerPorts{ports.m_link, m_callList, m_line, ports.m_ui.m_boxes,
+                                        ports.m_ui.m_devices, m_trayState, ports.m_commandQueue,
+                                        m_popConfiguration, ports.m_remedyPop, ports.m_webPop,
+                                        ports.m_popWindow, m_softphone}),
+      m_connection(CConnectionPorts{
+          ports.m_link, m_line, m_ini, ports.m_ui.m_boxes, ports.m_ui.m_serverFields,
+          ports.m_ui.m_preferences, ports.m_ui.m_devices, ports.m_ui.m_window,
+          ports.m_ui.m_serverDialog, ports.m_ui.m_extensionDialog, ports.m_ui.m_agentDialog,
+          m_trayState, ports.m_commandQueue, ports.m_mainLoop,
           [this] { return m_popConfiguration.Settings().m_bAgentLogin; },
           m_eventHandler.ConnectCallback(), this, [this] { m_eventHandler.OnLinkReplaced(); }}),
-      m_clientTypeSelection(parts.m_link, parts.m_ui.m_preferences, m_popConfiguration, m_ini),
-      m_simulator(parts.m_ui.m_simulatorView, parts.m_ui.m_boxes, m_eventHandler.ConnectCallback()),
-      m_settingsDlg(parts.m_ui.m_settingsView, parts.m_ui.m_opener, *this, m_ini,
+      m_clientTypeSelection(ports.m_link, ports.m_ui.m_preferences, m_popConfiguration, m_ini),
+      m_simulator(ports.m_ui.m_simulatorView, ports.m_ui.m_boxes, m_eventHandler.ConnectCallback()),
+      m_settingsDlg(ports.m_ui.m_settingsView, ports.m_ui.m_opener, *this, m_ini,
                     m_popConfiguration, m_bSimulator, HelpFilePath(ProgramPath())),
-      m_aboutDlg(parts.m_ui.m_aboutView, parts.m_ui.m_opener, AboutLinkAddress(ProgramPath()),
+      m_aboutDlg(ports.m_ui.m_aboutView, ports.m_ui.m_opener, AboutLinkAddress(ProgramPath()),
                  GetLogFilePath()) {}
 
 CMainDlg::~CMainDlg() {
-    m_parts.m_mainLoop.KillTimer(this, IDT_SHOW_MAIN);
-    m_parts.m_mainLoop.KillTimer(this, IDT_EXIT_WAIT);
-    m_parts.m_commandQueue.StopCommandQueue();
+    m_ports.m_mainLoop.KillTimer(this, IDT_SHOW_MAIN);
+    m_ports.m_mainLoop.KillTimer(this, IDT_EXIT_WAIT);
+    m_ports.m_commandQueue.StopCommandQueue();
     m_trayState.RemoveTrayIcon();
 }
 
 void CMainDlg::OnInitDialog() {
-    m_parts.m_ui.m_tray.SetMenu(TrayMenuItems(), kTrayMenuDefault);
+    m_ports.m_ui.m_tray.SetMenu(TrayMenuItems(), kTrayMenuDefault);
     m_trayState.SetTrayIcon(IconUnregistered, "Register Extension");
     LoadControls();
-    m_parts.m_commandQueue.DeleteStaleCommandFiles();
+    m_ports.m_commandQueue.DeleteStaleCommandFiles();
     if (m_connection.ConnectAtStartup()) {
-        m_parts.m_mainLoop.StartTimer(this, IDT_SHOW_MAIN, kShowMainDelayMs,
+        m_ports.m_mainLoop.StartTimer(this, IDT_SHOW_MAIN, kShowMainDelayMs,
                                       [this] { OnShowMainTimer(); });
         return;
     }
     // A tray icon alone gives the agent nowhere to type a server or press Connect.
     m_bShowMainWindow = true;
-    m_parts.m_ui.m_window.ShowWindow();
+    m_ports.m_ui.m_window.ShowWindow();
 }
 
 void CMainDlg::OnShowMainTimer() {
-    m_parts.m_mainLoop.KillTimer(this, IDT_SHOW_MAIN);
+    m_ports.m_mainLoop.KillTimer(this, IDT_SHOW_MAIN);
     if (m_bShowMainWindow) {
         m_bShowMainWindow = false;
-        m_parts.m_ui.m_window.ShowWindow();
+        m_ports.m_ui.m_window.ShowWindow();
     }
 }
 
@@ -89,22 +89,22 @@ void CMainDlg::OnExit() {
     }
     m_connection.OnExit();
     // Nothing more is written into a web form while the exit waits.
-    m_parts.m_webPop.StopPop();
-    m_parts.m_mainLoop.StartTimer(this, IDT_EXIT_WAIT, kExitWaitMs, [this] { OnExitWaitOver(); });
+    m_ports.m_webPop.StopPop();
+    m_ports.m_mainLoop.StartTimer(this, IDT_EXIT_WAIT, kExitWaitMs, [this] { OnExitWaitOver(); });
 }
 
 void CMainDlg::OnExitWaitOver() {
-    m_parts.m_mainLoop.KillTimer(this, IDT_EXIT_WAIT);
+    m_ports.m_mainLoop.KillTimer(this, IDT_EXIT_WAIT);
     // No browser is controlled in this build, so there is none to release.
-    m_parts.m_ui.m_window.HideWindow();
-    m_parts.m_mainLoop.Quit(1);
+    m_ports.m_ui.m_window.HideWindow();
+    m_ports.m_mainLoop.Quit(1);
 }
 
 void CMainDlg::OnSessionEnd() {
     m_connection.OnSessionEnd();
     // Nothing the server says now is shown: the program is ending.
     m_line.SetExiting();
-    m_parts.m_mainLoop.Quit(0);
+    m_ports.m_mainLoop.Quit(0);
 }
 
 }  // namespace kova

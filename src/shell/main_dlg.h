@@ -13,7 +13,7 @@
 #include "ports/commands.h"
 #include "ports/tray_icon.h"
 #include "shell/about_dlg.h"
-#include "shell/main_dlg_parts.h"
+#include "shell/main_dlg_ports.h"
 #include "shell/settings_dlg.h"
 #include "shell/simulator.h"
 #include "telephony/connection_manager.h"
@@ -36,7 +36,7 @@ inline constexpr int kTrayMenuDefault = 0;
 
 class CMainDlg : public ICommandTarget {
   public:
-    explicit CMainDlg(const CMainDlgParts& parts);
+    explicit CMainDlg(const CMainDlgPorts& ports);
     // Stops the command queue, removes the tray icon when it was added, kills the timers.
     ~CMainDlg() override;
     CMainDlg(const CMainDlg&) = delete;
@@ -59,7 +59,7 @@ class CMainDlg : public ICommandTarget {
     bool IsExiting() const { return m_line.IsExiting(); }
 
   private:
-    // main_window_settings.cpp
+    // main_dlg_settings.cpp
     void Apply();
     void StoreTickedDevice();
     void OnLoggingLevelChange(int notification);
@@ -78,7 +78,7 @@ class CMainDlg : public ICommandTarget {
     void OnExit();
     void OnExitWaitOver();
 
-    CMainDlgParts m_parts;
+    CMainDlgPorts m_ports;
     const bool m_bSimulator;
     CIniFile& m_ini;
     CLineState& m_line;

@@ -1,7 +1,8 @@
 // CMainDlg's command table: the main window's buttons and combo boxes and the tray menu's
 // items, each handed to the part it belongs to.
-#include "foundation/diagnostic_log.h"
 #include "shell/main_dlg.h"
+
+#include "foundation/diagnostic_log.h"
 
 namespace kova {
 
@@ -48,7 +49,7 @@ void CMainDlg::OnCommand(int commandId, int notification) {
             OnOpen();
             break;
         case CmdChangeUser:
-            m_parts.m_webPop.ChangeUser();
+            m_ports.m_webPop.ChangeUser();
             break;
         case CmdExit:
             OnExit();
@@ -62,17 +63,17 @@ void CMainDlg::OnCommand(int commandId, int notification) {
 }
 
 void CMainDlg::OnOpen() {
-    m_parts.m_ui.m_window.ShowWindow();
+    m_ports.m_ui.m_window.ShowWindow();
 }
 
 void CMainDlg::OnClose() {
-    m_parts.m_ui.m_window.HideWindow();
+    m_ports.m_ui.m_window.HideWindow();
     Apply();
 }
 
 void CMainDlg::OnCancel() {
     // Typed changes stay in the controls for a later Apply or Close.
-    m_parts.m_ui.m_window.HideWindow();
+    m_ports.m_ui.m_window.HideWindow();
 }
 
 void CMainDlg::OnDeleteLog() {

@@ -18,28 +18,28 @@ constexpr std::size_t kConnectTextLimit = 39;
 
 }  // namespace
 
-CConnectionManager::CConnectionManager(CConnectionParts parts) : m_parts(std::move(parts)) {}
+CConnectionManager::CConnectionManager(CConnectionPorts ports) : m_ports(std::move(ports)) {}
 
 CConnectionManager::~CConnectionManager() {
     KillReconnectTimer();
 }
 
 bool CConnectionManager::LoadServerSettings() {
-    const std::string server = ReadSetting(m_parts.m_ini, kServerSetting);
-    const std::string port = ReadSetting(m_parts.m_ini, kPortSetting);
+    const std::string server = ReadSetting(m_ports.m_ini, kServerSetting);
+    const std::string port = ReadSetting(m_ports.m_ini, kPortSetting);
     if (!server.empty()) {
-        m_parts.m_serverFields.SetHostText(server);
+        m_ports.m_serverFields.SetHostText(server);
         m_strServerHost = server;
     }
-    m_parts.m_serverFields.SetPortText(port);
+    m_ports.m_serverFields.SetPortText(port);
     m_strServerPort = port;
     return !server.empty();
 }
 
 bool CConnectionManager::SaveServerSettings(const std::string& host, const std::string& port) {
     // The writer refuses line breaks, so a typed host cannot add keys to the file.
-    const bool hostWritten = WriteSetting(m_parts.m_ini, kServerSetting, host);
-    const bool portWritten = WriteSetting(m_parts.m_ini, kPortSetting, port);
+    const bool hostWritten = WriteSetting(m_ports.m_ini, kServerSetting, host);
+    const bool portWritten = WriteSetting(m_ports.m_ini, kPortSetting, port);
     return hostWritten && portWritten;
 }
 
@@ -49,20 +49,20 @@ void CConnectionManager::SetServerAddress(const std::string& host, const std::st
 }
 
 bool CConnectionManager::ConnectToServer() {
-    if (m_bConnecting || m_parts.m_line.IsExiting()) {
+    if (m_bConnecting || m_ports.m_line.IsExiting()) {
         return false;
     }
     CFlagScope connecting(m_bConnecting);
 
     if (!LoadServerSettings()) {
-        const auto address = m_parts.m_serverDialog.RunServerConnection(kPortSetting.defaultText);
+        const auto address = m_ports.m_serverDialog.RunServerConnection(kPortSetting.defaultText);
         // Exit or the session's end may have come while the dialog was open (closing it): the
         // program is ending, and nothing more is asked.
-        if (m_parts.m_line.IsExiting()) {
+        if (m_ports.m_line.IsExiting()) {
             return false;
         }
         if (!address) {
-            m_parts.m_boxes.ShowBox("Kova",
+            m_ports.m_boxes.ShowBox("Kova",
                                     "You need to enter the Kova Server hostname or IP address for "
                                     "computer telephony integration features",
                                     BoxIcon::Warning, BoxButtons::Ok);
@@ -71,7 +71,7 @@ bool CConnectionManager::ConnectToServer() {
         SaveServerSettings(address->m_strHost, address->m_strPort);
         // Only what reached the settings file is used.
         if (!LoadServerSettings()) {
-            m_parts.m_boxes.ShowBox("Kova",
+            m_ports.m_boxes.ShowBox("Kova",
                                     "An error occurred getting your Server host settings. This is "
                                     "required for computer telephony integration features",
                                     BoxIcon::Warning, BoxButtons::Ok);
@@ -79,10 +79,10 @@ bool CConnectionManager::ConnectToServer() {
         }
     }
 
-    if (m_parts.m_linkReplaced) {
-        m_parts.m_linkReplaced();
+    if (m_ports.m_linkReplaced) {
+        m_ports.m_linkReplaced();
     }
-    const int result = m_parts.m_link.Connect(m_strServerHost, m_strServerPort, m_parts.m_callback,
+    const int result = m_ports.m_link.Connect(m_strServerHost, m_strServerPort, m_ports.m_callback,
                                               kConnectTimeoutMs);
     if (result != 0) {
         AppendLog("Failed to connect to Kova Server " + m_strServerHost + " on port " +
@@ -90,24 +90,24 @@ bool CConnectionManager::ConnectToServer() {
         return false;
     }
 
-    m_parts.m_serverFields.SetConnectText("Disconnect");
-    m_parts.m_preferences.EnableClientType(true);
+    m_ports.m_serverFields.SetConnectText("Disconnect");
+    m_ports.m_preferences.EnableClientType(true);
     int placement = ReadDialPlacement();
     if (placement < 0 || placement >= kPlacementCount) {
         placement = 0;
     }
-    m_parts.m_preferences.SelectPlacement(placement);
+    m_ports.m_preferences.SelectPlacement(placement);
     return true;
 }
 
 bool CConnectionManager::ConnectAtStartup() {
     if (ConnectToServer()) {
-        m_parts.m_line.SetConnected(true);
+        m_ports.m_line.SetConnected(true);
         return true;
     }
-    m_parts.m_line.SetConnected(false);
+    m_ports.m_line.SetConnected(false);
     // Exit was chosen while the attempt's dialog was open: no retry.
-    if (m_parts.m_line.IsExiting()) {
+    if (m_ports.m_line.IsExiting()) {
         return false;
     }
     AppendLog(
@@ -122,13 +122,13 @@ void CConnectionManager::OnReconnectTimer() {
     if (m_bConnecting) {
         return;
     }
-    if (m_parts.m_line.IsConnected() || m_parts.m_line.IsExiting()) {
+    if (m_ports.m_line.IsConnected() || m_ports.m_line.IsExiting()) {
         KillReconnectTimer();
         return;
     }
     if (ConnectToServer()) {
         KillReconnectTimer();
-        m_parts.m_line.SetConnected(true);
+        m_ports.m_line.SetConnected(true);
         AppendLog("CMainDlg::OnTimer.  Reconnect succeeded");
     } else {
         AppendLog("CMainDlg::OnTimer.  Failed to reconnect");
@@ -139,37 +139,37 @@ void CConnectionManager::OnConnectButton() {
     if (m_bConnecting) {
         return;
     }
-    const std::string text = m_parts.m_serverFields.ConnectText().substr(0, kConnectTextLimit);
+    const std::string text = m_ports.m_serverFields.ConnectText().substr(0, kConnectTextLimit);
     if (!EqualsIgnoringAsciiCase(text, "Connect") && !EqualsIgnoringAsciiCase(text, "&Connect")) {
         // Registration and calls stay; the server's closing of the link unregisters the line.
-        m_parts.m_link.SendDisconnect();
-        m_parts.m_line.SetConnected(false);
-        m_parts.m_serverFields.SetConnectText("Connect");
+        m_ports.m_link.SendDisconnect();
+        m_ports.m_line.SetConnected(false);
+        m_ports.m_serverFields.SetConnectText("Connect");
         return;
     }
     LoadServerSettings();
     // The next device list comes with the new connection.
-    m_parts.m_devices.ClearDevices();
+    m_ports.m_devices.ClearDevices();
     if (ConnectToServer()) {
-        m_parts.m_serverFields.SetConnectText("Disconnect");
-        m_parts.m_line.SetConnected(true);
+        m_ports.m_serverFields.SetConnectText("Disconnect");
+        m_ports.m_line.SetConnected(true);
     } else {
-        m_parts.m_serverFields.SetConnectText("Connect");
-        m_parts.m_line.SetConnected(false);
+        m_ports.m_serverFields.SetConnectText("Connect");
+        m_ports.m_line.SetConnected(false);
     }
 }
 
 void CConnectionManager::StartReconnectTimer() {
-    m_parts.m_mainLoop.StartTimer(TimerOwner(), IDT_RECONNECT, m_nReconnectPeriodMs,
+    m_ports.m_mainLoop.StartTimer(TimerOwner(), IDT_RECONNECT, m_nReconnectPeriodMs,
                                   [this] { OnReconnectTimer(); });
 }
 
 void CConnectionManager::KillReconnectTimer() {
-    m_parts.m_mainLoop.KillTimer(TimerOwner(), IDT_RECONNECT);
+    m_ports.m_mainLoop.KillTimer(TimerOwner(), IDT_RECONNECT);
 }
 
 const void* CConnectionManager::TimerOwner() const {
-    return m_parts.m_pTimerOwner != nullptr ? m_parts.m_pTimerOwner : this;
+    return m_ports.m_pTimerOwner != nullptr ? m_ports.m_pTimerOwner : this;
 }
 
 }  // namespace kova

@@ -26,7 +26,7 @@ inline constexpr std::uint32_t kConnectTimeoutMs = 20000;
 inline constexpr std::uint32_t kRegisterTimeoutMs = 2000;
 
 // What the connection and registration act on; every part outlives the manager.
-struct CConnectionParts {
+struct CConnectionPorts {
     ICtiLink& m_link;
     CLineState& m_line;
     const CIniFile& m_ini;
@@ -54,7 +54,7 @@ struct CConnectionParts {
 
 class CConnectionManager {
   public:
-    explicit CConnectionManager(CConnectionParts parts);
+    explicit CConnectionManager(CConnectionPorts ports);
     ~CConnectionManager();  // kills the reconnect timer
     CConnectionManager(const CConnectionManager&) = delete;
     CConnectionManager& operator=(const CConnectionManager&) = delete;
@@ -100,7 +100,7 @@ class CConnectionManager {
     void KillReconnectTimer();
     const void* TimerOwner() const;
 
-    CConnectionParts m_parts;
+    CConnectionPorts m_ports;
     std::string m_strServerHost;
     std::string m_strServerPort;
     std::uint32_t m_nReconnectPeriodMs = kReconnectPeriodMs;

@@ -13,7 +13,7 @@
 #include "telephony/call_list.h"
 #include "telephony/command_queue_timer.h"
 #include "telephony/line_state.h"
-#include "telephony/pop_configuration.h"
+#include "telephony/pop_configuration_port.h"
 #include "telephony/pop_decision.h"
 #include "telephony/pop_targets.h"
 #include "telephony/tray_state.h"

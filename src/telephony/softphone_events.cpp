@@ -1,9 +1,9 @@
 // The softphone's view of the line while it is open: each event's name in the status line,
 // the Dial/Hangup label that follows it, the user data line and the "Calls" rows. Rows match
 // a connection id only when they are exactly its text: a row "12" is not the call 123.
-#include <string>
-
 #include "telephony/softphone.h"
+
+#include <string>
 
 namespace kova {
 namespace {

@@ -20,13 +20,13 @@
 #include "adapters/qt/qt_icons.h"
 #include "adapters/qt/qt_login_dialogs.h"
 #include "adapters/qt/qt_message_boxes.h"
+#include "adapters/qt/qt_test_support.h"
 #include "adapters/qt/qt_tray_icon.h"
 #include "contract/dialogs_contract.h"
 #include "contract/message_boxes_contract.h"
 #include "contract/notice_window_contract.h"
 #include "contract/opener_contract.h"
 #include "contract/tray_icon_contract.h"
-#include "qt/qt_test_support.h"
 
 namespace kova::contract {
 namespace {

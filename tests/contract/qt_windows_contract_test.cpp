@@ -20,13 +20,13 @@
 #include "adapters/qt/qt_settings.h"
 #include "adapters/qt/qt_simulator.h"
 #include "adapters/qt/qt_softphone.h"
+#include "adapters/qt/qt_test_support.h"
 #include "contract/about_view_contract.h"
 #include "contract/main_window_view_contract.h"
 #include "contract/minipop_view_contract.h"
 #include "contract/settings_view_contract.h"
 #include "contract/simulator_view_contract.h"
 #include "contract/softphone_view_contract.h"
-#include "qt/qt_test_support.h"
 
 namespace kova::contract {
 namespace {

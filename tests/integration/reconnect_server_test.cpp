@@ -38,7 +38,7 @@ class ReconnectServerTest : public ::testing::Test {
         const CUserInterfacePorts ui{m_boxes,     m_dialogs,   m_dialogs,  m_dialogs, m_window,
                                      m_window,    m_window,    m_window,   m_tray,    m_softphone,
                                      m_clipboard, m_simulator, m_settings, m_about,   m_opener};
-        m_dlg = std::make_unique<CMainDlg>(CMainDlgParts{m_engine, m_loop, ui, m_state, m_remedyPop,
+        m_dlg = std::make_unique<CMainDlg>(CMainDlgPorts{m_engine, m_loop, ui, m_state, m_remedyPop,
                                                          m_webPop, m_popWindow, m_queue, false});
     }
     ~ReconnectServerTest() override {

@@ -1,8 +1,10 @@
 // The web pop end to end: kova4remedy --headless with client type Thin against kova-server,
 // popping into kova-webtier's form in a real headless Chromium. What the form received is read
 // back from the web tier's record; hostile callers' texts must arrive exactly and never run.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -229,6 +231,30 @@ TEST_F(WebPopEndToEndTest, AMissingBrowserIsLoggedAndTheClientKeepsRunning) {
     Exit();
 }
 
+// A browser that ends at once fails its start; the pops after it within a minute do not start
+// it again, each with one line, and the console is answered meanwhile.
+TEST_F(WebPopEndToEndTest, ABrowserThatFailedToStartIsNotStartedAgainAtEveryPop) {
+    const std::string browser = m_env.Root() + "/ends-at-once";
+    test::WriteFile(browser, "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(::chmod(browser.c_str(), 0755), 0);
+    Start({}, "", {"--browser", browser});
+    m_server->Command("ring 201 5551234 first");
+    ASSERT_TRUE(WaitForLog("CMainDlg.PostToRemedyThin. the browser did not start: "));
+    for (const char* ring : {"ring 201 5551235 second", "ring 201 5551236 third"}) {
+        m_server->Command("hangup last");
+        m_server->Command(ring);
+    }
+    EXPECT_TRUE(
+        test::WaitFor([&] { return CountOf(Log(), "it is not started again before then") == 2; },
+                      test::kClientBound))
+        << Log();
+    EXPECT_EQ(CountOf(Log(), "PostToRemedyThin. the browser did not start: "), 1u) << Log();
+    m_client->Send("Open");
+    EXPECT_TRUE(test::WaitFor([&] { return m_client->Out().Contains("Telephony Devices: 1"); },
+                              test::kClientBound));
+    Exit();
+}
+
 // The agent logs in at the first pop with the console's answer to the login dialog; the user
 // is kept for the next pop, which asks nothing. Change User forgets it: the ring after it shows
 // the dialog again, which logs in as another user, and that pop fills the form as that user.
@@ -275,6 +301,95 @@ TEST_F(WebPopEndToEndTest, ChangeUserAsksAgainAtTheNextPopAndItLogsInAsTheNewUse
         EXPECT_FALSE(m_client->Out().Contains(password)) << password << " on standard output";
         EXPECT_FALSE(m_client->Err().Contains(password)) << password << " on standard error";
     }
+}
+
+// The files under the folder, whole, that hold the text.
+std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text) {
+    std::vector<std::string> holding;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error) &&
+            test::ReadFile(entry.path().string()).find(text) != std::string::npos) {
+            holding.push_back(entry.path().string());
+        }
+    }
+    return holding;
+}
+
+// The pops' windows are of a browser context kept in memory: after two users' pops, Change
+// User between them, and the exit, the browser's profile holds no address with a password.
+TEST_F(WebPopEndToEndTest, NoAddressWithThePasswordReachesTheBrowsersProfile) {
+    const std::string users = m_env.Root() + "/webtier.conf";
+    test::WriteFile(users, "[users]\nkim = kimSecret41\nlee = leeSecret42\n");
+    Start({"--config", users}, "");
+    const std::string dialog = "[Login - A R System User] ";
+    m_client->Send("login kim kimSecret41");
+    ASSERT_TRUE(test::WaitFor([&] { return m_client->Err().Contains(dialog + "next: Login kim"); },
+                              test::kClientBound));
+    m_server->Command("ring 201 5551234 first");
+    ASSERT_TRUE(WaitForField(kUserDataField, "first")) << Status();
+    m_client->Send("Change User");
+    m_client->Send("login lee leeSecret42");
+    ASSERT_TRUE(test::WaitFor([&] { return m_client->Err().Contains(dialog + "next: Login lee"); },
+                              test::kClientBound));
+    m_server->Command("hangup last");
+    m_server->Command("ring 201 5551235 second");
+    ASSERT_TRUE(WaitForField(kUserDataField, "second")) << Status();
+    EXPECT_NE(Status().find("logins 2\n"), std::string::npos) << Status();
+    Exit();
+    const std::string profile = m_env.DataFolder() + "/browser";
+    ASSERT_TRUE(std::filesystem::is_directory(profile));
+    for (const char* secret : {"pwd=", "kimSecret41", "leeSecret42"}) {
+        EXPECT_THAT(FilesHolding(profile, secret), ::testing::IsEmpty()) << secret;
+    }
+}
+
+// A web tier that takes longer than any command's bound to answer the login: the navigation
+// is not given up, its load events decide, and the form is filled.
+TEST_F(WebPopEndToEndTest, ASlowWebTierStillGetsItsFormFilled) {
+    const std::string config = m_env.Root() + "/webtier.conf";
+    test::WriteFile(config, "[webtier]\nlogin-delay = 3000\n");
+    Start({"--config", config}, "");
+    m_server->Command("ring 201 5551234 slow");
+    EXPECT_TRUE(WaitForField(kUserDataField, "slow")) << Status();
+    EXPECT_TRUE(WaitForField(kCallerField, "5551234")) << Status();
+    EXPECT_EQ(Log().find("timed out"), std::string::npos) << Log();
+    Exit();
+}
+
+// The form's page hangs once loaded: the pop waits for it once, then writes nothing more
+// into it, and the console is answered all along. How long each answer took is recorded
+// (console_answer_max_ms) as a figure to read, not a bound.
+TEST_F(WebPopEndToEndTest, AHungPageIsWaitedForOnceAndTheConsoleStaysAnswered) {
+    const std::string config = m_env.Root() + "/webtier.conf";
+    test::WriteFile(config, "[webtier]\nhang = yes\n");
+    Start({"--config", config}, "");
+    m_server->Command("ring 201 5551234 hung");
+    const std::string hung = "The page did not answer";
+    std::chrono::steady_clock::duration longest{};
+    int answeredAfter = 0;
+    const auto deadline = std::chrono::steady_clock::now() + test::kClientBound;
+    for (int sent = 1; answeredAfter < 20; ++sent) {
+        const auto before = std::chrono::steady_clock::now();
+        m_client->Send("Open");
+        ASSERT_TRUE(test::WaitFor(
+            [&] {
+                return CountOf(m_client->Out().Text(), "Telephony Devices: 1") >=
+                       static_cast<std::size_t>(sent);
+            },
+            test::kClientBound));
+        longest = std::max(longest, std::chrono::steady_clock::now() - before);
+        if (Log().find(hung) != std::string::npos) {
+            ++answeredAfter;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no page hung: " << Log();
+    }
+    RecordProperty(
+        "console_answer_max_ms",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
+    EXPECT_EQ(CountOf(Log(), hung), 1u) << Log();
+    EXPECT_EQ(Status().find("written"), std::string::npos) << Status();
+    Exit();
 }
 
 // A caller id (one word on the server's command line) and user data from a hostile caller.

@@ -19,7 +19,7 @@
 
 #include "foundation/byte_array.h"
 #include "link/cti_message.h"
-#include "link/framer.h"
+#include "link/message_buffer.h"
 
 namespace kova::test {
 

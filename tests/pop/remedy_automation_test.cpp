@@ -1,5 +1,5 @@
 // The desktop-client operations against the stand-in: attaching and the login loop, finding
-// form windows and records, writing fields, the foreground and the failure-code texts.
+// form windows and records, writing fields and the foreground.
 #include "pop/remedy_automation.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +10,6 @@
 
 namespace kova::test {
 namespace {
-
-TEST(ComErrorTextTest, DispatchRangeAndUnknownCodes) {
-    const struct {
-        std::uint32_t code;
-        const char* text;
-    } cases[] = {
-        {0x80040205u, "IDispatch error #5"},       {0x80040201u, "IDispatch error #1"},
-        {0x8004FFFFu, "IDispatch error #65023"},   {0x80040200u, "Unknown error 0x80040200"},
-        {0x80004005u, "Unknown error 0x80004005"}, {0x80050000u, "Unknown error 0x80050000"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ComErrorText(static_cast<ComResult>(c.code)), c.text) << std::hex << c.code;
-    }
-    EXPECT_EQ(HexCode(E_FAIL), "80004005");
-    EXPECT_EQ(HexCode(0x1f), "1f");
-}
 
 class AutomationTest : public RemedyPopTest {
   protected:

@@ -12,7 +12,7 @@
 #include "adapters/remedy_standin/remedy_standin.h"
 #include "foundation/data_folder.h"
 #include "pop/pop_configuration.h"
-#include "pop/pop_dispatcher.h"
+#include "pop/remedy_pop.h"
 #include "support/fake_main_loop.h"
 #include "support/fake_ui.h"
 #include "support/quiet_ports.h"

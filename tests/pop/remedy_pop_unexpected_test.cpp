@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "pop/pop_dispatcher.h"
+#include "pop/remedy_pop.h"
 #include "remedy_pop_fixture.h"
 
 namespace kova::test {

@@ -110,7 +110,7 @@ class MainDlgTest : public ::testing::Test {
         const CUserInterfacePorts ui{m_boxes,     m_dialogs,   m_dialogs,  m_dialogs, m_window,
                                      m_window,    m_window,    m_window,   m_tray,    m_softphone,
                                      m_clipboard, m_simulator, m_settings, m_about,   m_opener};
-        m_dlg = std::make_unique<CMainDlg>(CMainDlgParts{
+        m_dlg = std::make_unique<CMainDlg>(CMainDlgPorts{
             m_link, m_loop, ui, *m_state, m_remedyPop, m_webPop,
             minipop ? static_cast<IPopWindow&>(*m_popWnd) : m_popWindow, m_commandQueue, false});
     }

@@ -210,7 +210,7 @@ class PhoneWiringTest : public ::testing::Test {
                                      m_window,   m_window,        m_window,    m_window,
                                      m_tray,     m_softphoneView, m_clipboard, m_simulatorView,
                                      m_settings, m_about,         m_opener};
-        return std::make_unique<CMainDlg>(CMainDlgParts{m_link, m_loop, ui, m_state, m_remedyPop,
+        return std::make_unique<CMainDlg>(CMainDlgPorts{m_link, m_loop, ui, m_state, m_remedyPop,
                                                         m_webPop, m_popWindow, m_commandQueue,
                                                         simulatorSwitch});
     }

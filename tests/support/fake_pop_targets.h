@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "telephony/pop_configuration.h"
+#include "telephony/pop_configuration_port.h"
 #include "telephony/pop_targets.h"
 
 namespace kova::test {

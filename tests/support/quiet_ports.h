@@ -10,7 +10,7 @@
 #include "ports/message_boxes.h"
 #include "ports/tray_icon.h"
 #include "telephony/command_queue_timer.h"
-#include "telephony/pop_configuration.h"
+#include "telephony/pop_configuration_port.h"
 #include "telephony/pop_targets.h"
 
 namespace kova::test {

@@ -110,7 +110,7 @@ class ConnectionManagerTest : public ::testing::Test {
 
     void Rebuild() {
         m_manager.reset();
-        m_manager = std::make_unique<CConnectionManager>(CConnectionParts{
+        m_manager = std::make_unique<CConnectionManager>(CConnectionPorts{
             m_link, m_line, m_ini, m_boxes, m_window, m_window, m_window, m_window, m_dialogs,
             m_dialogs, m_dialogs, m_trayState, m_commandQueue, m_loop,
             [this] { return m_bAgentLogin; },

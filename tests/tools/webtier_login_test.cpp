@@ -87,6 +87,7 @@ TEST(WebTierConfig, ReadsEverySection) {
     ASSERT_TRUE(
         ParseWebTierConfig("# a comment\n[WebTier]\nPort = 0\ncontext = midtier\n"
                            "guest = yes\nreloads = 3\nreload-delay = 20\nf-missing = 4\n"
+                           "login-delay = 3000\nhang = yes\n"
                            "[fields]\n12 = Caller\n7 = Notes\n"
                            "[checkboxes]\nUrgent = Urgent call\n; end\n",
                            config, error))
@@ -97,6 +98,8 @@ TEST(WebTierConfig, ReadsEverySection) {
     EXPECT_EQ(config.m_nReloads, 3);
     EXPECT_EQ(config.m_nReloadDelayMs, 20);
     EXPECT_EQ(config.m_nMissingLookups, 4);
+    EXPECT_EQ(config.m_nLoginDelayMs, 3000);
+    EXPECT_TRUE(config.m_bHang);
     const decltype(config.m_fields) fields = {{"12", "Caller"}, {"7", "Notes"}};
     EXPECT_EQ(config.m_fields, fields);  // the defaults replaced, in file order
     const decltype(config.m_checkboxes) groups = {{"Urgent", "Urgent call"}};
@@ -117,6 +120,8 @@ TEST(WebTierConfig, RefusesWhatItCannotRead) {
         {"[webtier]\nreloads = 10\n", "line 2: reloads takes 1 to 9"},
         {"[webtier]\nguest = maybe\n", "line 2: guest takes yes or no"},
         {"[webtier]\ncontext = a/b\n", "line 2: bad context"},
+        {"[webtier]\nlogin-delay = 60001\n", "line 2: bad login-delay"},
+        {"[webtier]\nhang = often\n", "line 2: hang takes yes or no"},
         {"[webtier]\ncolour = red\n", "line 2: unknown webtier setting colour"},
         {"[fields]\n12a = Caller\n", "line 2: a field id is digits only"},
         {"[checkboxes]\na\"b = x\n", "line 2: bad check box group name"},

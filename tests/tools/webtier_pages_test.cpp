@@ -58,8 +58,8 @@ TEST(WebTierFormPage, EveryLoadButTheLastLoadsTheNext) {
     config.m_nMissingLookups = 4;
     for (int load = 1; load <= 3; ++load) {
         const std::string page = FormPage(config, "remedy1", "Case", load);
-        const std::string settings =
-            "({load: " + std::to_string(load) + ", loads: 3, reloadDelay: 25, missing: 4});";
+        const std::string settings = "({load: " + std::to_string(load) +
+                                     ", loads: 3, reloadDelay: 25, missing: 4, hang: false});";
         EXPECT_NE(page.find("})" + settings), std::string::npos) << load;
         EXPECT_NE(page.find("Load " + std::to_string(load) + " of 3"), std::string::npos);
     }

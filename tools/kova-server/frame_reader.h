@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "foundation/byte_array.h"
-#include "link/framer.h"
+#include "link/message_buffer.h"
 
 namespace kova {
 

@@ -60,6 +60,11 @@ constexpr const char* kScript = R"(
     });
   });
 
+  if (settings.hang && settings.load === settings.loads) {
+    window.addEventListener('load', function () {
+      setTimeout(function () { for (;;) { /* a page that never answers again */ } }, 0);
+    });
+  }
   if (settings.load < settings.loads) {
     window.addEventListener('load', function () {
       setTimeout(function () { location.replace('?load=' + (settings.load + 1)); },
@@ -93,7 +98,8 @@ std::string FormPage(const CWebTierConfig& config, const std::string& server,
     const std::string settings = "({load: " + std::to_string(load) +
                                  ", loads: " + std::to_string(config.m_nReloads) +
                                  ", reloadDelay: " + std::to_string(config.m_nReloadDelayMs) +
-                                 ", missing: " + std::to_string(config.m_nMissingLookups) + "});\n";
+                                 ", missing: " + std::to_string(config.m_nMissingLookups) +
+                                 ", hang: " + (config.m_bHang ? "true" : "false") + "});\n";
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + EscapeHtml(form) +
            "</title></head>\n<body>\n<h1>" + EscapeHtml(form) + "</h1>\n<p id=\"server\">" +
            EscapeHtml(server) + "</p>\n<p id=\"load\">Load " + std::to_string(load) + " of " +

@@ -58,6 +58,12 @@ std::string ReadTierSetting(const std::string& key, const std::string& value,
     if (name == "reload-delay") {
         return ReadNumber(value, 0, 60000, config.m_nReloadDelayMs) ? "" : "bad reload-delay";
     }
+    if (name == "login-delay") {
+        return ReadNumber(value, 0, 60000, config.m_nLoginDelayMs) ? "" : "bad login-delay";
+    }
+    if (name == "hang") {
+        return ReadSwitch(value, config.m_bHang) ? "" : "hang takes yes or no";
+    }
     if (name == "f-missing") {
         return ReadNumber(value, 0, 1000000, config.m_nMissingLookups) ? "" : "bad f-missing";
     }

@@ -23,6 +23,10 @@ struct CWebTierConfig {
     int m_nReloadDelayMs = 0;
     // How many lookups of F in each load of the form page find it undefined.
     int m_nMissingLookups = 0;
+    // Milliseconds the login's answer is held back, as by a slow web tier.
+    int m_nLoginDelayMs = 0;
+    // Whether the form page's last load then runs a script that never ends: a hung page.
+    bool m_bHang = false;
     // Field ids (digits) and their labels, in page order; by default those of the demo's
     // pop configuration.
     std::vector<std::pair<std::string, std::string>> m_fields = {

@@ -1,6 +1,8 @@
 // Routing a request to its page or to the record.
 #include "webtier_core.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -90,6 +92,8 @@ CWebResponse CWebTierCore::ViewForm(const std::string& rawQuery) const {
         case EViewFormVerdict::Forward:
             break;
     }
+    // Only this request's thread waits: the form page and the record stay served meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(m_config.m_nLoginDelayMs));
     m_record.Login(request.m_strUser, request.m_strServer, request.m_strForm, request.m_strMode,
                    request.m_strView);
     return {200, "text/html; charset=utf-8",

@@ -93,7 +93,8 @@ std::string WebTierHelp() {
            "\n"
            "Configuration file (INI-like; # and ; start comments):\n"
            "  [webtier]     port = N, context = arsys, guest = no, reloads = 2,\n"
-           "                reload-delay = 0 (ms), f-missing = 0\n"
+           "                reload-delay = 0 (ms), f-missing = 0, login-delay = 0 (ms),\n"
+           "                hang = no\n"
            "  [users]       name = password (default Demo = demo)\n"
            "  [fields]      field id = label: the elements arid<id> of the form, in order\n"
            "  [checkboxes]  suffix = label: a check box named RCGroup<suffix>\n";

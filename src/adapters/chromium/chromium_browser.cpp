@@ -2,7 +2,11 @@
 // events that say a load finished or the tab is gone.
 #include "adapters/chromium/chromium_browser.h"
 
+#include <set>
 #include <stdexcept>
+
+#include "foundation/diagnostic_log.h"
+#include "foundation/wipe_secret.h"
 
 namespace kova {
 namespace {
@@ -12,6 +16,15 @@ const char kNoTab[] = "no browser tab is controlled";
 // The browser closes itself this soon after its command pipe closes; after that it is killed.
 constexpr std::chrono::milliseconds kExitBound{3000};
 
+// The only events the port acts on; the reader drops every other before it reaches the loop.
+bool IsWantedEvent(const std::string& method) {
+    static const std::set<std::string> kWanted = {
+        "Page.frameNavigated",      "Page.frameStoppedLoading", "Page.javascriptDialogOpening",
+        "Inspector.detached",       "Target.targetDestroyed",   "Target.targetCrashed",
+        "Target.detachedFromTarget"};
+    return kWanted.count(method) != 0;
+}
+
 }  // namespace
 
 CChromiumBrowser::CChromiumBrowser(IMainLoop& mainLoop, CChromiumOptions options)
@@ -19,6 +32,8 @@ CChromiumBrowser::CChromiumBrowser(IMainLoop& mainLoop, CChromiumOptions options
 
 CChromiumBrowser::~CChromiumBrowser() {
     m_alive.reset();
+    m_mainLoop.KillTimer(this, kOpenTimerId);
+    WipeSecret(m_strPendingUrl);
     if (m_client) {
         m_client->CloseCommands();
     }
@@ -38,46 +53,37 @@ bool CChromiumBrowser::BrowserRuns() const {
 }
 
 CBrowserStatus CChromiumBrowser::Launch(const CBrowserLaunch& launch) {
-    if (!m_strSessionId.empty() && BrowserRuns()) {
+    if ((!m_strSessionId.empty() || m_nOpenTicket != 0) && BrowserRuns()) {
         return BrowserSuccess();
     }
-    const bool bFresh = !BrowserRuns();
-    if (bFresh) {
-        if (CBrowserStatus started = StartBrowser(launch); !started.Ok()) {
-            return started;
-        }
+    m_nOpenTicket = ++m_nLastTicket;
+    m_mainLoop.StartTimer(this, kOpenTimerId,
+                          static_cast<std::uint32_t>(m_options.m_launchBound.count()), [this] {
+                              OpenFailed("the browser did not answer within " +
+                                         std::to_string(m_options.m_launchBound.count()) + " ms");
+                          });
+    if (BrowserRuns()) {
+        m_bFreshBrowser = false;
+        OpenTab(m_nOpenTicket);
+        return BrowserSuccess();
     }
-    std::string targetId;
-    if (bFresh) {
-        // The first page of a fresh browser is the tab to control.
-        CBrowserResult<std::vector<CBrowserTab>> tabs = ListTabs();
-        if (!tabs.Ok()) {
-            return CBrowserStatus::Failure(tabs.m_strError);
-        }
-        if (!tabs.m_value->empty()) {
-            targetId = tabs.m_value->front().m_strId;
-        }
+    if (CBrowserStatus started = StartBrowser(launch); !started.Ok()) {
+        m_mainLoop.KillTimer(this, kOpenTimerId);
+        m_nOpenTicket = 0;
+        return started;
     }
-    if (targetId.empty()) {
-        CDevToolsResult created =
-            BrowserCall("Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}},
-                        m_options.m_commandBound);
-        if (!created.Ok()) {
-            return CBrowserStatus::Failure(created.m_strError);
-        }
-        targetId = TextMember(created.m_result, "targetId");
-    }
-    CBrowserResult<std::string> attached = AttachTo(targetId);
-    if (!attached.Ok()) {
-        return CBrowserStatus::Failure(attached.m_strError);
-    }
-    Control(targetId, *attached.m_value);
     return BrowserSuccess();
 }
 
 CBrowserStatus CChromiumBrowser::StartBrowser(const CBrowserLaunch& launch) {
-    m_client.reset();
-    m_process.reset();
+    const auto now = m_options.m_now();
+    if (m_lastStartFailure && now - *m_lastStartFailure < m_options.m_startRetry) {
+        return CBrowserStatus::Failure("the browser failed to start less than " +
+                                       std::to_string(m_options.m_startRetry.count() / 1000) +
+                                       " s ago (" + m_strStartFailure +
+                                       "); it is not started again before then");
+    }
+    EndBrowser();
     ForgetTab();
     const std::uint64_t generation = ++m_nGeneration;
     const std::weak_ptr<int> alive = m_alive;
@@ -91,34 +97,39 @@ CBrowserStatus CChromiumBrowser::StartBrowser(const CBrowserLaunch& launch) {
     try {
         CBrowserConnection connection = m_options.m_start(launch);
         m_process = std::move(connection.m_process);
-        m_client = std::make_unique<CDevToolsClient>(
-            std::move(connection.m_fromBrowser), std::move(connection.m_toBrowser),
-            CDevToolsClient::Callbacks{[onMain, this](CDevToolsEvent event) {
-                                           onMain([this, event = std::move(event)] {
-                                               OnEvent(event);
-                                           });
-                                       },
-                                       [onMain, this] { onMain([this] { OnClosed(); }); }});
+        CDevToolsClient::Callbacks callbacks{
+            [onMain, this](CDevToolsEvent event) {
+                onMain([this, event = std::move(event)] { OnEvent(event); });
+            },
+            [onMain, this] { onMain([this] { OnClosed(); }); }, IsWantedEvent,
+            [this](const std::function<bool()>& done, std::chrono::milliseconds bound) {
+                return m_mainLoop.WaitResponsive(done, static_cast<std::uint32_t>(bound.count()));
+            },
+            [this] { m_mainLoop.WakeWait(); }};
+        m_client = std::make_unique<CDevToolsClient>(std::move(connection.m_fromBrowser),
+                                                     std::move(connection.m_toBrowser),
+                                                     std::move(callbacks));
     } catch (const std::exception& error) {
         m_process.reset();
+        m_lastStartFailure = now;
+        m_strStartFailure = error.what();
         return CBrowserStatus::Failure(error.what());
     }
+    m_bFreshBrowser = true;
+    const std::uint64_t ticket = m_nOpenTicket;
     // The first answer also says that the browser is ready.
-    CDevToolsResult discover =
-        BrowserCall("Target.setDiscoverTargets", {{"discover", true}}, m_options.m_launchBound);
-    if (discover.Ok()) {
-        return BrowserSuccess();
-    }
-    std::string text = "the browser did not start: " + discover.m_strError;
-    if (m_process) {
-        if (const std::optional<int> status = m_process->WaitExit(kExitBound)) {
-            text += " (it ended with status " + std::to_string(*status) +
-                    "; is its profile folder in use by another browser?)";
-        }
-    }
-    m_client.reset();
-    m_process.reset();
-    return CBrowserStatus::Failure(text);
+    SendThen("Target.setDiscoverTargets", {{"discover", true}}, {},
+             [this, ticket](const CDevToolsResult& discover) {
+                 if (!StillOpening(ticket)) {
+                     return;
+                 }
+                 if (discover.Ok()) {
+                     OpenTab(ticket);
+                 } else {
+                     OpenFailed(discover.m_strError);
+                 }
+             });
+    return BrowserSuccess();
 }
 
 CBrowserResult<std::string> CChromiumBrowser::AttachTo(const std::string& targetId) {
@@ -130,30 +141,32 @@ CBrowserResult<std::string> CChromiumBrowser::AttachTo(const std::string& target
         return CBrowserResult<std::string>::Failure(attached.Ok() ? "no session for the tab"
                                                                   : attached.m_strError);
     }
-    for (const char* domain : {"Page.enable", "Runtime.enable"}) {
-        CDevToolsResult enabled =
-            m_client->Call(domain, nlohmann::json::object(), sessionId, m_options.m_commandBound);
-        if (!enabled.Ok()) {
-            Detach(sessionId);
-            return CBrowserResult<std::string>::Failure(enabled.m_strError);
-        }
+    // Only the page's own events: the Runtime domain would send every console message.
+    CDevToolsResult enabled = m_client->Call("Page.enable", nlohmann::json::object(), sessionId,
+                                             m_options.m_commandBound);
+    if (!enabled.Ok()) {
+        Detach(sessionId);
+        return CBrowserResult<std::string>::Failure(enabled.m_strError);
     }
     return CBrowserResult<std::string>::Success(sessionId);
 }
 
 void CChromiumBrowser::Detach(const std::string& sessionId) {
-    BrowserCall("Target.detachFromTarget", {{"sessionId", sessionId}}, m_options.m_commandBound);
+    if (m_client) {
+        m_client->Send("Target.detachFromTarget", {{"sessionId", sessionId}}, {}, {});
+    }
 }
 
 void CChromiumBrowser::Control(const std::string& targetId, const std::string& sessionId) {
     m_strTargetId = targetId;
     m_strSessionId = sessionId;
     m_frameUrls.clear();
+    m_bPageUnresponsive = false;
 }
 
 CBrowserResult<std::vector<CBrowserTab>> CChromiumBrowser::ListTabs() {
     std::vector<CBrowserTab> tabs;
-    if (!BrowserRuns()) {
+    if (!BrowserRuns() || m_strContextId.empty()) {
         return CBrowserResult<std::vector<CBrowserTab>>::Success(tabs);
     }
     CDevToolsResult targets =
@@ -165,7 +178,9 @@ CBrowserResult<std::vector<CBrowserTab>> CChromiumBrowser::ListTabs() {
     if (infos != targets.m_result.end() && infos->is_array()) {
         for (const nlohmann::json& info : *infos) {
             const std::string id = TextMember(info, "targetId");
-            if (TextMember(info, "type") == "page" && !id.empty()) {
+            // A tab of another context would keep the login's address on disk.
+            if (TextMember(info, "type") == "page" && !id.empty() &&
+                TextMember(info, "browserContextId") == m_strContextId) {
                 tabs.push_back({id, TextMember(info, "url")});
             }
         }
@@ -188,6 +203,8 @@ CBrowserStatus CChromiumBrowser::Adopt(const std::string& tabId) {
     if (!m_strSessionId.empty()) {
         Detach(m_strSessionId);
     }
+    m_nOpenTicket = 0;
+    m_mainLoop.KillTimer(this, kOpenTimerId);
     Control(tabId, *attached.m_value);
     return BrowserSuccess();
 }
@@ -196,6 +213,8 @@ void CChromiumBrowser::Release() {
     if (!m_strSessionId.empty() && BrowserRuns()) {
         Detach(m_strSessionId);
     }
+    m_nOpenTicket = 0;
+    m_mainLoop.KillTimer(this, kOpenTimerId);
     ForgetTab();
 }
 
@@ -212,7 +231,33 @@ CDevToolsResult CChromiumBrowser::TabCall(const std::string& method, const nlohm
     if (!m_client || m_strSessionId.empty()) {
         return {{}, kNoTab};
     }
-    return m_client->Call(method, params, m_strSessionId, m_options.m_commandBound);
+    if (m_bPageUnresponsive) {
+        return {{}, "the page does not answer"};
+    }
+    CDevToolsResult result =
+        m_client->Call(method, params, m_strSessionId, m_options.m_commandBound);
+    if (result.m_bTimedOut) {
+        PageDidNotAnswer(method);
+    }
+    return result;
+}
+
+// A page that keeps its script busy answers none of the pop's later commands either: they fail
+// at once until it answers again. The page takes its commands in order, so the answer to a
+// trivial script sent now says when that is.
+void CChromiumBrowser::PageDidNotAnswer(const std::string& method) {
+    m_bPageUnresponsive = true;
+    AppendLog("CMainDlg::PostToRemedyThin. The page did not answer " + method + " within " +
+              std::to_string(m_options.m_commandBound.count()) +
+              " ms; it is not asked again until it answers");
+    const std::string sessionId = m_strSessionId;
+    SendThen("Runtime.evaluate", {{"expression", "0"}}, sessionId,
+             [this, sessionId](const CDevToolsResult&) {
+                 if (m_bPageUnresponsive && sessionId == m_strSessionId) {
+                     m_bPageUnresponsive = false;
+                     AppendLog("CMainDlg::PostToRemedyThin. The page answers again");
+                 }
+             });
 }
 
 void CChromiumBrowser::OnEvent(const CDevToolsEvent& event) {
@@ -238,6 +283,8 @@ void CChromiumBrowser::OnEvent(const CDevToolsEvent& event) {
             if (m_pEvents != nullptr) {
                 m_pEvents->OnLoadFinished(url, frameId == m_strTargetId);
             }
+        } else if (event.m_strMethod == "Page.javascriptDialogOpening") {
+            OnDialogDismissed(event);
         } else if (event.m_strMethod == "Inspector.detached") {
             TabGone();
         }
@@ -256,15 +303,34 @@ void CChromiumBrowser::OnEvent(const CDevToolsEvent& event) {
     }
 }
 
-void CChromiumBrowser::OnClosed() {
-    if (m_process) {
-        m_process->WaitExit(kExitBound);
+void CChromiumBrowser::OnDialogDismissed(const CDevToolsEvent& event) {
+    std::string type = TextMember(event.m_params, "type");
+    for (char& c : type) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = ' ';
+        }
     }
-    m_client.reset();
-    m_process.reset();
+    AppendLog("CMainDlg::PostToRemedyThin. The page opened a dialog (" + type +
+              ") during the pop; it was dismissed");
+}
+
+void CChromiumBrowser::OnClosed() {
+    if (m_nOpenTicket != 0) {
+        OpenFailed("the browser is gone");  // it ends the browser, having asked how it ended
+    }
+    EndBrowser();
     if (!m_strSessionId.empty()) {
         TabGone();
     }
+}
+
+void CChromiumBrowser::EndBrowser() {
+    if (m_process) {
+        m_process->WaitExit(kEndedBound);
+    }
+    m_client.reset();
+    m_process.reset();
+    m_strContextId.clear();
 }
 
 void CChromiumBrowser::ForgetTab() {

@@ -4,6 +4,7 @@
 
 #include "adapters/chromium/chromium_browser.h"
 #include "adapters/chromium/page_scripts.h"
+#include "foundation/wipe_secret.h"
 
 namespace kova {
 namespace {
@@ -31,13 +32,17 @@ nlohmann::json SpaceKey(const char* type) {
 }  // namespace
 
 CBrowserStatus CChromiumBrowser::Navigate(const std::string& url) {
-    CDevToolsResult navigated = TabCall("Page.navigate", {{"url", url}});
-    if (!navigated.Ok()) {
-        return CBrowserStatus::Failure(navigated.m_strError);
+    if (m_nOpenTicket != 0 && BrowserRuns()) {
+        // Sent once the tab being opened is controlled.
+        WipeSecret(m_strPendingUrl);
+        m_strPendingUrl = url;
+        return BrowserSuccess();
     }
-    // A load that fails still answers, with the network's reason.
-    const std::string failed = TextMember(navigated.m_result, "errorText");
-    return failed.empty() ? BrowserSuccess() : CBrowserStatus::Failure(failed);
+    if (!m_client || m_strSessionId.empty()) {
+        return CBrowserStatus::Failure("no browser tab is controlled");
+    }
+    SendNavigate(url);
+    return BrowserSuccess();
 }
 
 CBrowserResult<CScriptValue> CChromiumBrowser::Evaluate(const std::string& script) {

@@ -232,20 +232,22 @@ class CHeadlessConsole::CCommands {
     std::ostream& m_err;
 };
 
-CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target,
+CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, ISessionEnding* ending,
                                    CHeadlessMainWindow& window, const CHeadlessTrayIcon& tray,
                                    int inputFd, std::ostream& out, std::ostream& err)
     : m_loop(loop),
       m_nInputFd(inputFd),
-      m_commands(std::make_unique<CCommands>(target, window, tray, nullptr, out, err)) {}
+      m_commands(std::make_unique<CCommands>(target, window, tray, nullptr, out, err)),
+      m_pEnding(ending) {}
 
-CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target,
+CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, ISessionEnding* ending,
                                    CHeadlessMainWindow& window, const CHeadlessTrayIcon& tray,
                                    const CHeadlessPhoneWindows& phone, int inputFd,
                                    std::ostream& out, std::ostream& err)
     : m_loop(loop),
       m_nInputFd(inputFd),
-      m_commands(std::make_unique<CCommands>(target, window, tray, &phone, out, err)) {}
+      m_commands(std::make_unique<CCommands>(target, window, tray, &phone, out, err)),
+      m_pEnding(ending) {}
 
 CHeadlessConsole::~CHeadlessConsole() {
     Stop();

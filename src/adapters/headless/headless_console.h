@@ -52,14 +52,17 @@ class CHeadlessConsole {
   public:
     // Reads inputFd (not closed here); "help" answers on out, mistakes go to err.
     // The tray's menu items are typed as their text without "&" and a trailing "...".
-    CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, CHeadlessMainWindow& window,
-                     const CHeadlessTrayIcon& tray, int inputFd = STDIN_FILENO,
-                     std::ostream& out = std::cout, std::ostream& err = std::cerr);
-    // With the softphone and the simulator; without them their commands are refused.
-    CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, CHeadlessMainWindow& window,
-                     const CHeadlessTrayIcon& tray, const CHeadlessPhoneWindows& phone,
+    // ending, when there is one, is told on the reader thread when an Exit line arrives, before
+    // the main thread is handed it, so that what holds the main thread up gives way.
+    CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, ISessionEnding* ending,
+                     CHeadlessMainWindow& window, const CHeadlessTrayIcon& tray,
                      int inputFd = STDIN_FILENO, std::ostream& out = std::cout,
                      std::ostream& err = std::cerr);
+    // With the softphone and the simulator; without them their commands are refused.
+    CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, ISessionEnding* ending,
+                     CHeadlessMainWindow& window, const CHeadlessTrayIcon& tray,
+                     const CHeadlessPhoneWindows& phone, int inputFd = STDIN_FILENO,
+                     std::ostream& out = std::cout, std::ostream& err = std::cerr);
     CHeadlessConsole(const CHeadlessConsole&) = delete;
     CHeadlessConsole& operator=(const CHeadlessConsole&) = delete;
     ~CHeadlessConsole();
@@ -70,9 +73,6 @@ class CHeadlessConsole {
     // handed to the main loop are still carried out when it runs them, unless the console is
     // gone by then.
     void Stop();
-    // Told on the reader thread when an Exit line arrives, before the main thread is handed
-    // it, so that what holds the main thread up gives way. Set before Start.
-    void SetSessionEnding(ISessionEnding* ending) { m_pEnding = ending; }
     // The input has ended (or failed); the client keeps running.
     bool InputEnded() const { return m_bInputEnded; }
 
@@ -97,7 +97,7 @@ class CHeadlessConsole {
     CUniqueFd m_wakeWrite;
     std::thread m_reader;
     std::atomic<bool> m_bInputEnded{false};
-    ISessionEnding* m_pEnding = nullptr;
+    ISessionEnding* const m_pEnding;
 };
 
 }  // namespace kova

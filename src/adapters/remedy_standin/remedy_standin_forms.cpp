@@ -1,8 +1,9 @@
 // The stand-in's forms: opening and loading form windows, fields, saves and queries.
+#include "adapters/remedy_standin/remedy_standin.h"
+
 #include <algorithm>
 
 #include "adapters/remedy_standin/remedy_qualification.h"
-#include "adapters/remedy_standin/remedy_standin.h"
 #include "adapters/remedy_standin/remedy_standin_objects.h"
 
 namespace kova {

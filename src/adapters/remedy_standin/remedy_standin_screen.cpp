@@ -1,8 +1,8 @@
 // What the stand-in's windows show, for a screen that draws them: the frame, each form window's
 // title, fields and entry id, and the active one; sent only when it changed.
-#include <algorithm>
-
 #include "adapters/remedy_standin/remedy_standin.h"
+
+#include <algorithm>
 
 namespace kova {
 

@@ -36,13 +36,10 @@ std::optional<RemedyStandinStart> ParseStandinStart(const std::string& name) {
     return std::nullopt;
 }
 
-std::string StandinStartNames() {
-    std::string names;
+std::vector<std::string> StandinStartNames() {
+    std::vector<std::string> names;
     for (const auto& entry : kNames) {
-        if (!names.empty()) {
-            names += ", ";
-        }
-        names += entry.second;
+        names.emplace_back(entry.second);
     }
     return names;
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kova {
 
@@ -17,7 +18,7 @@ enum class RemedyStandinStart {
 // "not-installed", "not-running", "no-interface", "logged-out", "logged-in".
 std::string StandinStartName(RemedyStandinStart start);
 std::optional<RemedyStandinStart> ParseStandinStart(const std::string& name);
-// The names above, separated by ", ", for a help text.
-std::string StandinStartNames();
+// The names above, in that order.
+std::vector<std::string> StandinStartNames();
 
 }  // namespace kova

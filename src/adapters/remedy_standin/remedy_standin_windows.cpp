@@ -1,8 +1,8 @@
 // The stand-in's windows: the frame, its form area and the form windows in it, which window
 // is active, closing, and the desktop's foreground.
-#include <algorithm>
-
 #include "adapters/remedy_standin/remedy_standin.h"
+
+#include <algorithm>
 
 namespace kova {
 

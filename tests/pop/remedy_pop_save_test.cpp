@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pop/pop_dispatcher.h"
+#include "pop/remedy_pop.h"
 #include "remedy_pop_fixture.h"
 
 namespace kova::test {

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "adapters/headless/headless_main_window.h"
-#include "adapters/tray_with_menu.h"
+#include "adapters/headless/tray_with_menu.h"
+#include "ports/session_ending.h"
 #include "support/fake_main_loop.h"
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
@@ -82,7 +84,8 @@ class HeadlessConsoleTest : public ::testing::Test {
     CHeadlessMainWindow m_window{m_out};
     test::TrayWithMenu m_tray;
     Pipe m_input;
-    CHeadlessConsole m_console{m_loop, m_target, m_window, m_tray, m_input.ReadEnd(), m_out, m_err};
+    CHeadlessConsole m_console{m_loop, m_target,          nullptr, m_window,
+                               m_tray, m_input.ReadEnd(), m_out,   m_err};
 };
 
 TEST_F(HeadlessConsoleTest, TrayAndButtonCommandsReachTheTargetByTheirIds) {
@@ -252,7 +255,8 @@ TEST_F(HeadlessConsoleTest, TheWindowIsChangedBeforeTheTargetHearsOfIt) {
     m_console.Stop();
     WindowTarget target(m_window);
     Pipe input;
-    CHeadlessConsole console(m_loop, target, m_window, m_tray, input.ReadEnd(), m_out, m_err);
+    CHeadlessConsole console(m_loop, target, nullptr, m_window, m_tray, input.ReadEnd(), m_out,
+                             m_err);
     ASSERT_TRUE(console.Start());
     input.Write("logging full\nclient thin\nlogging minimal\ntick 100\nopen\n");
     ASSERT_TRUE(WaitFor([&] { return m_loop.PendingCount() == 5; }));
@@ -264,6 +268,35 @@ TEST_F(HeadlessConsoleTest, TheWindowIsChangedBeforeTheTargetHearsOfIt) {
     EXPECT_NE(m_out.str().find("Logging Level: Minimal\nRemedy Client Type: Thin\nVisible: yes\n"),
               std::string::npos)
         << m_out.str();
+}
+
+// Counts what the reader thread tells it.
+class CountingSessionEnding : public ISessionEnding {
+  public:
+    void OnSessionEnding() override { ++m_nEndings; }
+    std::atomic<int> m_nEndings{0};
+};
+
+TEST_F(HeadlessConsoleTest, AnExitLineTellsTheSessionEndingBeforeTheMainThreadRunsIt) {
+    m_console.Stop();
+    CountingSessionEnding ending;
+    Pipe input;
+    CHeadlessConsole console(m_loop, m_target, &ending, m_window, m_tray, input.ReadEnd(), m_out,
+                             m_err);
+    ASSERT_TRUE(console.Start());
+
+    input.Write("about\nhost h\n");
+    ASSERT_TRUE(WaitFor([&] { return m_loop.PendingCount() == 2; }));
+    EXPECT_EQ(ending.m_nEndings, 0) << "only Exit ends the session";
+
+    input.Write("  E&XIT \n");
+    ASSERT_TRUE(WaitFor([&] { return m_loop.PendingCount() == 3; }));
+    EXPECT_EQ(ending.m_nEndings, 1);
+    EXPECT_TRUE(m_target.Commands().empty()) << "the main thread has not run a line yet";
+    m_loop.RunPending();
+    EXPECT_EQ(m_target.Commands(),
+              (std::vector<Command>{{CmdAbout, NotifyNone}, {CmdExit, NotifyNone}}));
+    EXPECT_EQ(ending.m_nEndings, 1);
 }
 
 TEST_F(HeadlessConsoleTest, LinesSplitAcrossWritesAndALastLineWithoutBreakArriveWhole) {
@@ -311,7 +344,7 @@ TEST(HeadlessConsoleLifetimeTest, ALineLeftInTheLoopAfterTheConsoleIsGoneDoesNot
     test::TrayWithMenu tray;
     Pipe input;
     {
-        CHeadlessConsole console(loop, target, window, tray, input.ReadEnd(), out, out);
+        CHeadlessConsole console(loop, target, nullptr, window, tray, input.ReadEnd(), out, out);
         ASSERT_TRUE(console.Start());
         input.Write("exit\n");
         ASSERT_TRUE(WaitFor([&] { return loop.PendingCount() > 0; }));

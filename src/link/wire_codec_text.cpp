@@ -1,10 +1,11 @@
 // The one-line text form of a message that the event handling writes to the diagnostic log
 // under full logging.
+#include "link/wire_codec.h"
+
 #include <cstdint>
 #include <string>
 
 #include "foundation/diagnostic_log.h"
-#include "link/wire_codec.h"
 
 namespace kova {
 namespace {

@@ -1,5 +1,7 @@
 // Request frames: each builder applies its parameters' rules, EncodeRequest lays the frame
 // out; also the disconnect notice, the keep-alive and the request names.
+#include "link/wire_codec.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
@@ -8,7 +10,6 @@
 #include <utility>
 
 #include "foundation/diagnostic_log.h"
-#include "link/wire_codec.h"
 
 namespace kova {
 namespace {

@@ -1,5 +1,5 @@
 // The extension dialog's list, preselection and "&Select" rules.
-#include "telephony/extension_selection.h"
+#include "telephony/extension_dlg.h"
 
 #include <cstddef>
 

@@ -42,7 +42,7 @@ enum class Window { Closed, Hidden, Shown };
 class HeadlessMinipopTest : public ::testing::Test {
   protected:
     HeadlessMinipopTest()
-        : m_console(m_loop, m_clicks, m_window, m_tray,
+        : m_console(m_loop, m_clicks, nullptr, m_window, m_tray,
                     CHeadlessPhoneWindows{m_softphone, m_simulator, false, &m_minipop}, -1, m_out,
                     m_err) {}
 
@@ -165,7 +165,7 @@ TEST(HeadlessMinipopConsoleTest, WithoutAMinipopItsCommandsAreRefusedAndHelpList
         void OnTrayDoubleClick() override {}
     } target;
     CHeadlessTrayIcon tray;
-    CHeadlessConsole console(loop, target, window, tray, -1, out, err);
+    CHeadlessConsole console(loop, target, nullptr, window, tray, -1, out, err);
     console.Execute("minipop show");
     EXPECT_EQ(err.str(), "minipop: there is no minipop in this front end\n");
     EXPECT_EQ(out.str(), "");

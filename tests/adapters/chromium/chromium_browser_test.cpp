@@ -25,16 +25,23 @@ json Stopped(const std::string& frameId, const std::string& sessionId = "S-T1") 
     return EventMessage("Page.frameStoppedLoading", {{"frameId", frameId}}, sessionId);
 }
 
-TEST_F(ChromiumBrowserTest, LaunchAttachesToTheFirstPageWithAFlatSessionAndEnablesIt) {
+// The profile's first window would keep the login's address on disk: the tab is opened in a
+// context of its own and the other window closed; only the page's events are turned on.
+TEST_F(ChromiumBrowserTest, LaunchOpensAWindowInAContextOfItsOwnAndEnablesOnlyThePage) {
     LaunchAndSettle();
     EXPECT_THAT(Methods(),
-                ElementsAre("Target.setDiscoverTargets", "Target.getTargets",
-                            "Target.attachToTarget", "Page.enable@S-T1", "Runtime.enable@S-T1"));
+                ElementsAre("Target.setDiscoverTargets", "Target.createBrowserContext",
+                            "Target.createTarget", "Target.attachToTarget", "Page.enable@S-T1",
+                            "Target.getTargets", "Target.closeTarget"));
+    EXPECT_EQ(m_peer.CommandsOf("Target.createTarget")[0]["params"],
+              json({{"url", "about:blank"}, {"newWindow", true}, {"browserContextId", "C1"}}));
     EXPECT_EQ(m_peer.CommandsOf("Target.attachToTarget")[0]["params"],
               json({{"targetId", "T1"}, {"flatten", true}}));
+    EXPECT_EQ(m_peer.CommandsOf("Target.closeTarget")[0]["params"], json({{"targetId", "T0"}}));
     // A tab is controlled already: a second launch changes nothing.
     EXPECT_TRUE(m_browser->Launch({"chromium", "/profile", true}).Ok());
-    EXPECT_EQ(m_peer.Commands().size(), 5u);
+    m_loop.RunPending();
+    EXPECT_EQ(m_peer.Commands().size(), 7u);
     EXPECT_EQ(m_nStarts, 1);
 }
 
@@ -120,11 +127,13 @@ TEST_F(ChromiumBrowserTest, AfterTheTabIsGoneLaunchOpensAWindowInTheRunningBrows
     LaunchAndSettle();
     Deliver({EventMessage("Target.targetDestroyed", {{"targetId", "T1"}})});
     ASSERT_TRUE(m_browser->Launch({"chromium", "/profile", true}).Ok());
+    Settle(false);
     EXPECT_EQ(m_nStarts, 1);
-    EXPECT_EQ(m_peer.CommandsOf("Target.createTarget").at(0)["params"],
-              json({{"url", "about:blank"}, {"newWindow", true}}));
+    EXPECT_EQ(m_peer.CommandsOf("Target.createBrowserContext").size(), 1u);
+    EXPECT_EQ(m_peer.CommandsOf("Target.createTarget").at(1)["params"],
+              json({{"url", "about:blank"}, {"newWindow", true}, {"browserContextId", "C1"}}));
     EXPECT_EQ(m_peer.CommandsOf("Target.attachToTarget").at(1)["params"]["targetId"], "T3");
-    EXPECT_EQ(Methods().back(), "Runtime.enable@S-T3");
+    EXPECT_EQ(Methods().back(), "Page.enable@S-T3");
 }
 
 TEST_F(ChromiumBrowserTest, AfterTheBrowserEndedLaunchStartsAnotherOne) {
@@ -138,17 +147,60 @@ TEST_F(ChromiumBrowserTest, AfterTheBrowserEndedLaunchStartsAnotherOne) {
     EXPECT_EQ(m_nStarts, 2);
 }
 
-TEST_F(ChromiumBrowserTest, BrowserThatEndsAtOnceIsAFailedLaunch) {
-    m_peer.CloseMessages();
-    const CBrowserStatus launched = m_browser->Launch({"chromium", "/profile", true});
-    EXPECT_EQ(launched.m_strError, "the browser did not start: the browser is gone");
-    m_loop.RunPending();
-    EXPECT_THAT(m_events.m_heard, IsEmpty());
+// How a start fails: the browser ends at once, or never answers until the opening's bound.
+struct FailedStartCase {
+    const char* name;
+    bool endsAtOnce;
+    std::string logged;
+};
+
+const FailedStartCase kFailedStartCases[] = {
+    {"EndsAtOnce", true, "the browser did not start: the browser is gone"},
+    {"NeverAnswers", false, "the browser did not start: the browser did not answer within"},
+};
+
+class FailedStartTest : public ChromiumBrowserTest,
+                        public ::testing::WithParamInterface<FailedStartCase> {};
+
+// Nothing waits for the browser: Launch returns at once and the failure comes as "gone", with
+// one line. Within a minute no pop starts it again; after one, a pop does.
+TEST_P(FailedStartTest, StartIsNotWaitedForAndNotTriedAgainWithinAMinute) {
+    Answer("Target.setDiscoverTargets", std::nullopt);
+    if (GetParam().endsAtOnce) {
+        m_peer.CloseMessages();
+    }
+    ASSERT_TRUE(m_browser->Launch({"chromium", "/profile", true}).Ok());
+    EXPECT_EQ(m_loop.ResponsiveWaitCount(), 0);
+    if (GetParam().endsAtOnce) {
+        ASSERT_TRUE(WaitFor([&] { return m_loop.PendingCount() > 0; }));
+        m_loop.RunPending();
+    } else {
+        ASSERT_TRUE(m_loop.TimerPeriod(m_browser.get(), CChromiumBrowser::kOpenTimerId));
+        ASSERT_TRUE(m_loop.FireTimer(m_browser.get(), CChromiumBrowser::kOpenTimerId));
+    }
+    EXPECT_THAT(m_events.m_heard, ElementsAre("gone"));
+    EXPECT_NE(LogText().find("CMainDlg.PostToRemedyThin. " + GetParam().logged), std::string::npos)
+        << LogText();
+    EXPECT_FALSE(m_browser->ControlsTab());
+
+    m_now += std::chrono::seconds(59);
+    EXPECT_THAT(m_browser->Launch({"chromium", "/profile", true}).m_strError,
+                ::testing::StartsWith("the browser failed to start less than 60 s ago (" +
+                                      GetParam().logged));
+    EXPECT_EQ(m_nStarts, 1);
+    m_now += std::chrono::seconds(2);
+    EXPECT_EQ(m_browser->Launch({"chromium", "/profile", true}).m_strError,
+              "no second browser here");
+    EXPECT_EQ(m_nStarts, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, FailedStartTest, ::testing::ValuesIn(kFailedStartCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ChromiumBrowserTest, ReleaseDetachesAndItsTabsEventsNoLongerArrive) {
     LaunchAndSettle();
     m_browser->Release();
+    ASSERT_TRUE(WaitFor([&] { return !m_peer.CommandsOf("Target.detachFromTarget").empty(); }));
     EXPECT_EQ(m_peer.CommandsOf("Target.detachFromTarget").at(0)["params"],
               json({{"sessionId", "S-T1"}}));
     Deliver({Navigated("T1", "http://web/form"), Stopped("T1"),
@@ -161,14 +213,16 @@ TEST_F(ChromiumBrowserTest, ListsOnlyPagesAndAdoptedTabsEventsArrive) {
     LaunchAndSettle();
     const CBrowserResult<std::vector<CBrowserTab>> tabs = m_browser->ListTabs();
     ASSERT_TRUE(tabs.Ok());
+    // Only tabs of our context: the profile's own would keep the login on disk.
     EXPECT_THAT(*tabs.m_value, ElementsAre(CBrowserTab{"T1", "about:blank"},
                                            CBrowserTab{"T2", "http://web/arsys/"}));
     ASSERT_TRUE(m_browser->Adopt("T2").Ok());
     // The new tab is ready before the old one is let go.
+    ASSERT_TRUE(WaitFor([&] { return !m_peer.CommandsOf("Target.detachFromTarget").empty(); }));
     const std::vector<std::string> methods = Methods();
-    EXPECT_THAT(std::vector(methods.end() - 4, methods.end()),
-                ElementsAre("Target.attachToTarget", "Page.enable@S-T2", "Runtime.enable@S-T2",
-                            "Target.detachFromTarget"));
+    EXPECT_THAT(
+        std::vector(methods.end() - 3, methods.end()),
+        ElementsAre("Target.attachToTarget", "Page.enable@S-T2", "Target.detachFromTarget"));
     EXPECT_EQ(m_peer.CommandsOf("Target.detachFromTarget").at(0)["params"]["sessionId"], "S-T1");
     Deliver({EventMessage("Page.frameNavigated",
                           {{"frame", {{"id", "T2"}, {"url", "http://web/f"}}}}, "S-T2"),

@@ -1,6 +1,7 @@
 // What the web pop may rely on from the browser port, held to by the fake browser and by the
 // Chromium adapter (over a fake peer) alike: no tab before a launch, one tab per launch, a gone
-// tab forgotten and told once, release silent, adoption of a listed tab.
+// tab forgotten and told once, release silent, adoption of a listed tab. A launched tab is
+// controlled once the opening's answers have come through the main loop (Settle).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ class FakeWorld {
     IBrowser& Browser() { return m_browser; }
     IBrowserPage& Page() { return m_browser; }
     void CloseTab() { m_browser.FireGone(); }
+    void Settle() {}
     CHeardEvents m_events;
 
   private:
@@ -37,6 +39,7 @@ class ChromiumWorld : public ChromiumBrowserTest {
     IBrowser& Browser() { return *m_browser; }
     IBrowserPage& Page() { return *m_browser; }
     void CloseTab() { Deliver({EventMessage("Target.targetDestroyed", {{"targetId", "T1"}})}); }
+    void Settle() { ChromiumBrowserTest::Settle(false); }
     void TestBody() override {}
     using ChromiumBrowserTest::m_events;
 };
@@ -44,7 +47,11 @@ class ChromiumWorld : public ChromiumBrowserTest {
 template <class World>
 class BrowserContractTest : public ::testing::Test {
   protected:
-    CBrowserStatus Launch() { return m_world.Browser().Launch({"chromium", "/profile", true}); }
+    CBrowserStatus Launch() {
+        CBrowserStatus launched = m_world.Browser().Launch({"chromium", "/profile", true});
+        m_world.Settle();
+        return launched;
+    }
     World m_world;
 };
 

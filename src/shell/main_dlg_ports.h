@@ -12,7 +12,7 @@
 
 namespace kova {
 
-struct CMainDlgParts {
+struct CMainDlgPorts {
     ICtiLink& m_link;
     IMainLoop& m_mainLoop;
     CUserInterfacePorts m_ui;

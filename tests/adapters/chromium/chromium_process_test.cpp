@@ -19,6 +19,7 @@
 #include "adapters/chromium/browser_process.h"
 #include "adapters/chromium/chromium_browser.h"
 #include "adapters/chromium/pipe_transport.h"
+#include "foundation/data_folder.h"
 #include "support/fake_main_loop.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
@@ -193,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Program, FindProgramTest, ::testing::ValuesIn(kProgramC
 struct StartCase {
     const char* name;
     const char* program;
-    const char* error;
+    const char* error;     // Launch's own failure; empty when the failure comes later
+    const char* logged;    // the line the failure that comes later leaves
     unsigned profileMode;  // the profile folder was made 0755; a start makes it private
 };
 
@@ -201,11 +203,11 @@ const StartCase kStartCases[] = {
     {"MissingProgram", "no-such-browser",
      "the browser program \"no-such-browser\" was not found (install chromium or name the "
      "browser)",
-     0755},
+     "", 0755},
     // Like a browser that hands its page to one already running on the same profile.
-    {"EndsAtOnce", "/bin/true",
-     "the browser did not start: the browser is gone (it ended with status 0; is its profile "
-     "folder in use by another browser?)",
+    {"EndsAtOnce", "/bin/true", "",
+     "CMainDlg.PostToRemedyThin. the browser did not start: the browser is gone (it ended with "
+     "status 0; is its profile folder in use by another browser?)",
      0700},
 };
 
@@ -221,6 +223,12 @@ TEST_P(StartTest, FailedStartSaysWhy) {
     launch.m_strProgram = GetParam().program;
     launch.m_strProfileFolder = profile;
     EXPECT_EQ(browser.Launch(launch).m_strError, GetParam().error);
+    if (*GetParam().logged != '\0') {
+        EXPECT_TRUE(test::WaitFor([&] {
+            loop.RunPending();
+            return test::ReadFile(GetLogFilePath()).find(GetParam().logged) != std::string::npos;
+        })) << test::ReadFile(GetLogFilePath());
+    }
     struct stat folder {};
     ASSERT_EQ(::stat(profile.c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, GetParam().profileMode);

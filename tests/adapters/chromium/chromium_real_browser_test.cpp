@@ -84,6 +84,7 @@ TEST_F(RealChromiumTest, LoadsScriptsElementsSpaceBarAndAClosedTab) {
     launch.m_bHeadless = true;
     const CBrowserStatus launched = m_browser->Launch(launch);
     ASSERT_TRUE(launched.Ok()) << launched.m_strError;
+    ASSERT_TRUE(Pump([&] { return m_browser->ControlsTab(); }));
     struct stat profile {};
     ASSERT_EQ(::stat(launch.m_strProfileFolder.c_str(), &profile), 0);
     EXPECT_EQ(profile.st_mode & 0777, 0700u);
@@ -129,6 +130,7 @@ TEST_F(RealChromiumTest, LoadsScriptsElementsSpaceBarAndAClosedTab) {
     // which a script may close (its history holds one page).
     m_browser->Release();
     ASSERT_TRUE(m_browser->Launch(launch).Ok());
+    ASSERT_TRUE(Pump([&] { return m_browser->ControlsTab(); }));
     const auto tabsNow = m_browser->ListTabs();
     ASSERT_TRUE(tabsNow.Ok());
     EXPECT_THAT(*tabsNow.m_value, Contains(Field(&CBrowserTab::m_strUrl, url)));
@@ -136,6 +138,24 @@ TEST_F(RealChromiumTest, LoadsScriptsElementsSpaceBarAndAClosedTab) {
     m_browser->Evaluate("window.close()");
     ASSERT_TRUE(Pump([&] { return m_heard.m_nGone == 1; }));
     EXPECT_EQ(m_browser->Evaluate("1").m_strError, "no browser tab is controlled");
+}
+
+// A page that opens a dialog while it loads and then writes megabytes to its console: the
+// dialog is dismissed, so the load completes, and the page still answers the pop's script.
+TEST_F(RealChromiumTest, ADialogWhileLoadingIsDismissedSoTheLoadCompletes) {
+    WriteFile(m_strPage,
+              "<!doctype html><html><body><div id=\"arid7\">x</div><script>"
+              "alert('hello');"
+              "for (let i = 0; i < 200; ++i) console.log('x'.repeat(100000));"
+              "</script></body></html>");
+    CBrowserLaunch launch;
+    launch.m_strProfileFolder = m_environment.DataFolder() + "/browser";
+    launch.m_bHeadless = true;
+    ASSERT_TRUE(m_browser->Launch(launch).Ok());
+    const std::string url = "file://" + m_strPage;
+    ASSERT_TRUE(m_browser->Navigate(url).Ok());
+    ASSERT_TRUE(Pump([&] { return Heard(url, true); }));
+    EXPECT_EQ(m_browser->InnerHtmlById("arid7").m_value, std::optional<std::string>("x"));
 }
 
 }  // namespace

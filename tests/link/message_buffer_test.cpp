@@ -1,6 +1,6 @@
 // CMessageBuffer: framing across chunk boundaries, resynchronisation, the drop counts, Reset and
 // the context chain of a failing step.
-#include "link/framer.h"
+#include "link/message_buffer.h"
 
 #include <gtest/gtest.h>
 

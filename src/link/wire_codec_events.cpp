@@ -1,13 +1,13 @@
 // Decoding the server's answers and events. Fields past the end of a body read as zero, so
 // short bodies decode instead of being rejected; every length read is bounded by its field's
 // width, so the work stays linear in the body.
+#include "link/wire_codec.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
-
-#include "link/wire_codec.h"
 
 namespace kova {
 namespace {

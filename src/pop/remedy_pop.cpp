@@ -1,6 +1,6 @@
 // The full pop: slots, attach, closing earlier forms, autosearch, the form choice, filling,
 // saving and restoring the previously active form window.
-#include "pop/pop_dispatcher.h"
+#include "pop/remedy_pop.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,9 +1,10 @@
 // The main window as the client's settings window: its controls filled from the settings at
 // start-up, Apply's six steps, and the logging level that takes effect at once.
+#include "shell/main_dlg.h"
+
 #include "foundation/logging_level.h"
 #include "foundation/settings_keys.h"
 #include "foundation/user_values.h"
-#include "shell/main_dlg.h"
 
 namespace kova {
 namespace {
@@ -14,7 +15,7 @@ constexpr std::size_t kDeviceTextLimit = 99;
 }  // namespace
 
 void CMainDlg::LoadControls() {
-    IPreferencesView& preferences = m_parts.m_ui.m_preferences;
+    IPreferencesView& preferences = m_ports.m_ui.m_preferences;
     const int level = GetLoggingLevel();
     preferences.SelectLoggingLevel(level != 0 ? 1 : 0);
     SetFullLogging(level);
@@ -29,8 +30,8 @@ void CMainDlg::SetFullLogging(int level) {
 }
 
 void CMainDlg::Apply() {
-    IPreferencesView& preferences = m_parts.m_ui.m_preferences;
-    IServerFieldsView& fields = m_parts.m_ui.m_serverFields;
+    IPreferencesView& preferences = m_ports.m_ui.m_preferences;
+    IServerFieldsView& fields = m_ports.m_ui.m_serverFields;
 
     // Stored only: a registered extension stays the one requests name until it is released.
     StoreTickedDevice();
@@ -59,7 +60,7 @@ void CMainDlg::Apply() {
 }
 
 void CMainDlg::StoreTickedDevice() {
-    const IDeviceListView& devices = m_parts.m_ui.m_devices;
+    const IDeviceListView& devices = m_ports.m_ui.m_devices;
     std::string ticked;
     bool found = false;
     // The last ticked row wins.
@@ -78,7 +79,7 @@ void CMainDlg::OnLoggingLevelChange(int notification) {
     if (notification != NotifySelectionChanged) {
         return;
     }
-    const int level = m_parts.m_ui.m_preferences.SelectedLoggingLevel();
+    const int level = m_ports.m_ui.m_preferences.SelectedLoggingLevel();
     if (level < 0) {
         return;
     }

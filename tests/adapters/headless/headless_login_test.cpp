@@ -10,7 +10,7 @@
 #include "adapters/headless/headless_simulator.h"
 #include "adapters/headless/headless_softphone.h"
 #include "adapters/headless/headless_ui.h"
-#include "adapters/tray_with_menu.h"
+#include "adapters/headless/tray_with_menu.h"
 #include "support/fake_main_loop.h"
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
@@ -59,7 +59,7 @@ class HeadlessLoginCommandTest : public ::testing::Test {
 
 TEST_F(HeadlessLoginCommandTest, TheUserIsTheFirstWordAndThePasswordTheRestNeverShown) {
     CHeadlessConsole console(
-        m_loop, m_target, m_window, m_tray,
+        m_loop, m_target, nullptr, m_window, m_tray,
         CHeadlessPhoneWindows{
             m_softphone, m_simulator, false, nullptr, {}, nullptr, nullptr, &m_dialogs},
         -1, m_out, m_err);
@@ -95,7 +95,7 @@ TEST_F(HeadlessLoginCommandTest, TheUserIsTheFirstWordAndThePasswordTheRestNever
 }
 
 TEST_F(HeadlessLoginCommandTest, WithoutTheDialogsTheCommandIsRefusedWithoutThePassword) {
-    CHeadlessConsole console(m_loop, m_target, m_window, m_tray, -1, m_out, m_err);
+    CHeadlessConsole console(m_loop, m_target, nullptr, m_window, m_tray, -1, m_out, m_err);
     console.Execute("login kim s3cret");
     EXPECT_EQ(TakeErr(), "login: there is no login dialog in this front end\n");
     EXPECT_EQ(m_dialogs.RunUserLogin("agent"), std::nullopt);

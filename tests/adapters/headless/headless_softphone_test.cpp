@@ -11,7 +11,7 @@
 #include "adapters/headless/headless_console.h"
 #include "adapters/headless/headless_main_window.h"
 #include "adapters/headless/headless_simulator.h"
-#include "adapters/tray_with_menu.h"
+#include "adapters/headless/tray_with_menu.h"
 #include "support/fake_main_loop.h"
 #include "support/temp_environment.h"
 
@@ -59,7 +59,7 @@ class Presenters : public ICommandTarget, public ISoftphoneButtons, public ISimu
 class HeadlessPhoneTest : public ::testing::Test {
   protected:
     explicit HeadlessPhoneTest(bool simulatorSwitch = true)
-        : m_console(m_loop, m_presenters, m_window, m_tray,
+        : m_console(m_loop, m_presenters, nullptr, m_window, m_tray,
                     CHeadlessPhoneWindows{m_softphone, m_simulator, simulatorSwitch}, -1, m_out,
                     m_err) {}
 
@@ -271,7 +271,7 @@ TEST(HeadlessPhoneAbsentTest, AConsoleWithoutThePhoneWindowsRefusesTheirCommands
     CHeadlessSimulator simulator;
     Presenters presenters(softphone, simulator);
     CHeadlessTrayIcon tray;
-    CHeadlessConsole console(loop, presenters, window, tray, -1, out, err);
+    CHeadlessConsole console(loop, presenters, nullptr, window, tray, -1, out, err);
     console.Execute("phone dest 201");
     console.Execute("sim open");
     EXPECT_EQ(err.str(),

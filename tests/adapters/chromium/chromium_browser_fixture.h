@@ -1,5 +1,7 @@
-// The Chromium port against a fake peer that answers the protocol as a browser with two tabs
-// would: the test reads back the commands it got and scripts the events it sends.
+// The Chromium port against a fake peer that answers the protocol as a browser would whose
+// first window (T0) is of its profile and whose windows opened for us (T1, then T3; T2 open
+// beside them) are of our context C1: the test reads back the commands it got and scripts the
+// events it sends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +14,9 @@
 
 #include "adapters/chromium/chromium_browser.h"
 #include "chromium_fake_peer.h"
+#include "foundation/data_folder.h"
 #include "support/fake_main_loop.h"
+#include "support/temp_environment.h"
 #include "support/wait_for.h"
 
 namespace kova::test {
@@ -39,6 +43,7 @@ class ChromiumBrowserTest : public ::testing::Test {
             return m_peer.TakeConnection();
         };
         options.m_commandBound = std::chrono::milliseconds(kCommandBoundMs);
+        options.m_now = [this] { return m_now; };
         m_browser = std::make_unique<CChromiumBrowser>(m_loop, options);
         m_browser->Subscribe(&m_events);
     }
@@ -51,7 +56,19 @@ class ChromiumBrowserTest : public ::testing::Test {
         m_answers[method] = std::move(result);
     }
 
-    void LaunchAndSettle() { ASSERT_TRUE(m_browser->Launch({"chromium", "/profile", true}).Ok()); }
+    void LaunchAndSettle() {
+        ASSERT_TRUE(m_browser->Launch({"chromium", "/profile", true}).Ok());
+        Settle();
+    }
+    // Runs the answers of the opening on the main thread until a tab is controlled and, in a
+    // fresh browser, the profile's own window is closed.
+    void Settle(bool bFreshBrowser = true) {
+        ASSERT_TRUE(WaitFor([&] {
+            m_loop.RunPending();
+            return m_browser->ControlsTab() &&
+                   (!bFreshBrowser || !m_peer.CommandsOf("Target.closeTarget").empty());
+        }));
+    }
 
     // Sends the events and runs what they posted on the main thread.
     void Deliver(const std::vector<nlohmann::json>& events) {
@@ -62,6 +79,8 @@ class ChromiumBrowserTest : public ::testing::Test {
         ASSERT_TRUE(WaitFor([&] { return m_loop.PendingCount() >= before + events.size(); }));
         m_loop.RunPending();
     }
+
+    static std::string LogText() { return ReadFile(GetLogFilePath()); }
 
     // The methods the peer got, with "@session" for a tab's commands.
     std::vector<std::string> Methods() const {
@@ -75,6 +94,8 @@ class ChromiumBrowserTest : public ::testing::Test {
         return methods;
     }
 
+    TempEnvironment m_env;  // first: the log goes into it
+    std::chrono::steady_clock::time_point m_now = std::chrono::steady_clock::now();
     // The peer's thread answers from these until the browser is gone.
     std::mutex m_mutex;
     std::map<std::string, std::optional<nlohmann::json>> m_answers;  // guarded by m_mutex
@@ -82,6 +103,7 @@ class ChromiumBrowserTest : public ::testing::Test {
     FakeMainLoop m_loop;
     CHeardEvents m_events;
     int m_nStarts = 0;
+    int m_nCreated = 0;  // guarded by m_mutex
     std::unique_ptr<CChromiumBrowser> m_browser;
 
   private:
@@ -92,11 +114,18 @@ class ChromiumBrowserTest : public ::testing::Test {
             return answer->second;
         }
         if (method == "Target.getTargets") {
+            auto info = [](const char* id, const char* type, const char* url, const char* context) {
+                return nlohmann::json{
+                    {"targetId", id}, {"type", type}, {"url", url}, {"browserContextId", context}};
+            };
             return nlohmann::json{
                 {"targetInfos",
-                 {{{"targetId", "T1"}, {"type", "page"}, {"url", "about:blank"}},
-                  {{"targetId", "U1"}, {"type", "browser_ui"}, {"url", "chrome://x"}},
-                  {{"targetId", "T2"}, {"type", "page"}, {"url", "http://web/arsys/"}}}}};
+                 {info("T0", "page", "about:blank", "D"), info("T1", "page", "about:blank", "C1"),
+                  info("U1", "browser_ui", "chrome://x", "C1"),
+                  info("T2", "page", "http://web/arsys/", "C1")}}};
+        }
+        if (method == "Target.createBrowserContext") {
+            return nlohmann::json{{"browserContextId", "C1"}};
         }
         if (method == "Target.attachToTarget") {
             return nlohmann::json{{"sessionId", "S-" + command["params"].value("targetId", "")}};
@@ -105,7 +134,7 @@ class ChromiumBrowserTest : public ::testing::Test {
             return nlohmann::json{{"result", {{"type", "undefined"}}}};
         }
         if (method == "Target.createTarget") {
-            return nlohmann::json{{"targetId", "T3"}};
+            return nlohmann::json{{"targetId", ++m_nCreated == 1 ? "T1" : "T3"}};
         }
         return nlohmann::json::object();
     }

@@ -1,6 +1,6 @@
 // The full pop and the call-information post against the stand-in: the slot table, the form
 // choice, closing earlier forms, saving, autosearch, restoring the active window, the results.
-#include "pop/pop_dispatcher.h"
+#include "pop/remedy_pop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // CExtensionDlg: the devices it offers, the preselection from [Extn] Device, asking again
 // without a selection, and what "&Select" and Cancel store.
-#include "telephony/extension_selection.h"
+#include "telephony/extension_dlg.h"
 
 #include <gtest/gtest.h>
 

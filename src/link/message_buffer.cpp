@@ -1,6 +1,6 @@
 // CMessageBuffer: frames the received byte stream in one pass over each chunk, carrying a
 // partly read marker, length or body over to the next chunk.
-#include "link/framer.h"
+#include "link/message_buffer.h"
 
 #include <algorithm>
 #include <cstring>
