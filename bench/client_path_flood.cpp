@@ -20,8 +20,8 @@
 #include "frame_reader.h"
 #include "link/event_select.h"
 #include "loopback_listener.h"
-#include "quiet_ports.h"
 #include "server_codec.h"
+#include "support/quiet_ports.h"
 #include "telephony/call_list.h"
 #include "telephony/event_handler.h"
 #include "telephony/line_state.h"
@@ -114,16 +114,16 @@ CClientPathFigures FloodClientPath(int calls) {
     CLineState line;
     line.SetThisDN("201");
     line.SetRegistered(true);
-    QuietBoxes boxes;
-    QuietDevices devices;
-    QuietTray trayIcon;
+    test::QuietBoxes boxes;
+    test::QuietDevices devices;
+    test::QuietTray trayIcon;
     CTrayState tray(trayIcon);
-    QuietQueue queue;
-    QuietPopConfiguration config;
-    QuietRemedyPop remedy;
-    QuietWebPop web;
-    QuietPopWindow popWindow;
-    QuietSoftphone softphone;
+    test::QuietQueue queue;
+    test::QuietPopConfiguration config;
+    test::QuietRemedyPop remedy;
+    test::QuietWebPop web;
+    test::QuietPopWindow popWindow;
+    test::QuietSoftphone softphone;
     CEventSelect engine(loop);
     engine.SetTimerPeriods(3600000, 3600000);
     CEventHandler handler{CEventHandlerPorts{engine, callList, line, boxes, devices, tray, queue,

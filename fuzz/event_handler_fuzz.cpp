@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "harness/fuzz_check.h"
-#include "harness/quiet_pop_targets.h"
 #include "support/fake_cti_link.h"
+#include "support/quiet_ports.h"
 #include "telephony/event_handler.h"
 
 namespace {
@@ -56,18 +56,15 @@ class Devices : public kova::IDeviceListView {
     std::vector<std::string> m_rows;
 };
 
-class Tray : public kova::ITrayIcon {
-  public:
-    bool AddIcon(int, const std::string&) override { return true; }
-    void RemoveIcon() override {}
-    void SetMenu(const std::vector<kova::CMenuItem>&, int) override {}
-};
+// A pop is handed a call in one of the pop states.
+void CheckPopState(const kova::CPopCall& call) {
+    kova::fuzz::Check(call.m_nState >= kova::PopAlerting && call.m_nState <= kova::PopInitiated);
+}
 
-class Queue : public kova::ICommandQueueTimer {
-  public:
-    void StartCommandQueue() override {}
-    void StopCommandQueue() override {}
-};
+// The minipop's state is 0, 1 or 2.
+void CheckMinipopState(const kova::CPopCall& call) {
+    kova::fuzz::Check(call.m_nState >= 0 && call.m_nState <= 2);
+}
 
 // While a box is open, the next message of the input is handled (at most a few deep).
 class Boxes : public kova::IMessageBoxes {
@@ -126,16 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     line.SetFullLogging((flags & 0x40) != 0);
     Boxes boxes;
     Devices devices;
-    Tray trayIcon;
+    kova::test::QuietTray trayIcon;
     kova::CTrayState tray(trayIcon);
-    Queue queue;
-    kova::fuzz::QuietPopConfiguration config(
+    kova::test::QuietQueue queue;
+    kova::test::QuietPopConfiguration config(
         gates, (flags & 0x80) != 0 ? kova::ClientThin : kova::ClientThick,
         (moreFlags & 0x01) != 0 ? kova::Minipop : kova::FullPop);
-    kova::fuzz::QuietRemedyPop remedy;
-    kova::fuzz::QuietWebPop web;
-    kova::fuzz::QuietPopWindow popWindow;
-    kova::fuzz::QuietSoftphoneEvents softphone;
+    kova::test::QuietRemedyPop remedy(CheckPopState);
+    kova::test::QuietWebPop web(CheckPopState);
+    kova::test::QuietPopWindow popWindow(CheckMinipopState);
+    kova::test::QuietSoftphone softphone(true);
     kova::CEventHandler handler{kova::CEventHandlerPorts{
         link, calls, line, boxes, devices, tray, queue, config, remedy, web, popWindow, softphone}};
     boxes.m_whileOpen = [&] {

@@ -51,6 +51,54 @@ wait_for_line() {
     done
 }
 
+# Starts kova-server on a free port with a configuration and a call script; its output goes to
+# $tmp/<name>.out and .err, its port into $port.
+start_server() {
+    local name="$1" config="$2" script="$3"
+    "$server_bin" --port 0 --config "$config" --script "$script" \
+        --no-stdin >"$tmp/$name.out" 2>"$tmp/$name.err" &
+    server_pid=$!
+    wait_for_line "$tmp/$name.out" '^kova-server listening on '
+    port="$(sed -n 's/^kova-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/$name.out")"
+}
+
+# The client's settings: kova-server at $port, extension 201, full logging; the argument adds
+# lines to [Extn] (CR LF written as \r\n).
+write_settings() {
+    printf '[Connection]\r\nServer=127.0.0.1\r\nPort=%s\r\n[Extn]\r\nDevice=201\r\n%b[Logging]\r\nLevel=1\r\n' \
+        "$port" "${1:-}" >"$tmp/data/Tarn/kova.ini"
+}
+
+# Starts kova4remedy --headless with the given options, reading descriptor 3 through a fifo;
+# its output goes to $tmp/<name>.out and .err.
+start_client() {
+    local name="$1"
+    shift
+    mkfifo "$tmp/$name.in"
+    "$client_bin" --headless "$@" <"$tmp/$name.in" >"$tmp/$name.out" 2>"$tmp/$name.err" &
+    client_pid=$!
+    exec 3>"$tmp/$name.in"
+}
+
+# Exit to the client, then TERM to kova-server: their statuses in client_status and
+# server_status.
+stop_client_and_server() {
+    echo "Exit" >&3
+    client_status=0
+    wait "$client_pid" || client_status=$?
+    client_pid=""
+    exec 3>&-
+    kill -TERM "$server_pid"
+    server_status=0
+    wait "$server_pid" || server_status=$?
+    server_pid=""
+}
+
+# The client's diagnostic log without its CRs.
+client_log() {
+    tr -d '\r' <"$tmp/data/Tarn/kova4remedy.txt"
+}
+
 # The calls: once 201 is registered, one is answered and hung up, one is diverted to 202 while
 # it rings, one is answered and hung up again.
 cat >"$tmp/demo-calls.script" <<'EOF'
@@ -76,25 +124,17 @@ echo demo calls done
 EOF
 
 echo "== starting kova-server"
-"$server_bin" --port 0 --config tools/kova-server/demo.conf --script "$tmp/demo-calls.script" \
-    --no-stdin >"$tmp/server.out" 2>"$tmp/server.err" &
-server_pid=$!
-wait_for_line "$tmp/server.out" '^kova-server listening on '
-port="$(sed -n 's/^kova-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/server.out")"
+start_server server tools/kova-server/demo.conf "$tmp/demo-calls.script"
 echo "   listening on 127.0.0.1:$port"
 
 # A home of its own: the data folder, settings, per-user values and the lock file.
 export XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" XDG_CONFIG_DIRS="$tmp/common"
 export XDG_RUNTIME_DIR="$tmp/run"
 mkdir -m 700 -p "$tmp/data/Tarn" "$tmp/run"
-printf '[Connection]\r\nServer=127.0.0.1\r\nPort=%s\r\n[Extn]\r\nDevice=201\r\n[Logging]\r\nLevel=1\r\n' \
-    "$port" >"$tmp/data/Tarn/kova.ini"
+write_settings
 
 echo "== starting kova4remedy --headless"
-mkfifo "$tmp/client.in"
-"$client_bin" --headless <"$tmp/client.in" >"$tmp/client.out" 2>"$tmp/client.err" &
-client_pid=$!
-exec 3>"$tmp/client.in"
+start_client client
 
 wait_for_line "$tmp/server.out" '^client 1 connected'
 wait_for_line "$tmp/data/Tarn/kova4remedy.txt" 'Device list received'
@@ -104,15 +144,7 @@ echo "Open" >&3
 echo "   registered 201; the demo calls are running"
 wait_for_line "$tmp/server.out" '^demo calls done$'
 
-echo "Exit" >&3
-client_status=0
-wait "$client_pid" || client_status=$?
-client_pid=""
-exec 3>&-
-kill -TERM "$server_pid"
-server_status=0
-wait "$server_pid" || server_status=$?
-server_pid=""
+stop_client_and_server
 
 echo
 echo "== what kova-server saw"
@@ -125,7 +157,7 @@ echo "== kova4remedy's standard output (the main window, as Open showed it)"
 sed 's/^/   /' "$tmp/client.out"
 echo
 echo "== the interesting lines of kova4remedy.txt (a diverted call logs its call information)"
-tr -d '\r' <"$tmp/data/Tarn/kova4remedy.txt" |
+client_log |
     grep -E 'starting up|version:|Kova Server|Client (connected|registered|unregistered)|Device list received|EventRegistered|EventUnregistered|Creating new call|Deleting call|PostToRemedy begin|EntryID|Pop to|:[0-9]{4} [0-9]+,' |
     grep -v ' Err: ' | cut -c 1-240 | sed 's/^/   /'
 echo
@@ -171,37 +203,20 @@ wait 500
 echo lookup calls done
 CALLS
 rm -rf "${tmp:?}/data/Tarn/"*
-"$server_bin" --port 0 --config "$tmp/lookup.conf" --script "$tmp/lookup-calls.script" \
-    --no-stdin >"$tmp/server2.out" 2>"$tmp/server2.err" &
-server_pid=$!
-wait_for_line "$tmp/server2.out" '^kova-server listening on '
-port="$(sed -n 's/^kova-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/server2.out")"
-printf '[Connection]\r\nServer=127.0.0.1\r\nPort=%s\r\n[Extn]\r\nDevice=201\r\n[Logging]\r\nLevel=1\r\n' \
-    "$port" >"$tmp/data/Tarn/kova.ini"
-mkfifo "$tmp/client2.in"
-"$client_bin" --headless --remedy-seed "$tmp/seed.txt" <"$tmp/client2.in" >"$tmp/client2.out" \
-    2>"$tmp/client2.err" &
-client_pid=$!
-exec 3>"$tmp/client2.in"
+start_server server2 "$tmp/lookup.conf" "$tmp/lookup-calls.script"
+write_settings
+start_client client2 --remedy-seed "$tmp/seed.txt"
 wait_for_line "$tmp/data/Tarn/kova4remedy.txt" 'Device list received'
 echo "Select Extension" >&3
 wait_for_line "$tmp/server2.out" '^known caller rung$'
 echo "remedy show" >&3
 wait_for_line "$tmp/server2.out" '^lookup calls done$'
-echo "Exit" >&3
-client_status=0
-wait "$client_pid" || client_status=$?
-client_pid=""
-exec 3>&-
-kill -TERM "$server_pid"
-server_status=0
-wait "$server_pid" || server_status=$?
-server_pid=""
+stop_client_and_server
 echo "   the call from 5550101 opened the customer's entry (remedy show, while it rang):"
 sed 's/^/   /' "$tmp/client2.out"
 echo "   the call from 5557777 found nothing (standard error, then the query in the log):"
 grep -v 'Extension Selection' "$tmp/client2.err" | sed 's/^/   /'
-tr -d '\r' <"$tmp/data/Tarn/kova4remedy.txt" | grep -E "^[0-9/: ]+'536870915'=" | sed 's/^/   /'
+client_log | grep -E "^[0-9/: ]+'536870915'=" | sed 's/^/   /'
 
 lookup_client_status=$client_status
 lookup_server_status=$server_status
@@ -231,30 +246,13 @@ wait 500
 ring 201 5551234 ticket=INC000123;priority=high
 CALLS
 rm -rf "${tmp:?}/data/Tarn/"*
-"$server_bin" --port 0 --config "$tmp/thin.conf" --script "$tmp/thin-calls.script" \
-    --no-stdin >"$tmp/server3.out" 2>"$tmp/server3.err" &
-server_pid=$!
-wait_for_line "$tmp/server3.out" '^kova-server listening on '
-port="$(sed -n 's/^kova-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/server3.out")"
-printf '[Connection]\r\nServer=127.0.0.1\r\nPort=%s\r\n[Extn]\r\nDevice=201\r\nClientType=1\r\n[Logging]\r\nLevel=1\r\n' \
-    "$port" >"$tmp/data/Tarn/kova.ini"
-mkfifo "$tmp/client3.in"
-"$client_bin" --headless --browser-headless <"$tmp/client3.in" >"$tmp/client3.out" \
-    2>"$tmp/client3.err" &
-client_pid=$!
-exec 3>"$tmp/client3.in"
+start_server server3 "$tmp/thin.conf" "$tmp/thin-calls.script"
+write_settings 'ClientType=1\r\n'
+start_client client3 --browser-headless
 wait_for_line "$tmp/data/Tarn/kova4remedy.txt" 'Device list received'
 echo "Select Extension" >&3
 wait_for_line "$tmp/webtier.out" '^ticked '
-echo "Exit" >&3
-client_status=0
-wait "$client_pid" || client_status=$?
-client_pid=""
-exec 3>&-
-kill -TERM "$server_pid"
-server_status=0
-wait "$server_pid" || server_status=$?
-server_pid=""
+stop_client_and_server
 echo "   what the form received, as kova-webtier printed it:"
 grep -vE '^kova-webtier listening' "$tmp/webtier.out" | sed 's/^/   /'
 kill -TERM "$webtier_pid"
@@ -262,7 +260,7 @@ webtier_status=0
 wait "$webtier_pid" || webtier_status=$?
 webtier_pid=""
 echo "   the web pop in kova4remedy.txt:"
-tr -d '\r' <"$tmp/data/Tarn/kova4remedy.txt" |
+client_log |
     grep -E 'ThinEventstage|OnDocumentComplete|entered text|successfully inserted' |
     cut -c 1-200 | sed 's/^/   /'
 

@@ -1,41 +1,15 @@
 // Scanning profile text line by line; the reader and the writer share one notion of lines.
 #include "foundation/profile_text.h"
 
+#include "foundation/ascii_text.h"
+
 #include <cstddef>
 
 namespace kova {
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
-    a = Trim(a);
-    b = Trim(b);
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return EqualsIgnoringAsciiCase(Trimmed(a), Trimmed(b));
 }
 
 enum class LineKind { Blank, Section, Comment, Key, Other };
@@ -63,7 +37,7 @@ Line ReadLine(std::string_view text, std::size_t begin) {
         --line.end;
     }
     const std::string_view content = text.substr(begin, line.end - begin);
-    const std::string_view trimmed = Trim(content);
+    const std::string_view trimmed = Trimmed(content);
     if (trimmed.empty()) {
         line.kind = LineKind::Blank;
     } else if (trimmed.front() == '[') {
@@ -135,7 +109,7 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
     std::string_view value =
         text.substr(where.key->valueBegin, where.key->end - where.key->valueBegin);
     // The reader hands out C strings: a NUL ends the value.
-    value = Trim(value.substr(0, value.find('\0')));
+    value = Trimmed(value.substr(0, value.find('\0')));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
@@ -153,7 +127,7 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
         // The whole line is written anew, as the profile writer does: the key's name as the
         // file spells it, without the blanks around it, "=" and the value.
         result.append(text.substr(0, where.key->begin));
-        result.append(Trim(where.key->name)).append("=").append(value);
+        result.append(Trimmed(where.key->name)).append("=").append(value);
         result.append(text.substr(where.key->end));
         return result;
     }

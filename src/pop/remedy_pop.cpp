@@ -261,6 +261,35 @@ void CRemedyPop::RestoreActive(RemedyWindow remembered) {
     }
 }
 
+bool CRemedyPop::NamesServerAndForm(const CPopSettings& settings) {
+    if (settings.m_strRemedyServer.empty()) {
+        AppendLog("Remedy Server name not set");
+        return false;
+    }
+    if (settings.m_strForm.empty()) {
+        AppendLog("Remedy Form name not set");
+        return false;
+    }
+    return true;
+}
+
+int CRemedyPop::FinishPop(CRemedySession& session, std::unique_ptr<IRemedyForm>& form,
+                          RemedyWindow remembered) {
+    if (m_automation.Settings().m_bSaveFormOnPop) {
+        SaveForm(session, *form);
+    }
+    form.reset();
+    session = CRemedySession{};
+    RestoreActive(remembered);
+    return 0;
+}
+
+int CRemedyPop::AfterUnexpected(RemedyWindow remembered) {
+    AppendLog("CMainDlg::PostToRemedy.  Unexpected exception");
+    RestoreActive(remembered);
+    return 0;
+}
+
 int CRemedyPop::PostToRemedy(const CPopCall& received) {
     // The notices and the login dialog let other messages through before this returns; the
     // caller's record may change meanwhile, so the pop works on its own copy.
@@ -284,12 +313,7 @@ int CRemedyPop::PostToRemedy(const CPopCall& received) {
     RemedyWindow remembered = kNoRemedyWindow;
     try {
         const CPopSettings& settings = m_automation.Settings();
-        if (settings.m_strRemedyServer.empty()) {
-            AppendLog("Remedy Server name not set");
-            return -1;
-        }
-        if (settings.m_strForm.empty()) {
-            AppendLog("Remedy Form name not set");
+        if (!NamesServerAndForm(settings)) {
             return -1;
         }
         const CPopSlots slots = FillSlots(state, settings);
@@ -365,17 +389,9 @@ int CRemedyPop::PostToRemedy(const CPopCall& received) {
                 AppendLog("RemedyForm->GiveFieldFocus(SetFocusField) error: 0x" + HexCode(focus));
             }
         }
-        if (settings.m_bSaveFormOnPop) {
-            SaveForm(session, *form);
-        }
-        form.reset();
-        session = CRemedySession{};
-        RestoreActive(remembered);
-        return 0;
+        return FinishPop(session, form, remembered);
     } catch (...) {
-        AppendLog("CMainDlg::PostToRemedy.  Unexpected exception");
-        RestoreActive(remembered);
-        return 0;
+        return AfterUnexpected(remembered);
     }
 }
 
@@ -385,12 +401,7 @@ int CRemedyPop::PostCallInfoThick(const std::string& line) {
     RemedyWindow remembered = kNoRemedyWindow;
     try {
         const CPopSettings& settings = m_automation.Settings();
-        if (settings.m_strRemedyServer.empty()) {
-            AppendLog("Remedy Server name not set");
-            return -1;
-        }
-        if (settings.m_strForm.empty()) {
-            AppendLog("Remedy Form name not set");
+        if (!NamesServerAndForm(settings)) {
             return -1;
         }
         if (settings.m_strCallInfoField.empty()) {
@@ -412,17 +423,9 @@ int CRemedyPop::PostCallInfoThick(const std::string& line) {
             form->BringForward();
         }
         m_automation.WriteField(form.get(), settings.m_strCallInfoField, line, true);
-        if (settings.m_bSaveFormOnPop) {
-            SaveForm(session, *form);
-        }
-        form.reset();
-        session = CRemedySession{};
-        RestoreActive(remembered);
-        return 0;
+        return FinishPop(session, form, remembered);
     } catch (...) {
-        AppendLog("CMainDlg::PostToRemedy.  Unexpected exception");
-        RestoreActive(remembered);
-        return 0;
+        return AfterUnexpected(remembered);
     }
 }
 

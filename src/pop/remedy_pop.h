@@ -55,6 +55,14 @@ class CRemedyPop : public IRemedyPop {
     // The window of the form just saved, none when it cannot be told apart.
     RemedyWindow SavedFormWindow(IRemedyForm& form);
     void RestoreActive(RemedyWindow remembered);
+    // Both pops need the server's and the form's names; a missing one is logged.
+    static bool NamesServerAndForm(const CPopSettings& settings);
+    // The end of a pop that wrote its form: saved where the settings ask, the form and the
+    // session let go before the window active before the pop comes back. The pop's result, 0.
+    int FinishPop(CRemedySession& session, std::unique_ptr<IRemedyForm>& form,
+                  RemedyWindow remembered);
+    // Whatever a pop throws is logged, and the window active before it comes back; 0.
+    int AfterUnexpected(RemedyWindow remembered);
     RemedyWindow FormArea();
 
     CRemedyAutomation m_automation;

@@ -1,9 +1,9 @@
 // CWebPop: opening the form in the browser, the browser's events, latch-on and the resets.
 #include "pop/web_pop.h"
 
-#include <cctype>
 #include <exception>
 
+#include "foundation/ascii_text.h"
 #include "foundation/diagnostic_log.h"
 #include "foundation/wipe_secret.h"
 #include "pop/com_error_text.h"
@@ -113,10 +113,7 @@ bool CWebPop::LatchOnBrowser() {
     const std::string& webServer = Settings().m_strWebServer;
     for (const CBrowserTab& tab : *tabs.m_value) {
         const std::string& url = tab.m_strUrl;
-        std::string scheme = url.substr(0, 4);
-        for (char& c : scheme) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
+        const std::string scheme = LowerAsciiText(url.substr(0, 4));
         if (url.size() < 4 || scheme == "file" || url.find(webServer) == std::string::npos) {
             continue;
         }
@@ -225,7 +222,7 @@ void CWebPop::SetStage(ThinEventStage stage, const char* logLine) {
 }
 
 void CWebPop::LogMasked(const std::string& text) {
-    AppendLog(OneLine(StarPassword(text)));
+    AppendLog(LineBreaksBlanked(StarPassword(text)));
 }
 
 }  // namespace kova

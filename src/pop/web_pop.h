@@ -98,8 +98,6 @@ class CWebPop : public IWebPop, private IBrowserEvents {
     void SetStage(ThinEventStage stage, const char* logLine);
     // A log line that may hold the login's address: the value of its "pwd" shows as stars.
     static void LogMasked(const std::string& text);
-    // Texts from callers and the browser go into the log as one line.
-    static std::string OneLine(std::string text);
     const CPopSettings& Settings() const { return m_ports.m_configuration.Settings(); }
 
     CWebPopPorts m_ports;

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "foundation/ascii_text.h"
 #include "foundation/diagnostic_log.h"
 #include "foundation/utf8_text.h"
 #include "pop/web_pop_script.h"
@@ -23,15 +24,6 @@ struct CPendingValue {
 const std::string kNoText;
 
 }  // namespace
-
-std::string CWebPop::OneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\r' || c == '\n') {
-            c = ' ';
-        }
-    }
-    return text;
-}
 
 void CWebPop::OnPostTimer() {
     m_ports.m_mainLoop.KillTimer(this, kPostTimerId);
@@ -157,7 +149,7 @@ CWebPop::PageCheck CWebPop::CheckPage() {
         m_ports.m_browser.m_page.Evaluate(kPageAddressScript);
     if (!address.Ok()) {
         AppendLog("CMainDlg::PostThinData, the page's address could not be read: " +
-                  OneLine(address.m_strError));
+                  LineBreaksBlanked(address.m_strError));
         NoteFailure(address.m_bGone);
         return PageCheck::Unreadable;
     }
@@ -189,7 +181,8 @@ void CWebPop::NoteFailure(bool bGone) {
 bool CWebPop::JavascriptInsertText(const std::string& fieldId, const std::string& text) {
     // The id stands in the script as it is: anything but a number is refused.
     if (!IsFieldId(fieldId)) {
-        AppendLog("CMainDlg::JavascriptInsertText. fieldid is not a number: " + OneLine(fieldId));
+        AppendLog("CMainDlg::JavascriptInsertText. fieldid is not a number: " +
+                  LineBreaksBlanked(fieldId));
         return false;
     }
     if (!m_bBrowser) {
@@ -199,14 +192,15 @@ bool CWebPop::JavascriptInsertText(const std::string& fieldId, const std::string
     const CBrowserResult<CScriptValue> ran =
         m_ports.m_browser.m_page.Evaluate(InsertTextScript(fieldId, text));
     if (!ran.Ok()) {
-        AppendLog("CMainDlg::JavascriptInsertText. " + OneLine(ran.m_strError) +
-                  " fieldid: " + fieldId + " text: " + OneLine(text));
+        AppendLog("CMainDlg::JavascriptInsertText. " + LineBreaksBlanked(ran.m_strError) +
+                  " fieldid: " + fieldId + " text: " + LineBreaksBlanked(text));
         NoteFailure(ran.m_bGone);
         return false;
     }
     const bool posted = CheckPosted(fieldId, text);
     if (posted && m_ports.m_line.IsFullLogging()) {
-        AppendLog("successfully inserted text: " + OneLine(text) + " into fieldid: " + fieldId);
+        AppendLog("successfully inserted text: " + LineBreaksBlanked(text) +
+                  " into fieldid: " + fieldId);
     }
     return posted;
 }
@@ -220,7 +214,8 @@ bool CWebPop::CheckPosted(const std::string& fieldId, const std::string& text) {
     const CBrowserResult<std::optional<std::string>> html =
         m_ports.m_browser.m_page.InnerHtmlById(elementId);
     if (!html.Ok()) {
-        AppendLog("CMainDlg::CheckPosted(" + elementId + ") error: " + OneLine(html.m_strError));
+        AppendLog("CMainDlg::CheckPosted(" + elementId +
+                  ") error: " + LineBreaksBlanked(html.m_strError));
         NoteFailure(html.m_bGone);
         return false;
     }

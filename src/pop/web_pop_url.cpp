@@ -1,6 +1,8 @@
 // The web form's address: escaping, building and reading back.
 #include "pop/web_pop_url.h"
 
+#include "foundation/ascii_text.h"
+
 #include <array>
 #include <cctype>
 #include <string_view>
@@ -68,7 +70,7 @@ int HexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const char lower = LowerAscii(c);
     if (lower >= 'a' && lower <= 'f') {
         return lower - 'a' + 10;
     }
@@ -80,13 +82,6 @@ void ReplaceFirst(std::string& text, const std::string& from, const std::string&
     if (at != std::string::npos) {
         text.replace(at, from.size(), to);
     }
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
 }
 
 std::string WithoutDefaultPort(std::string authority) {
@@ -179,18 +174,19 @@ std::string UrlAuthority(const std::string& url) {
     if (scheme == std::string::npos) {
         return {};
     }
-    const std::string schemeName = Lower(url.substr(0, scheme));
+    const std::string schemeName = LowerAsciiText(url.substr(0, scheme));
     if (schemeName != "http" && schemeName != "https") {
         return {};
     }
     const std::size_t start = scheme + 3;
     const std::size_t end = url.find_first_of("/?#", start);
-    return Lower(url.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    return LowerAsciiText(
+        url.substr(start, end == std::string::npos ? std::string::npos : end - start));
 }
 
 bool IsWebServer(const std::string& authority, const std::string& webServer) {
     return !authority.empty() &&
-           WithoutDefaultPort(authority) == WithoutDefaultPort(Lower(webServer));
+           WithoutDefaultPort(authority) == WithoutDefaultPort(LowerAsciiText(webServer));
 }
 
 }  // namespace kova

@@ -2,20 +2,12 @@
 #include "shell/command_line.h"
 
 #include <algorithm>
-#include <cctype>
+#include <string_view>
+
+#include "foundation/ascii_text.h"
 
 namespace kova {
 namespace {
-
-bool EqualsNoCase(const std::string& text, std::string::size_type from, const char* word) {
-    std::string::size_type i = from;
-    for (; *word != '\0'; ++word, ++i) {
-        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != *word) {
-            return false;
-        }
-    }
-    return i == text.size();
-}
 
 std::string JoinedByCommas(const std::vector<std::string>& names) {
     std::string text;
@@ -116,7 +108,7 @@ std::string JoinCommandLine(int argc, char** argv) {
 bool HasSimulatorSwitch(const std::string& commandLine) {
     for (std::string::size_type mark = commandLine.find_first_of("-/"); mark != std::string::npos;
          mark = commandLine.find_first_of("-/", mark + 1)) {
-        if (EqualsNoCase(commandLine, mark + 1, "sim")) {
+        if (EqualsIgnoringAsciiCase(std::string_view(commandLine).substr(mark + 1), "sim")) {
             return true;
         }
     }

@@ -1,5 +1,4 @@
-// What a front end hands the client: every port, each present. Where it has no such window
-// it hands in the shell's stand-in that logs (logged_windows.h). All of it outlives the
+// What a front end hands the client: every port, each present. All of it outlives the
 // client's session.
 #pragma once
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 
+#include "foundation/ascii_text.h"
 #include "foundation/basic_file.h"
 #include "foundation/byte_array.h"
 #include "foundation/data_folder.h"
@@ -31,10 +32,6 @@ CommandFileKind KindOf(const struct stat& info) {
     return info.st_uid == ::geteuid() ? CommandFileKind::Usable : CommandFileKind::OtherOwner;
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 bool IsCommandFileName(std::string_view name) {
@@ -43,8 +40,7 @@ bool IsCommandFileName(std::string_view name) {
         return false;
     }
     const std::string_view tail = name.substr(name.size() - extension.size());
-    return std::equal(tail.begin(), tail.end(), extension.begin(),
-                      [](char a, char b) { return LowerAscii(a) == b; });
+    return EqualsIgnoringAsciiCase(tail, extension);
 }
 
 std::vector<CCommandFile> ListCommandFiles(const std::string& folder) {

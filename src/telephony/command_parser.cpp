@@ -1,6 +1,8 @@
 // Command files' text to requests: the fifteen codes with their parameters and log names.
 #include "telephony/command_parser.h"
 
+#include "foundation/ascii_text.h"
+
 #include <array>
 
 namespace kova {
@@ -30,23 +32,6 @@ constexpr std::array<CCodeRow, 15> kCodes = {{
     {"REDR", CommandKind::RedirectCall, "RedirectCall"},
     {"RCON", CommandKind::ReconnectCall, "ReconnectCall"},
 }};
-
-// ASCII only: bytes of other encodings never equal a code's letters.
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameCode(std::string_view code, std::string_view name) {
-    if (code.size() != name.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        if (UpperAscii(code[i]) != name[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -92,7 +77,7 @@ std::string MakeDestination(std::string_view first) {
 
 std::optional<CCommandRequest> ParseCommand(const CCommandText& command) {
     for (const CCodeRow& row : kCodes) {
-        if (!SameCode(command.m_strCode, row.m_pszCode)) {
+        if (!EqualsIgnoringAsciiCase(command.m_strCode, row.m_pszCode)) {
             continue;
         }
         CCommandRequest request;

@@ -1,10 +1,10 @@
 // Server settings, connecting at start-up, from the button and by the reconnect timer.
 #include "telephony/connection_manager.h"
 
-#include <cctype>
 #include <cstddef>
 #include <utility>
 
+#include "foundation/ascii_text.h"
 #include "foundation/diagnostic_log.h"
 #include "foundation/settings_keys.h"
 #include "foundation/user_values.h"
@@ -15,19 +15,6 @@ namespace {
 
 constexpr int kPlacementCount = 5;  // "&Top Left" ... "B&ottom Right"
 constexpr std::size_t kConnectTextLimit = 39;
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -153,7 +140,7 @@ void CConnectionManager::OnConnectButton() {
         return;
     }
     const std::string text = m_ports.m_serverFields.ConnectText().substr(0, kConnectTextLimit);
-    if (!EqualsNoCase(text, "Connect") && !EqualsNoCase(text, "&Connect")) {
+    if (!EqualsIgnoringAsciiCase(text, "Connect") && !EqualsIgnoringAsciiCase(text, "&Connect")) {
         // Registration and calls stay; the server's closing of the link unregisters the line.
         m_ports.m_link.SendDisconnect();
         m_ports.m_line.SetConnected(false);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <optional>
 
+#include "foundation/ascii_text.h"
 #include "foundation/diagnostic_log.h"
 #include "link/wire_codec.h"
 #include "ports/tray_icon.h"
@@ -20,16 +21,6 @@ constexpr const char* kCtiLinkDownText =
 constexpr const char* kServerLostText =
     "Kova Server is no longer available.  No further telephony functionality will be available "
     "until the link can be resumed";
-
-// Texts from the server go into the log as one line each.
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\r' || c == '\n') {
-            c = ' ';
-        }
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -52,7 +43,7 @@ void CEventHandler::HandleEvents(const CCtiMessage& received) {
     }
     if (m_ports.m_line.IsFullLogging()) {
         // DumpMessage's text, kept on one line.
-        AppendLog(OneLine(MessageText(message)));
+        AppendLog(LineBreaksBlanked(MessageText(message)));
     }
     switch (message.m_nKind) {
         case MessageConnect:
@@ -80,10 +71,10 @@ void CEventHandler::HandleEvent(const CCtiEvent& event) {
             Warn(kCtiLinkDownText);
             break;
         case EventRegistered:
-            AppendLog("EventRegistered: " + OneLine(event.m_strDN));
+            AppendLog("EventRegistered: " + LineBreaksBlanked(event.m_strDN));
             break;
         case EventUnregistered:
-            AppendLog("EventUnregistered: " + OneLine(event.m_strDN));
+            AppendLog("EventUnregistered: " + LineBreaksBlanked(event.m_strDN));
             ExpireAllCalls();
             break;
         case EventAlerting:
@@ -112,7 +103,7 @@ void CEventHandler::HandleEvent(const CCtiEvent& event) {
             Warn(kServerLostText);
             break;
         case EventPrivateData:
-            AppendLog(OneLine(event.m_strUserData));
+            AppendLog(LineBreaksBlanked(event.m_strUserData));
             m_ports.m_popConfiguration.OnPrivateData(event.m_strUserData);
             AppendLog("EventPrivateData received");
             break;
@@ -190,7 +181,7 @@ void CEventHandler::EndCall(const CCtiEvent& event, const CPopGates& gates) {
     std::string line;
     call->FormatCallInfo(line);
     if (event.m_nType == EventDiverted) {
-        AppendLog(OneLine(line));
+        AppendLog(LineBreaksBlanked(line));
     }
     // Taken out of the list before the post: a handler entered from inside the post then
     // finds no record, so one call's end is posted once.

@@ -1,29 +1,12 @@
 // The extension dialog's list, preselection and "&Select" rules.
 #include "telephony/extension_dlg.h"
 
-#include <cctype>
 #include <cstddef>
 
+#include "foundation/ascii_text.h"
 #include "foundation/settings_keys.h"
 
 namespace kova {
-namespace {
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto a = static_cast<unsigned char>(text[i]);
-        const auto b = static_cast<unsigned char>(prefix[i]);
-        if (std::tolower(a) != std::tolower(b)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 int FindPreselection(const std::vector<std::string>& entries, const std::string& prefix) {
     if (prefix.empty() || entries.empty()) {
@@ -39,7 +22,7 @@ int FindPreselection(const std::vector<std::string>& entries, const std::string&
     const std::size_t count = entries.size();
     for (std::size_t step = 1; step <= count; ++step) {
         const std::size_t index = step % count;
-        if (StartsWithNoCase(entries[index], prefix)) {
+        if (StartsWithIgnoringAsciiCase(entries[index], prefix)) {
             return static_cast<int>(index);
         }
     }

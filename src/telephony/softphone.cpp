@@ -3,9 +3,9 @@
 #include "telephony/softphone.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "foundation/ascii_text.h"
 #include "foundation/diagnostic_log.h"
 
 namespace kova {
@@ -40,12 +40,6 @@ std::string NotReadyText(int buttonId) {
         default:
             return lead + "perform a Dial or Hangup operation";
     }
-}
-
-bool EqualsIgnoringCase(const std::string& left, const std::string& right) {
-    return std::equal(
-        left.begin(), left.end(), right.begin(), right.end(),
-        [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
 }
 
 // A dialled number without its blanks and brackets: "(20) 1" dials 201.
@@ -155,7 +149,7 @@ bool CSoftphone::CheckLine(int buttonId) {
 void CSoftphone::OnDial() {
     ISoftphoneView& view = m_ports.m_view;
     // The label changes before the request goes out, whatever its result.
-    if (EqualsIgnoringCase(TextPrefix(view.DialText(), kLabelBytes), kDialLabel)) {
+    if (EqualsIgnoringAsciiCase(TextPrefix(view.DialText(), kLabelBytes), kDialLabel)) {
         view.SetDialText(kHangupLabel);
         const int result = m_ports.m_link.RequestMakeCall(
             Device(), CleanNumber(Destination(kDialDestinationBytes)), UserData(),

@@ -58,7 +58,7 @@ class ClientEndToEndTest : public ::testing::Test {
     bool WaitForLog(const std::string& part) const {
         return test::WaitFor([&] { return Log().find(part) != std::string::npos; }, kBound);
     }
-    static bool WaitForText(const test::COutputCollector& output, const std::string& part) {
+    static bool WaitForText(const test::CLineReader& output, const std::string& part) {
         return test::WaitFor([&] { return output.Contains(part); }, kBound);
     }
 

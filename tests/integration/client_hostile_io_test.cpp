@@ -42,7 +42,7 @@ class ClientHostileIoTest : public ::testing::Test {
         return test::WaitFor([&] { return Log().find(part) != std::string::npos; },
                              test::kClientBound);
     }
-    static bool WaitForText(const test::COutputCollector& output, const std::string& part) {
+    static bool WaitForText(const test::CLineReader& output, const std::string& part) {
         return test::WaitFor([&] { return output.Contains(part); }, test::kClientBound);
     }
 

@@ -16,47 +16,13 @@
 
 #include "foundation/unique_fd.h"
 #include "support/child_process.h"
+#include "support/line_reader.h"
 #include "support/temp_environment.h"
 
 namespace kova::test {
 
 // Generous: the sanitizer builds are slow, and the client's start-up connects over TCP.
 inline constexpr std::chrono::milliseconds kClientBound{30000};
-
-// Everything a pipe delivers, collected by a thread of its own.
-class COutputCollector {
-  public:
-    COutputCollector() = default;
-    COutputCollector(const COutputCollector&) = delete;
-    COutputCollector& operator=(const COutputCollector&) = delete;
-    ~COutputCollector() {
-        if (m_thread.joinable()) {
-            m_thread.join();  // ends when the program's end closes the pipe
-        }
-    }
-
-    void Start(int fd) {
-        m_fd.Reset(fd);
-        m_thread = std::thread([this] {
-            char chunk[4096];
-            for (ssize_t got; (got = ::read(m_fd.Get(), chunk, sizeof chunk)) > 0;) {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_text.append(chunk, static_cast<std::size_t>(got));
-            }
-        });
-    }
-    std::string Text() const {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_text;
-    }
-    bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
-
-  private:
-    CUniqueFd m_fd;
-    std::thread m_thread;
-    mutable std::mutex m_mutex;
-    std::string m_text;
-};
 
 // What becomes of the read end of the program's standard output.
 enum class StdoutReader { Collected, Closed };
@@ -89,8 +55,8 @@ class CClientProcess {
         return m_process.WaitExit(bound);
     }
 
-    const COutputCollector& Out() const { return m_stdout; }
-    const COutputCollector& Err() const { return m_stderr; }
+    const CLineReader& Out() const { return m_stdout; }
+    const CLineReader& Err() const { return m_stderr; }
 
   private:
     static std::vector<std::string> Argv(std::vector<std::string> args) {
@@ -100,8 +66,8 @@ class CClientProcess {
 
     // Declared before the collectors: they are destroyed first, after the program has ended.
     test::CChildProcess m_process;
-    COutputCollector m_stdout;
-    COutputCollector m_stderr;
+    CLineReader m_stdout;
+    CLineReader m_stderr;
 };
 
 // The client's data folder with its settings: the server on loopback at serverPort, the

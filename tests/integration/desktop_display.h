@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "tools/line_reader.h"
+#include "support/line_reader.h"
 
 namespace kova::test {
 

@@ -32,7 +32,7 @@ class LogLineForgingTest : public test::RemedyPopTest {
         test::FakeMainWindow window;
         test::FakeTrayIcon trayIcon;
         CTrayState tray{trayIcon};
-        test::IdleCommandQueue queue;
+        test::QuietQueue queue;  // the command queue plays no part in a pop
         test::FakeWebPop web;
         test::FakePopWindow popWindow;
         test::FakeSoftphoneEvents softphone;

@@ -15,6 +15,7 @@
 #include "pop/remedy_pop.h"
 #include "support/fake_main_loop.h"
 #include "support/fake_ui.h"
+#include "support/quiet_ports.h"
 #include "support/temp_environment.h"
 #include "telephony/call_list.h"
 #include "telephony/command_queue_timer.h"
@@ -28,13 +29,6 @@ inline const std::string kFieldItems =
     "callerid=f_caller,calledid=f_called,alertts=f_alertts,answerts=f_answerts,dropts=f_dropts,"
     "divertts=f_divertts,initts=f_initts,setfocus=f_focus,userdata=f_userdata,agentid=f_agent,"
     "digits=f_digits,direction=f_direction,loginfo=f_info,popformopenmode=1,";
-
-// For the event handling in front of a real pop: the command queue plays no part there.
-class IdleCommandQueue : public ICommandQueueTimer {
-  public:
-    void StartCommandQueue() override {}
-    void StopCommandQueue() override {}
-};
 
 class RemedyPopTest : public ::testing::Test {
   protected:

@@ -108,7 +108,7 @@ class RemedyPopReentryTest : public test::RemedyPopTest {
     test::FakeMainWindow m_window;
     test::FakeTrayIcon m_trayIcon;
     CTrayState m_tray{m_trayIcon};
-    test::IdleCommandQueue m_queue;
+    test::QuietQueue m_queue;  // the command queue plays no part in a pop
     test::FakeWebPop m_web;
     test::FakePopWindow m_popWindow;
     test::FakeSoftphoneEvents m_softphone;

@@ -16,7 +16,6 @@
 #include "foundation/ini_file.h"
 #include "foundation/settings_keys.h"
 #include "foundation/user_values.h"
-#include "shell/logged_windows.h"
 #include "support/fake_browser.h"
 #include "support/fake_cti_link.h"
 #include "support/fake_dialog_views.h"
@@ -24,6 +23,7 @@
 #include "support/fake_minipop_view.h"
 #include "support/fake_phone_views.h"
 #include "support/fake_ui.h"
+#include "support/logged_windows.h"
 #include "support/temp_environment.h"
 
 namespace kova {

@@ -16,7 +16,6 @@
 #include "foundation/logging_level.h"
 #include "foundation/settings_keys.h"
 #include "foundation/user_values.h"
-#include "shell/logged_windows.h"
 #include "shell/main_dlg.h"
 #include "shell/pop_wnd.h"
 #include "support/fake_cti_link.h"
@@ -26,6 +25,7 @@
 #include "support/fake_phone_views.h"
 #include "support/fake_pop_targets.h"
 #include "support/fake_ui.h"
+#include "support/logged_windows.h"
 #include "support/temp_environment.h"
 
 namespace kova {

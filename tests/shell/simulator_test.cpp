@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/logged_windows.h"
 #include "shell/main_dlg.h"
 #include "support/fake_cti_link.h"
 #include "support/fake_dialog_views.h"
@@ -18,6 +17,8 @@
 #include "support/fake_phone_views.h"
 #include "support/fake_pop_targets.h"
 #include "support/fake_ui.h"
+#include "support/logged_windows.h"
+#include "support/quiet_ports.h"
 #include "support/temp_environment.h"
 #include "telephony/event_handler.h"
 
@@ -165,10 +166,7 @@ TEST(SimulatorEventHandlingTest, TheSimulatedCallReachesTheEventHandling) {
     test::FakeMainWindow window;
     test::FakeTrayIcon trayIcon;
     CTrayState tray{trayIcon};
-    struct NoQueue : ICommandQueueTimer {
-        void StartCommandQueue() override {}
-        void StopCommandQueue() override {}
-    } queue;
+    test::QuietQueue queue;
     test::FakePopConfiguration config;
     CPopGates gates;
     gates.m_bPopOnAlerting = true;
@@ -217,11 +215,6 @@ class PhoneWiringTest : public ::testing::Test {
                                                         simulatorSwitch});
     }
 
-    struct NoQueue : ICommandQueueTimer {
-        void StartCommandQueue() override {}
-        void StopCommandQueue() override {}
-    };
-
     test::TempEnvironment m_env;
     test::FakeCtiLink m_link;
     test::FakeMainLoop m_loop;
@@ -232,7 +225,7 @@ class PhoneWiringTest : public ::testing::Test {
     test::FakeRemedyPop m_remedyPop;
     test::FakeWebPop m_webPop;
     test::FakePopWindow m_popWindow;
-    NoQueue m_commandQueue;
+    test::QuietQueue m_commandQueue;
     test::FakeSoftphoneView m_softphoneView;
     test::FakeClipboard m_clipboard;
     test::FakeSimulatorView m_simulatorView;

@@ -24,8 +24,8 @@
 #include "foundation/byte_array.h"
 #include "foundation/unique_fd.h"
 #include "frame_reader.h"
-#include "line_reader.h"
-#include "support/child_process.h"
+#include "support/line_reader.h"
+#include "support/listening_process.h"
 
 namespace kova::test {
 
@@ -35,49 +35,21 @@ inline int RemainingMs(std::chrono::steady_clock::time_point deadline) {
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-class CServerProcess {
+class CServerProcess : public CListeningProcess {
   public:
-    // Starts the program with --port 0 and the given arguments; reads the listening line.
-    explicit CServerProcess(const std::vector<std::string>& args) : m_process(Argv(args)) {
-        m_stdout.Start(m_process.TakeStdout());
-        m_stderr.Start(m_process.TakeStderr());
-        std::string line;
-        try {
-            line = WaitForLine("kova-server listening on ");
-        } catch (...) {
-            m_process.Kill();  // the readers' threads end with the program
-            throw;
-        }
-        const std::vector<std::string> match = Match(line, R"(listening on 127\.0\.0\.1:(\d+)$)");
-        m_nPort = std::stoi(match[1]);
-    }
-
-    ~CServerProcess() { m_process.Kill(); }
-    CServerProcess(const CServerProcess&) = delete;
-    CServerProcess& operator=(const CServerProcess&) = delete;
-
-    int Port() const { return m_nPort; }
+    explicit CServerProcess(const std::vector<std::string>& args)
+        : CListeningProcess(KOVA_SERVER_PATH, "kova-server", args) {}
 
     void Command(const std::string& line) {
-        if (!m_process.WriteLine(line)) {
+        if (!Process().WriteLine(line)) {
             throw std::runtime_error("cannot write to the server");
         }
     }
 
-    // The next line on standard output, or on standard error, that starts with prefix.
-    std::string WaitForLine(const std::string& prefix) { return m_stdout.WaitForLine(prefix); }
-    std::string WaitForErrorLine(const std::string& prefix) { return m_stderr.WaitForLine(prefix); }
-
     // Freezes the program, so that it does nothing with what arrives until Resume; the
     // system still takes new connections on its behalf.
-    bool Pause() { return m_process.Pause(kServerBound); }
-    void Resume() { m_process.Resume(); }
-
-    // Sends a signal and waits for the program to end; its exit status, or -1.
-    int StopWith(int signal) {
-        m_process.Signal(signal);
-        return m_process.WaitExit(kServerBound).value_or(-1);
-    }
+    bool Pause() { return Process().Pause(kServerBound); }
+    void Resume() { Process().Resume(); }
 
     // The groups of the first match of pattern in line; throws when it does not match.
     static std::vector<std::string> Match(const std::string& line, const std::string& pattern) {
@@ -87,19 +59,6 @@ class CServerProcess {
         }
         return std::vector<std::string>(match.begin(), match.end());
     }
-
-  private:
-    static std::vector<std::string> Argv(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {KOVA_SERVER_PATH, "--port", "0"};
-        all.insert(all.end(), args.begin(), args.end());
-        return all;
-    }
-
-    // Declared before the readers: they are destroyed first, after the program has ended.
-    CChildProcess m_process;
-    CLineReader m_stdout;
-    CLineReader m_stderr;
-    int m_nPort = 0;
 };
 
 // A raw client on 127.0.0.1.

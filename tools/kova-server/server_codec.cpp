@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 
+#include "foundation/ascii_text.h"
 #include "link/wire_codec.h"
 
 namespace kova {
@@ -49,12 +49,6 @@ constexpr std::array<CEventName, 25> kEventNames = {{
     {EventDiverted, "EventDiverted"},
 }};
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::optional<int> SmallNumber(const std::string& text) {
     int value = 0;
     const char* end = text.data() + text.size();
@@ -67,8 +61,7 @@ std::optional<int> SmallNumber(const std::string& text) {
 
 // The full name, or the name without its prefix, ignoring case.
 bool NameMatches(const char* full, const std::string& prefix, const std::string& wanted) {
-    const std::string low = Lower(full);
-    return low == Lower(wanted) || low == Lower(prefix + wanted);
+    return EqualsIgnoringAsciiCase(full, wanted) || EqualsIgnoringAsciiCase(full, prefix + wanted);
 }
 
 void AddRaw(CByteArray& out, const std::string& text) {

@@ -2,38 +2,46 @@
 #include "server_config.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <fstream>
-#include <sstream>
+
+#include "config_file.h"
+#include "foundation/ascii_text.h"
 
 namespace kova {
 namespace {
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return {};
+// A line of [devices], [server] or a private-data section: empty when it was read, else what
+// is wrong.
+std::string ReadServerLine(const CConfigLine& line, CServerConfig& config) {
+    const std::string& key = line.m_strKey;
+    const std::string& value = line.m_strValue;
+    if (line.m_strSection == "devices") {
+        if (key.empty() || key.find_first_of(" \t;") != std::string::npos) {
+            return "bad device";
+        }
+        if (!config.IsConfiguredDevice(key)) {
+            config.m_devices.push_back(key);
+        }
+        if (!value.empty()) {
+            config.m_agents[key] = value;
+        }
+        return "";
     }
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool ReadPort(const std::string& text, int& port) {
-    int value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || value < 0 ||
-        value > 65535) {
-        return false;
+    if (!line.m_bHasEquals || key.empty()) {
+        return "expected key = value";
     }
-    port = value;
-    return true;
+    if (line.m_strSection == "server") {
+        const std::string name = LowerAsciiText(key);
+        if (name == "listen") {
+            config.m_strListen = value;
+            return "";
+        }
+        if (name == "port") {
+            return ReadNumber(value, 0, 65535, config.m_nPort) ? "" : "bad port";
+        }
+        return "unknown server setting " + key;
+    }
+    config.m_privateData[line.m_strSection + "/" + LowerAsciiText(key)] = value;
+    return "";
 }
 
 }  // namespace
@@ -57,7 +65,7 @@ std::string CServerConfig::AgentId(const std::string& device) const {
 
 std::string CServerConfig::PrivateDataText(const std::string& section,
                                            const std::string& key) const {
-    const auto found = m_privateData.find(Lower(section) + "/" + Lower(key));
+    const auto found = m_privateData.find(LowerAsciiText(section) + "/" + LowerAsciiText(key));
     if (found == m_privateData.end()) {
         return {};
     }
@@ -66,85 +74,26 @@ std::string CServerConfig::PrivateDataText(const std::string& section,
 }
 
 bool ParseServerConfig(const std::string& text, CServerConfig& config, std::string& error) {
-    std::istringstream lines(text);
-    std::string line;
-    std::string section;
     bool devicesSeen = false;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        const std::string where = "line " + std::to_string(number) + ": ";
-        line = Trim(line);
-        if (line.empty() || line[0] == '#' || line[0] == ';') {
-            continue;
+    CConfigReader reader;
+    reader.m_onSection = [&](const std::string& section) {
+        if (section == "devices" && !devicesSeen) {
+            config.m_devices.clear();
+            devicesSeen = true;
         }
-        if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 3) {
-                error = where + "bad section header";
-                return false;
-            }
-            section = Lower(Trim(line.substr(1, line.size() - 2)));
-            if (section == "devices" && !devicesSeen) {
-                config.m_devices.clear();
-                devicesSeen = true;
-            }
-            continue;
-        }
-        const auto equals = line.find('=');
-        const std::string key = Trim(line.substr(0, equals));
-        const std::string value = equals == std::string::npos ? "" : Trim(line.substr(equals + 1));
-        if (section.empty()) {
-            error = where + "setting outside a section";
-            return false;
-        }
-        if (section == "devices") {
-            if (key.empty() || key.find_first_of(" \t;") != std::string::npos) {
-                error = where + "bad device";
-                return false;
-            }
-            if (!config.IsConfiguredDevice(key)) {
-                config.m_devices.push_back(key);
-            }
-            if (!value.empty()) {
-                config.m_agents[key] = value;
-            }
-            continue;
-        }
-        if (equals == std::string::npos || key.empty()) {
-            error = where + "expected key = value";
-            return false;
-        }
-        if (section == "server") {
-            const std::string name = Lower(key);
-            if (name == "listen") {
-                config.m_strListen = value;
-            } else if (name == "port") {
-                if (!ReadPort(value, config.m_nPort)) {
-                    error = where + "bad port";
-                    return false;
-                }
-            } else {
-                error = where + "unknown server setting " + key;
-                return false;
-            }
-            continue;
-        }
-        config.m_privateData[section + "/" + Lower(key)] = value;
-    }
-    return true;
+        return std::string();
+    };
+    reader.m_onLine = [&](const CConfigLine& line) { return ReadServerLine(line, config); };
+    return ReadConfigText(text, reader, error);
 }
 
 bool LoadServerConfig(const std::string& path, CServerConfig& config, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (!ParseServerConfig(content.str(), config, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    return LoadConfigFile(
+        path,
+        [&config](const std::string& text, std::string& wrong) {
+            return ParseServerConfig(text, config, wrong);
+        },
+        error);
 }
 
 }  // namespace kova

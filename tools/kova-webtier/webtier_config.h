@@ -44,7 +44,4 @@ struct CWebTierConfig {
 bool ParseWebTierConfig(const std::string& text, CWebTierConfig& config, std::string& error);
 bool LoadWebTierConfig(const std::string& path, CWebTierConfig& config, std::string& error);
 
-// A whole decimal number from low to high, or false.
-bool ReadNumber(const std::string& text, int low, int high, int& number);
-
 }  // namespace kova::webtier

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "config_file.h"
 #include "form_page.h"
 #include "url_text.h"
 #include "view_form_request.h"

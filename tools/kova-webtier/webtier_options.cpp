@@ -1,6 +1,8 @@
 // The command line of kova-webtier.
 #include "webtier_options.h"
 
+#include "config_file.h"
+
 namespace kova::webtier {
 
 void CWebTierOptions::ApplyTo(CWebTierConfig& config) const {

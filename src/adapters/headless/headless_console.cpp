@@ -6,7 +6,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -18,6 +17,7 @@
 #include "adapters/headless/headless_dialog_commands.h"
 #include "adapters/headless/headless_minipop_commands.h"
 #include "adapters/headless/headless_phone_commands.h"
+#include "foundation/ascii_text.h"
 #include "foundation/catcher.h"
 #include "foundation/diagnostic_log.h"
 
@@ -66,43 +66,6 @@ constexpr OwnCommand kOwnCommands[] = {
     {"help", "this list"},
 };
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string Trim(const std::string& text) {
-    std::string::size_type begin = 0;
-    std::string::size_type end = text.size();
-    while (begin < end && IsBlank(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && IsBlank(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
-
-// Lower case with each run of blanks made one blank, for comparing words.
-std::string Words(const std::string& text) {
-    std::string words;
-    for (char c : Trim(text)) {
-        if (IsBlank(c)) {
-            if (words.back() != ' ') {
-                words += ' ';
-            }
-        } else {
-            words += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-    }
-    return words;
-}
-
 // A menu text as it is typed: without "&" and without a trailing "...".
 std::string TypedName(const std::string& text) {
     std::string name;
@@ -116,7 +79,7 @@ std::string TypedName(const std::string& text) {
 
 // What a typed line is compared by against a menu text.
 std::string MenuName(const std::string& text) {
-    return Words(TypedName(text));
+    return LowerWords(TypedName(text));
 }
 
 // Seen on the reader thread, before the main thread may be free to run it. The tray's "E&xit"
@@ -148,7 +111,7 @@ class CHeadlessConsole::CCommands {
           m_err(err) {}
 
     void Execute(const std::string& line) {
-        const std::string trimmed = Trim(line);
+        const std::string trimmed(Trimmed(line));
         if (trimmed.empty()) {
             return;
         }
@@ -164,9 +127,9 @@ class CHeadlessConsole::CCommands {
             return;
         }
         const std::string::size_type end =
-            std::find_if(trimmed.begin(), trimmed.end(), IsBlank) - trimmed.begin();
-        const std::string keyword = Lower(trimmed.substr(0, end));
-        const std::string argument = Trim(trimmed.substr(end));
+            std::find_if(trimmed.begin(), trimmed.end(), IsLineBlank) - trimmed.begin();
+        const std::string keyword = LowerAsciiText(trimmed.substr(0, end));
+        const std::string argument(Trimmed(trimmed.substr(end)));
         if (keyword == "host") {
             m_window.SetHostText(argument);
         } else if (keyword == "port") {
@@ -176,11 +139,11 @@ class CHeadlessConsole::CCommands {
         } else if (keyword == "placement") {
             Placement(argument);
         } else if (keyword == "logging") {
-            Logging(Words(argument));
+            Logging(LowerWords(argument));
         } else if (keyword == "client") {
-            Client(Words(argument));
+            Client(LowerWords(argument));
         } else if (keyword == "press") {
-            Press(Words(argument));
+            Press(LowerWords(argument));
         } else if (keyword == "phone") {
             m_phone.Phone(argument);
         } else if (keyword == "sim") {
@@ -193,7 +156,7 @@ class CHeadlessConsole::CCommands {
             m_dialogs.About(argument);
         } else if (keyword == "login") {
             m_dialogs.Login(argument);
-        } else if (keyword == "remedy" && Lower(argument) == "show") {
+        } else if (keyword == "remedy" && LowerAsciiText(argument) == "show") {
             if (m_describeDesktopClient) {
                 m_out << m_describeDesktopClient() << std::flush;
             } else {

@@ -1,36 +1,14 @@
 // The dialog commands of the headless console: a word (or two) naming what to press or choose.
 #include "adapters/headless/headless_dialog_commands.h"
 
+#include "foundation/ascii_text.h"
 #include "foundation/wipe_secret.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace kova {
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Lower case with each run of blanks made one blank.
-std::string Words(const std::string& text) {
-    std::string words;
-    for (char c : text) {
-        if (IsBlank(c)) {
-            if (!words.empty() && words.back() != ' ') {
-                words += ' ';
-            }
-        } else {
-            words += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-    }
-    while (!words.empty() && words.back() == ' ') {
-        words.pop_back();
-    }
-    return words;
-}
 
 struct Press {
     const char* m_szWords;
@@ -59,7 +37,7 @@ void CHeadlessDialogCommands::Settings(const std::string& argument) {
         return;
     }
     CHeadlessSettings& settings = *m_pSettings;
-    const std::string words = Words(argument);
+    const std::string words = LowerWords(argument);
     if (words == "show") {
         settings.WriteControls(m_out);
         return;
@@ -91,7 +69,7 @@ void CHeadlessDialogCommands::About(const std::string& argument) {
         return;
     }
     CHeadlessAbout& about = *m_pAbout;
-    const std::string words = Words(argument);
+    const std::string words = LowerWords(argument);
     if (words == "show") {
         about.WriteControls(m_out);
         return;
@@ -113,13 +91,13 @@ void CHeadlessDialogCommands::Login(const std::string& argument) {
         Mistake("login: there is no login dialog in this front end");
         return;
     }
-    const auto userEnd = std::find_if(argument.begin(), argument.end(), IsBlank);
+    const auto userEnd = std::find_if(argument.begin(), argument.end(), IsLineBlank);
     std::string user(argument.begin(), userEnd);
     if (user.empty()) {
         Mistake("login: expected a user name and a password (login <user> <password>)");
         return;
     }
-    const auto passwordBegin = std::find_if_not(userEnd, argument.end(), IsBlank);
+    const auto passwordBegin = std::find_if_not(userEnd, argument.end(), IsLineBlank);
     CUserLogin login{std::move(user), std::string(passwordBegin, argument.end())};
     m_pLoginDialog->AnswerUserLogin(login);
     WipeSecret(login.m_strPassword);

@@ -1,8 +1,7 @@
 // The minipop commands of the headless console: one word, compared without regard to case.
 #include "adapters/headless/headless_minipop_commands.h"
 
-#include <algorithm>
-#include <cctype>
+#include "foundation/ascii_text.h"
 
 namespace kova {
 
@@ -11,9 +10,7 @@ void CHeadlessMinipopCommands::Minipop(const std::string& argument) {
         Mistake("minipop: there is no minipop in this front end");
         return;
     }
-    std::string word = argument;
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string word = LowerAsciiText(argument);
     if (word == "show") {
         m_pMinipop->WriteControls(m_out);
         return;

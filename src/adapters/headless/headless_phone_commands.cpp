@@ -3,25 +3,18 @@
 #include "adapters/headless/headless_phone_commands.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "foundation/ascii_text.h"
 #include "ports/simulator_view.h"
 
 namespace kova {
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // The first word in lower case, and the rest of the text after the blanks that follow it.
 std::pair<std::string, std::string> SplitWord(const std::string& text) {
-    const auto end = std::find_if(text.begin(), text.end(), IsBlank);
-    std::string word(text.begin(), end);
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const auto rest = std::find_if_not(end, text.end(), IsBlank);
-    return {word, std::string(rest, text.end())};
+    const auto end = std::find_if(text.begin(), text.end(), IsLineBlank);
+    const auto rest = std::find_if_not(end, text.end(), IsLineBlank);
+    return {LowerAsciiText(std::string(text.begin(), end)), std::string(rest, text.end())};
 }
 
 struct SimButton {

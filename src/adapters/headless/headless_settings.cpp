@@ -1,10 +1,9 @@
 // The headless settings dialog: its controls as plain state, the console's choosing and
 // pressing, and the written form of the controls.
 #include "adapters/headless/headless_settings.h"
-#include "foundation/line_text.h"
 
-#include <algorithm>
-#include <cctype>
+#include "foundation/ascii_text.h"
+#include "foundation/line_text.h"
 
 namespace kova {
 namespace {
@@ -26,12 +25,6 @@ constexpr Label kFieldLabels[] = {
     {SettingsFocusField, "Focus Field"},
     {SettingsUserData, "User data"},
 };
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 }  // namespace
 
@@ -65,9 +58,9 @@ bool CHeadlessSettings::ChoosePopType(const std::string& typed) {
     if (!IsOpen()) {
         return false;
     }
-    const std::string wanted = Lower(typed);
+    const std::string wanted = LowerAsciiText(typed);
     for (std::size_t index = 0; index < m_popTypes.size(); ++index) {
-        if (Lower(m_popTypes[index]) == wanted) {
+        if (LowerAsciiText(m_popTypes[index]) == wanted) {
             m_nSelected = static_cast<int>(index);
             return true;
         }

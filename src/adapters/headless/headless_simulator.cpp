@@ -1,6 +1,7 @@
 // The headless simulator: its six fields as plain state, the console's typing and pressing,
 // and the written form of the fields.
 #include "adapters/headless/headless_simulator.h"
+#include "foundation/ascii_text.h"
 #include "foundation/line_text.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ std::string TypedLabel(const std::string& label) {
             }
             continue;
         }
-        typed += static_cast<char>(std::tolower(u));
+        typed += LowerAscii(c);
     }
     while (!typed.empty() && (typed.back() == ' ' || typed.back() == ':')) {
         typed.pop_back();

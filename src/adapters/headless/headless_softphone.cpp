@@ -1,6 +1,7 @@
 // The headless softphone: its controls as plain state, the console's typing and pressing, and
 // the written form of what the window shows.
 #include "adapters/headless/headless_softphone.h"
+#include "foundation/ascii_text.h"
 #include "foundation/line_text.h"
 
 #include <cctype>
@@ -39,7 +40,7 @@ std::string TypedLabel(const std::string& label) {
             }
             continue;
         }
-        typed += static_cast<char>(std::tolower(u));
+        typed += LowerAscii(c);
     }
     if (!typed.empty() && typed.back() == ' ') {
         typed.pop_back();

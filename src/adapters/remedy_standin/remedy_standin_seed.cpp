@@ -1,21 +1,16 @@
 // Reading the stand-in's seed entries.
 #include "adapters/remedy_standin/remedy_standin_seed.h"
 
+#include "foundation/ascii_text.h"
+
 #include <cctype>
 
 namespace kova {
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) {
-        ++first;
-    }
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) {
-        --last;
-    }
-    return text.substr(first, last - first);
+// Seed files may end their lines with CR LF.
+std::string TrimmedSpace(std::string_view text) {
+    return std::string(Trimmed(text, kAsciiSpace));
 }
 
 // "<form> <15 digits>" names the form; a plain "<form>" too.
@@ -27,10 +22,10 @@ std::string FormOf(const std::string& header) {
             digits = digits && std::isdigit(static_cast<unsigned char>(header[i]));
         }
         if (digits) {
-            return Trimmed(header.substr(0, space));
+            return TrimmedSpace(header.substr(0, space));
         }
     }
-    return Trimmed(header);
+    return TrimmedSpace(header);
 }
 
 }  // namespace
@@ -38,7 +33,7 @@ std::string FormOf(const std::string& header) {
 StandinSeed ReadStandinSeed(std::istream& in) {
     StandinSeed seed;
     for (std::string line; std::getline(in, line);) {
-        line = Trimmed(line);
+        line = TrimmedSpace(line);
         if (line.empty() || line[0] == '#') {
             continue;
         }
@@ -53,7 +48,7 @@ StandinSeed ReadStandinSeed(std::istream& in) {
         if (seed.empty() || equals == std::string::npos || equals == 0) {
             continue;
         }
-        const std::string field = Trimmed(line.substr(0, equals));
+        const std::string field = TrimmedSpace(line.substr(0, equals));
         if (field != "1") {  // field 1 holds the entry id the stand-in gives
             seed.back().second[field] = line.substr(equals + 1);
         }

@@ -1,4 +1,4 @@
-// Stand-ins for windows a front end does not have: each writes that the window "is not
+// Stand-ins for the windows a test does not look at: each writes that the window "is not
 // available in this build" when the core opens it, and answers at once as a window that closes.
 #pragma once
 

@@ -1,5 +1,5 @@
-// CLineReader: a program's output lines, read as they come by a thread of their own and
-// waited for with a bound; shared by the tests that run the tools.
+// CLineReader: a program's output, read as it comes by a thread of its own, its lines waited
+// for with a bound and its whole text at hand; shared by the tests that run the programs.
 #pragma once
 
 #include <unistd.h>
@@ -17,8 +17,8 @@ namespace kova::test {
 
 constexpr std::chrono::milliseconds kServerBound{10000};
 
-// Lines from a pipe, read as they come by a thread of their own (so the program never blocks
-// on a full pipe) and waited for with a bound.
+// What a pipe delivers, read as it comes by a thread of its own (so the program never blocks
+// on a full pipe): its lines waited for one after another with a bound, or all its text.
 class CLineReader {
   public:
     CLineReader() = default;
@@ -36,7 +36,7 @@ class CLineReader {
             char chunk[4096];
             for (ssize_t got; (got = ::read(m_fd.Get(), chunk, sizeof chunk)) > 0;) {
                 const std::lock_guard<std::mutex> lock(m_mutex);
-                m_buffer.append(chunk, static_cast<std::size_t>(got));
+                m_text.append(chunk, static_cast<std::size_t>(got));
                 m_changed.notify_all();
             }
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -51,29 +51,37 @@ class CLineReader {
         const auto deadline = std::chrono::steady_clock::now() + kServerBound;
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            const auto newline = m_buffer.find('\n');
+            const auto newline = m_text.find('\n', m_nLinesRead);
             if (newline != std::string::npos) {
-                std::string line = m_buffer.substr(0, newline);
-                m_buffer.erase(0, newline + 1);
+                std::string line = m_text.substr(m_nLinesRead, newline - m_nLinesRead);
+                m_nLinesRead = newline + 1;
                 if (line.compare(0, prefix.size(), prefix) == 0) {
                     return line;
                 }
                 continue;
             }
             if (m_bEnded || !m_changed.wait_until(lock, deadline, [this] {
-                    return m_bEnded || m_buffer.find('\n') != std::string::npos;
+                    return m_bEnded || m_text.find('\n', m_nLinesRead) != std::string::npos;
                 })) {
                 throw std::runtime_error("no output line starting with \"" + prefix + "\"");
             }
         }
     }
 
+    // Everything received so far, the lines WaitForLine passed over too.
+    std::string Text() const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_text;
+    }
+    bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
+
   private:
     CUniqueFd m_fd;
     std::thread m_thread;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::string m_buffer;
+    std::string m_text;
+    std::size_t m_nLinesRead = 0;  // where the next line WaitForLine looks at begins
     bool m_bEnded = false;
 };
 

@@ -1,5 +1,5 @@
 // The stand-in windows' log lines and their closing at once.
-#include "shell/logged_windows.h"
+#include "support/logged_windows.h"
 
 #include "foundation/diagnostic_log.h"
 
