@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 namespace kova {
 

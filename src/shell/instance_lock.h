@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 namespace kova {
 

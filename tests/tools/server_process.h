@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "foundation/byte_array.h"
-#include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "line_reader.h"
+#include "platform/posix/unique_fd.h"
 #include "support/child_process.h"
 
 namespace kova::test {
