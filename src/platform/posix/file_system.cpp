@@ -84,8 +84,7 @@ WholeFileRead ReadWholeFile(const std::string& path, bool ownerOnly, std::string
         if (errno == ELOOP) {
             return WholeFileRead::Link;
         }
-        return errno == ENOENT || errno == ENOTDIR ? WholeFileRead::Missing
-                                                   : WholeFileRead::Failed;
+        return errno == ENOENT || errno == ENOTDIR ? WholeFileRead::Missing : WholeFileRead::Failed;
     }
     struct stat info {};
     if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
