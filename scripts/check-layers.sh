@@ -43,10 +43,8 @@ done
 
 # The operating system is reached only through platform/: the core includes none of its headers.
 system_headers='#include <(unistd|poll|pwd|grp|dirent|fcntl|signal|netdb|windows|winsock2|ws2tcpip|shlobj|io|direct)\.h>|#include <(sys|netinet|arpa)/'
-# Still to move into the platform: the crash handler, the banner's system facts, the program's
-# own path and the client's start.
-not_yet_moved=(src/shell/crash_report.cpp src/shell/crash_report_text.cpp
-    src/shell/startup_banner.cpp src/shell/help_file.cpp src/shell/client_main.cpp)
+# Still to move into the platform: the crash handler.
+not_yet_moved=(src/shell/crash_report.cpp src/shell/crash_report_text.cpp)
 for folder in src/*/; do
     case "$folder" in src/platform/ | src/adapters/) continue ;; esac
     excluded=()

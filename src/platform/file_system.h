@@ -21,6 +21,9 @@ CPathFacts LookAtPath(const std::string& path);
 // Whether path is a folder, following links.
 bool IsFolder(const std::string& path);
 
+// Whether path is a regular file, following links.
+bool IsRegularFile(const std::string& path);
+
 // Makes one folder that only the user may open; true when it was made or something was
 // already there under that name.
 bool MakeFolder(const std::string& path);
