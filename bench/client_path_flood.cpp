@@ -16,10 +16,10 @@
 #include <thread>
 
 #include "adapters/headless/headless_main_loop.h"
-#include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "link/event_select.h"
 #include "loopback_listener.h"
+#include "platform/posix/unique_fd.h"
 #include "server_codec.h"
 #include "support/quiet_ports.h"
 #include "telephony/call_list.h"

@@ -18,7 +18,7 @@
 
 #include "desktop_bench_scene.h"
 #include "foundation/data_folder.h"
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 namespace kova::bench {
 namespace {

@@ -21,10 +21,10 @@
 
 #include "adapters/headless/headless_main_loop.h"
 #include "client_path_flood.h"
-#include "foundation/unique_fd.h"
 #include "frame_reader.h"
 #include "link/event_select.h"
 #include "loopback_listener.h"
+#include "platform/posix/unique_fd.h"
 #include "server_codec.h"
 
 namespace {

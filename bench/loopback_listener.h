@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 namespace kova::bench {
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # No file under src/ but the Qt adapter may include a Qt header, no core layer may reach into
 # an adapter, a layer may include only the layers below it, an adapter only the ports, the
-# foundation and its own folder, and every layer links each layer it includes from.
+# foundation, the platform and its own folder, no file outside the platform and the adapters
+# includes a system header, and every layer links each layer it includes from.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 status=0
-order=(foundation ports link telephony pop shell)
+order=(platform foundation ports link telephony pop shell)
 for index in "${!order[@]}"; do
     layer="${order[$index]}"
     [ -d "src/$layer" ] || continue
@@ -28,7 +29,7 @@ for folder in src/adapters/*/; do
     for other in src/*/ src/adapters/*/; do
         other="${other#src/}"
         other="${other%/}"
-        case "$other" in ports | foundation | adapters | "adapters/$adapter") continue ;; esac
+        case "$other" in ports | foundation | platform | adapters | "adapters/$adapter") continue ;; esac
         if grep -rnE "#include [<\"]$other/" "$folder"; then
             echo "layer check: src/adapters/$adapter includes from src/$other" >&2
             status=1
@@ -36,6 +37,22 @@ for folder in src/adapters/*/; do
     done
     if [ "$adapter" != qt ] && grep -rnE '#include <Q[A-Za-z]+' "$folder"; then
         echo "layer check: src/adapters/$adapter includes a Qt header" >&2
+        status=1
+    fi
+done
+
+# The operating system is reached only through platform/: the core includes none of its headers.
+system_headers='#include <(unistd|poll|pwd|grp|dirent|fcntl|signal|netdb|windows|winsock2|ws2tcpip|shlobj|io|direct)\.h>|#include <(sys|netinet|arpa)/'
+# Still to move into the platform: the crash handler.
+not_yet_moved=(src/shell/crash_report.cpp src/shell/crash_report_text.cpp)
+for folder in src/*/; do
+    case "$folder" in src/platform/ | src/adapters/) continue ;; esac
+    excluded=()
+    for file in "${not_yet_moved[@]}"; do
+        [[ "$file" == "$folder"* ]] && excluded+=("--exclude=$(basename "$file")")
+    done
+    if grep -rnE "${excluded[@]}" "$system_headers" "$folder"; then
+        echo "layer check: ${folder%/} includes a system header; reach the system through src/platform/" >&2
         status=1
     fi
 done

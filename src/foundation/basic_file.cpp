@@ -1,14 +1,11 @@
-// CBasicFile on POSIX descriptors, errno standing for the system's last error.
+// CBasicFile over the platform's open file, its failures carrying the system's last error.
 #include "foundation/basic_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <utility>
 
 #include "foundation/file_manager.h"
 #include "foundation/general_exception.h"
+#include "platform/last_error.h"
 
 namespace kova {
 namespace {
@@ -40,13 +37,9 @@ void CBasicFile::Open(int mode, int /*shareFlag*/) {
     if (m_nState != Closed) {
         ThrowGeneral(PreconditionFailed, "CBasicFile::Open", "File open-file=" + m_strName);
     }
-    // Without O_NONBLOCK a pipe dropped under a file's name would hang the opener.
-    const int access = mode == 1 ? O_RDWR : O_RDONLY;
-    const int fd = ::open(m_strName.c_str(), access | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
+    if (!m_file.Open(m_strName, mode == 1)) {
         ThrowLastError(SystemCallFailed, "CBasicFile::Open", "CreateFile failed-file=" + m_strName);
     }
-    m_hFile = fd;
     m_nState = mode != 0 ? OpenReadWrite : OpenRead;
 }
 
@@ -78,10 +71,7 @@ void CBasicFile::Read(CByteArray& target, std::uint32_t count) {
     std::uint8_t* block = target.GetBuffer();
     std::uint32_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(m_hFile, block + done, count - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const long n = m_file.Read(block + done, count - done);
         if (n < 0) {
             ThrowLastError(SystemCallFailed, "CBasicFile::Load",
                            "ReadFile failed-file=" + m_strName);
@@ -98,28 +88,22 @@ void CBasicFile::Move(std::int32_t distance, int method) {
     if (m_nState == Closed) {
         ThrowGeneral(PreconditionFailed, "CBasicFile::Move", "File not open-file=" + m_strName);
     }
-    static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    static constexpr COpenFile::From kFrom[] = {COpenFile::From::Start, COpenFile::From::Current,
+                                                COpenFile::From::End};
     if (method < 0 || method > 2) {
-        errno = EINVAL;
+        SetInvalidArgumentError();
         ThrowLastError(SystemCallFailed, "CBasicFile::Move",
                        "SetFilePointer failed-file=" + m_strName);
     }
-    if (::lseek(m_hFile, distance, kWhence[method]) < 0) {
+    if (!m_file.Move(distance, kFrom[method])) {
         ThrowLastError(SystemCallFailed, "CBasicFile::Move",
                        "SetFilePointer failed-file=" + m_strName);
     }
 }
 
 void CBasicFile::Close() {
-    if (m_hFile < 0) {
-        m_nState = Closed;
-        return;
-    }
-    // Linux releases the descriptor even when close reports an error, so it is forgotten
-    // either way: keeping it could later close a descriptor someone else was given.
-    const int fd = std::exchange(m_hFile, -1);
     m_nState = Closed;
-    if (::close(fd) != 0 && errno != EINTR) {
+    if (!m_file.Close()) {
         ThrowLastError(SystemCallFailed, "CBasicFile::Close",
                        "CloseHandle failed-file=" + m_strName);
     }

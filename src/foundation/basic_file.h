@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/byte_array.h"
+#include "platform/open_file.h"
 
 namespace kova {
 
@@ -19,8 +20,8 @@ class CBasicFile {
     virtual ~CBasicFile();
 
     // mode 1 opens for reading and writing, any other mode for reading only. The file must
-    // exist and is never created; links are not followed. POSIX has no mandatory share
-    // modes, so shareFlag only documents the caller's intent.
+    // exist and is never created; links are not followed. shareFlag only documents the
+    // caller's intent.
     void Open(int mode, int shareFlag);
     // Size of the named file as a plain file (CFileManager), 0 when it is not one.
     virtual std::uint32_t GetSize();
@@ -37,7 +38,7 @@ class CBasicFile {
 
   private:
     std::string m_strName;
-    int m_hFile = -1;
+    COpenFile m_file;
     int m_nState = Closed;
 };
 

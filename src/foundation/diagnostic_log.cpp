@@ -1,21 +1,16 @@
-// Writing lines to the diagnostic log, through one descriptor kept open between lines.
+// Writing lines to the diagnostic log, through one file kept open between lines.
 #include "foundation/diagnostic_log.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <mutex>
 
 #include "foundation/data_folder.h"
 #include "foundation/line_text.h"
-#include "foundation/unique_fd.h"
-#include "foundation/writable_file.h"
-#include "foundation/write_all.h"
+#include "platform/appending_file.h"
+#include "platform/file_system.h"
+#include "platform/local_time.h"
+#include "platform/user_folders.h"
 
 namespace kova {
 namespace {
@@ -26,11 +21,6 @@ using Clock = std::chrono::steady_clock;
 // keeps a name, so they are not lost) before the writer looks at the path again and opens the
 // file found there (or a new one). A deleted log is noticed at the next line.
 constexpr auto kLookInterval = std::chrono::milliseconds(100);
-
-const char* EnvValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -44,14 +34,13 @@ class CLogFile {
   public:
     void Append(const std::string& line) {
         const Clock::time_point now = Clock::now();
-        // The data folder is derived from these two (GetUserDataBase): a change may move the
-        // log, and is noticed at the next line.
-        const char* dataHome = EnvValue("XDG_DATA_HOME");
-        const char* home = EnvValue("HOME");
+        // A change of what the data folder is derived from may move the log, and is noticed
+        // at the next line.
+        std::string inputs = UserDataBaseInputs();
         {
             const std::lock_guard<std::mutex> guard(m_lock);
-            if ((m_fd || m_bToStandardError) && now < m_nextLook && m_strDataHome == dataHome &&
-                m_strHome == home && (m_bToStandardError || StillNamed())) {
+            if ((m_file || m_bToStandardError) && now < m_nextLook && m_strInputs == inputs &&
+                (m_bToStandardError || m_file.StillNamed())) {
                 WriteLocked(line);
                 return;
             }
@@ -61,14 +50,13 @@ class CLogFile {
         const std::string path = GetLogFilePath();
         const bool trusted = IsTrustedFolder(FolderOf(path));
         const std::lock_guard<std::mutex> guard(m_lock);
-        m_strDataHome = dataHome;
-        m_strHome = home;
+        m_strInputs = std::move(inputs);
         m_nextLook = now + kLookInterval;
         m_bToStandardError = !trusted;
         if (trusted) {
             OpenUnlessCurrent(path);
         } else {
-            m_fd.Reset();
+            m_file.Close();
             m_strPath.clear();
         }
         WriteLocked(line);
@@ -79,32 +67,20 @@ class CLogFile {
         const bool trusted = IsTrustedFolder(FolderOf(path));
         const std::lock_guard<std::mutex> guard(m_lock);
         // Closed first: the next line then creates a new file, never writes into this one.
-        m_fd.Reset();
+        m_file.Close();
         m_strPath.clear();
         if (trusted) {
-            ::unlink(path.c_str());
+            RemoveFile(path);
         }
     }
 
   private:
-    // Whether the open file still has a name: one deleted (or replaced by a rename over it)
-    // would swallow every line written into it.
-    bool StillNamed() const {
-        struct stat opened {};
-        return ::fstat(m_fd.Get(), &opened) == 0 && opened.st_nlink > 0;
-    }
-
-    // Keeps the open descriptor while path still names its file; otherwise opens path.
+    // Keeps the open file while path still names it; otherwise opens path.
     void OpenUnlessCurrent(const std::string& path) {
-        // lstat: a link planted in the log's place is not the log, and is not followed below.
-        struct stat opened {};
-        struct stat named {};
-        if (m_fd && path == m_strPath && ::fstat(m_fd.Get(), &opened) == 0 &&
-            ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-            opened.st_ino == named.st_ino) {
+        if (m_file && path == m_strPath && m_file.IsNamedBy(path)) {
             return;
         }
-        m_fd = OpenRegularFileForWriting(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        m_file = CAppendingFile::Open(path);
         m_strPath = path;
         m_bLineCut = false;  // a line cut short stays in the file it was cut in
     }
@@ -112,8 +88,7 @@ class CLogFile {
     // One write of the line; after a line cut short (a full disk), the next line that can be
     // written starts with a line break of its own.
     void WriteLocked(const std::string& line) {
-        const int fd = m_bToStandardError ? STDERR_FILENO : m_fd.Get();
-        if (fd < 0) {
+        if (!m_bToStandardError && !m_file) {
             return;
         }
         std::string mended;
@@ -121,7 +96,8 @@ class CLogFile {
             mended = "\r\n" + line;
         }
         const std::string& text = m_bLineCut ? mended : line;
-        const std::size_t written = WriteAsMuchAs(fd, text);
+        const std::size_t written =
+            m_bToStandardError ? WriteToStandardError(text) : m_file.WriteAsMuchAs(text);
         if (written == text.size()) {
             m_bLineCut = false;
         } else if (written > 0) {
@@ -130,10 +106,9 @@ class CLogFile {
     }
 
     std::mutex m_lock;  // a leaf lock: nothing else is locked while it is held
-    CUniqueFd m_fd;
-    std::string m_strPath;      // what m_fd was opened as
-    std::string m_strDataHome;  // the variables m_strPath was derived from
-    std::string m_strHome;
+    CAppendingFile m_file;
+    std::string m_strPath;    // what m_file was opened as
+    std::string m_strInputs;  // what m_strPath was derived from
     Clock::time_point m_nextLook;
     bool m_bToStandardError = false;  // the data folder was refused at the last look
     bool m_bLineCut = false;          // the last write ended inside its line
@@ -184,16 +159,12 @@ std::string FormatLogLine(const LogTime& when, const std::string& text) {
 LogTime LocalLogTime() {
     using namespace std::chrono;
     const auto now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return LogTime{static_cast<unsigned>(local.tm_mday),
-                   static_cast<unsigned>(local.tm_mon + 1),
-                   static_cast<unsigned>(local.tm_year + 1900),
-                   static_cast<unsigned>(local.tm_hour),
-                   static_cast<unsigned>(local.tm_min),
-                   static_cast<unsigned>(local.tm_sec),
+    CLocalTime local;
+    ToLocalTime(system_clock::to_time_t(now), local);
+    return LogTime{static_cast<unsigned>(local.m_nDay),    static_cast<unsigned>(local.m_nMonth),
+                   static_cast<unsigned>(local.m_nYear),   static_cast<unsigned>(local.m_nHour),
+                   static_cast<unsigned>(local.m_nMinute), static_cast<unsigned>(local.m_nSecond),
                    static_cast<unsigned>(millis)};
 }
 

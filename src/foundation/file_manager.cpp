@@ -1,11 +1,8 @@
-// Asking the file system about names, with lstat so that links are never followed.
+// Asking the file system about names, never following links.
 #include "foundation/file_manager.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "foundation/general_exception.h"
+#include "platform/file_system.h"
 
 namespace kova {
 namespace {
@@ -19,25 +16,25 @@ bool IsHiddenName(const std::string& name) {
 }  // namespace
 
 bool CFileManager::DoesFileExist(const std::string& name) const {
-    struct stat info {};
-    if (::lstat(name.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return false;
-        }
+    const CPathFacts facts = LookAtPath(name);
+    if (facts.m_kind == PathKind::Missing) {
+        return false;
+    }
+    if (facts.m_kind == PathKind::Failed) {
         ThrowLastError(SystemCallFailed, "CFileManager::DoesFileExist",
                        "GetFileAttributes failed-file=" + name);
     }
     // Links, folders, devices, pipes and sockets are not plain files.
-    return S_ISREG(info.st_mode) && !IsHiddenName(name);
+    return facts.m_kind == PathKind::RegularFile && !IsHiddenName(name);
 }
 
 std::uint32_t CFileManager::GetFileSize(const std::string& name, std::uint64_t& size) const {
-    struct stat info {};
-    if (::lstat(name.c_str(), &info) != 0) {
+    const CPathFacts facts = LookAtPath(name);
+    if (facts.m_kind == PathKind::Missing || facts.m_kind == PathKind::Failed) {
         ThrowLastError(SystemCallFailed, "CFileManager::GetFileSize",
                        "GetFileAttributes failed-file=" + name);
     }
-    size = static_cast<std::uint64_t>(info.st_size);
+    size = facts.m_nSize;
     return static_cast<std::uint32_t>(size & 0xFFFFFFFFu);
 }
 

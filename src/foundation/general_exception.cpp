@@ -1,8 +1,7 @@
 // Building and growing the texts of CGeneralException.
 #include "foundation/general_exception.h"
 
-#include <cerrno>
-#include <cstring>
+#include "platform/last_error.h"
 
 namespace kova {
 
@@ -33,10 +32,8 @@ std::string LastErrorText(std::uint32_t error) {
     if (error == 0) {
         return "No last error set";
     }
-    char buffer[1024];
-    // GNU strerror_r returns the text, which may or may not live in our buffer.
-    const char* text = strerror_r(static_cast<int>(error), buffer, sizeof buffer);
-    if (text == nullptr || *text == '\0') {
+    std::string text = SystemErrorText(static_cast<int>(error));
+    if (text.empty()) {
         return "FormatMessage failed";
     }
     return text;
@@ -49,7 +46,7 @@ void ThrowGeneral(int category, const std::string& function, const std::string& 
 }
 
 void ThrowLastError(int category, const std::string& function, const std::string& detail) {
-    const int error = errno;
+    const int error = LastErrorNumber();
     CGeneralException e(category);
     e.m_dwLastError = static_cast<std::uint32_t>(error);
     std::string context =

@@ -40,7 +40,8 @@ std::string LastErrorText(std::uint32_t error);
 [[noreturn]] void ThrowGeneral(int category, const std::string& function,
                                const std::string& detail);
 
-// Takes errno as the last error; the context carries its text with CR and LF made spaces.
+// Takes the system's last error number (LastErrorNumber); the context carries its text with CR and
+// LF made spaces.
 [[noreturn]] void ThrowLastError(int category, const std::string& function,
                                  const std::string& detail);
 

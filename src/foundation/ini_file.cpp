@@ -2,11 +2,6 @@
 // writing a new file beside the old one and renaming it into place.
 #include "foundation/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -18,8 +13,8 @@
 #include "foundation/data_folder.h"
 #include "foundation/diagnostic_log.h"
 #include "foundation/profile_text.h"
-#include "foundation/unique_fd.h"
-#include "foundation/writable_file.h"
+#include "platform/file_system.h"
+#include "platform/replace_file.h"
 
 namespace kova {
 namespace {
@@ -37,10 +32,6 @@ std::string FolderOf(const std::string& path) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool WritableByOthers(mode_t mode) {
-    return (mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 enum class ReadResult { Read, Missing, Failed };
@@ -61,48 +52,25 @@ void LogLinkOnce(const std::string& path) {
 // The whole file when it is a regular file. Links are not followed: one is read as no file,
 // so that a save replaces the link instead of copying what it points at. A shared file must
 // be writable by its owner alone, in a folder that is too.
-ReadResult ReadWholeFile(const std::string& path, bool shared, std::string& text) {
-    text.clear();
-    CUniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-    if (file.Get() < 0) {
-        if (errno == ELOOP) {
+ReadResult ReadSettingsText(const std::string& path, bool shared, std::string& text) {
+    switch (ReadWholeFile(path, shared, text)) {
+        case WholeFileRead::Read:
+            return ReadResult::Read;
+        case WholeFileRead::Link:
             LogLinkOnce(path);
             return ReadResult::Missing;
-        }
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+        case WholeFileRead::Missing:
+            return ReadResult::Missing;
+        case WholeFileRead::Failed:
+            break;
     }
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return ReadResult::Failed;
-    }
-    if (shared) {
-        struct stat folder {};
-        if (WritableByOthers(info.st_mode) || ::stat(FolderOf(path).c_str(), &folder) != 0 ||
-            WritableByOthers(folder.st_mode)) {
-            return ReadResult::Failed;
-        }
-    }
-    char chunk[8192];
-    for (;;) {
-        const ssize_t n = ::read(file.Get(), chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            text.clear();
-            return ReadResult::Failed;
-        }
-        if (n == 0) {
-            return ReadResult::Read;
-        }
-        text.append(chunk, static_cast<std::size_t>(n));
-    }
+    return ReadResult::Failed;
 }
 
 std::string ReadValue(const std::string& path, bool shared, const std::string& section,
                       const std::string& key, std::size_t bufferSize) {
     std::string text;
-    if (path.empty() || ReadWholeFile(path, shared, text) != ReadResult::Read) {
+    if (path.empty() || ReadSettingsText(path, shared, text) != ReadResult::Read) {
         return {};
     }
     std::string value = FindProfileValue(text, section, key).value_or(std::string());
@@ -130,21 +98,6 @@ bool FallsBackToCommon(const std::string& section, const std::string& key) {
 
 bool Contains(const std::string& text, std::string_view bytes) {
     return text.find_first_of(bytes) != std::string::npos;
-}
-
-// mkdir -p, mode 0700 for every folder it creates.
-bool MakeFolders(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode);
-    }
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (::mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
-        }
-    }
-    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 // The settings file's folder is made first when it is missing.
@@ -199,7 +152,7 @@ bool CIniFile::WriteString(const std::string& section, const std::string& key,
     }
     const std::lock_guard<std::mutex> guard(WriterLock());
     std::string current;
-    if (ReadWholeFile(m_strPath, false, current) == ReadResult::Failed) {
+    if (ReadSettingsText(m_strPath, false, current) == ReadResult::Failed) {
         // Replacing a file we cannot read would lose its other values.
         return false;
     }

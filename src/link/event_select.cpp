@@ -9,6 +9,7 @@
 
 #include "foundation/catcher.h"
 #include "foundation/diagnostic_log.h"
+#include "link/port_number.h"
 
 namespace kova {
 

@@ -16,12 +16,12 @@
 #include "foundation/periodic_timer.h"
 #include "link/cti_link.h"
 #include "link/cti_message.h"
-#include "link/link_socket.h"
 #include "link/message_backlog.h"
 #include "link/message_buffer.h"
 #include "link/message_sink.h"
 #include "link/pending_requests.h"
 #include "link/wire_codec.h"
+#include "platform/link_socket.h"
 #include "ports/main_loop.h"
 #include "ports/session_ending.h"
 

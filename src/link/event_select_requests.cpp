@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "foundation/diagnostic_log.h"
-#include "link/link_socket.h"
+#include "platform/link_socket.h"
 
 namespace kova {
 

@@ -2,14 +2,13 @@
 // the link engine created before it and shut down after the main loop.
 #include "shell/client_main.h"
 
-#include <signal.h>
-
 #include <iostream>
 
 #include "foundation/catcher.h"
 #include "foundation/data_folder.h"
 #include "foundation/diagnostic_log.h"
 #include "link/event_select.h"
+#include "platform/system_facts.h"
 #include "shell/client_root.h"
 #include "shell/crash_report.h"
 #include "shell/instance_lock.h"
@@ -55,7 +54,7 @@ int RunClient(const CCommandLine& commandLine, const std::string& usage,
               const CClientFrontEnd& frontEnd) {
     // A reader of our output or of a FIFO we write that goes away must not end the client: the
     // write fails instead, and the writer says so.
-    ::signal(SIGPIPE, SIG_IGN);
+    IgnoreBrokenPipes();
     if (!commandLine.m_strError.empty()) {
         std::cerr << "kova4remedy: " << commandLine.m_strError << '\n' << std::flush;
         return 2;

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "foundation/data_folder.h"
-#include "foundation/unique_fd.h"
-#include "foundation/writable_file.h"
+#include "platform/posix/unique_fd.h"
+#include "platform/posix/writable_file.h"
 #include "shell/crash_report_text.h"
 
 namespace kova {

@@ -1,28 +1,13 @@
 // Finding the help page relative to the running program.
 #include "shell/help_file.h"
 
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdlib>
+#include "platform/file_system.h"
+#include "platform/system_facts.h"
 
 namespace kova {
 namespace {
 
 #include "build_settings.inc"
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The path without "." and ".." steps, for showing and opening.
-std::string Canonical(const std::string& path) {
-    std::array<char, PATH_MAX> resolved{};
-    return realpath(path.c_str(), resolved.data()) != nullptr ? std::string(resolved.data()) : path;
-}
 
 std::string FolderOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
@@ -30,13 +15,6 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
-
-std::string ProgramPath() {
-    std::array<char, 4096> buffer{};
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    return length > 0 ? std::string(buffer.data(), static_cast<std::size_t>(length))
-                      : std::string();
-}
 
 std::string HelpFilePath(const std::string& programPath) {
     const std::string folder = FolderOf(programPath);
@@ -47,7 +25,8 @@ std::string HelpFilePath(const std::string& programPath) {
     // <prefix>/bin/kova4remedy beside <prefix>/share/doc/kova4remedy/.
     const std::string installed = folder + "../" + kInstalledHelpFolder + "/" + kHelpFileName;
     if (IsRegularFile(installed)) {
-        return Canonical(installed);
+        // Without "." and ".." steps, for showing and opening.
+        return ResolvedPath(installed);
     }
     return beside;
 }

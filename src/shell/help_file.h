@@ -4,13 +4,12 @@
 
 #include <string>
 
+#include "platform/system_facts.h"
+
 namespace kova {
 
 // The page's file name, the same beside the program and under the prefix.
 inline constexpr const char* kHelpFileName = "kova4remedy-help.html";
-
-// The full path of the running program, empty when it cannot be told.
-std::string ProgramPath();
 
 // For the program at programPath: the page beside it when that exists, else the installed one
 // when that exists, else the page beside it (whose absence the opener then reports).

@@ -1,108 +1,32 @@
-// Taking the single-instance lock: open with O_NOFOLLOW | O_CLOEXEC, then a non-blocking flock.
+// Taking the single-instance lock: the platform's instance guard, named by the program's GUID
+// in the user's session folder.
 #include "shell/instance_lock.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <thread>
-#include <utility>
 
 #include "foundation/data_folder.h"
 
 namespace kova {
-namespace {
-
-CUniqueFd OpenLockFile(const std::string& path) {
-    return CUniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-}
-
-bool LockWithin(int fd, int operation, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    for (;;) {
-        if (::flock(fd, operation | LOCK_NB) == 0) {
-            return true;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-// Removes a symbolic link at path, holding the folder's own lock so that instances starting
-// together take turns: each looks again under it, so none can remove the file another has
-// just created and locked. Only a link is ever removed; creating the file never replaces one.
-bool RemoveLinkAt(const std::string& path, std::string& failure) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    CUniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd || !LockWithin(folderFd.Get(), LOCK_EX, std::chrono::seconds(2))) {
-        failure = "lock " + folder + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::unlink(path.c_str()) != 0 &&
-        errno != ENOENT) {
-        failure = "remove the link " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::string CInstanceLock::LockFilePath() {
-    std::string folder;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat info {};
-    if (runtime != nullptr && *runtime != '\0' && ::stat(runtime, &info) == 0 &&
-        S_ISDIR(info.st_mode)) {
-        folder = runtime;
-    } else {
+    std::string folder = SessionRuntimeFolder();
+    if (folder.empty()) {
         GetDataFolder(folder);
     }
     return folder + "/" + kInstanceLockName;
 }
 
 CInstanceLock::Result CInstanceLock::Acquire() {
-    if (m_fd) {
+    if (m_guard.IsHeld()) {
         return Result::Taken;
     }
-    const std::string path = LockFilePath();
-    CUniqueFd fd = OpenLockFile(path);
-    if (!fd && errno == ELOOP) {
-        if (!RemoveLinkAt(path, m_strFailure)) {
-            return Result::Unavailable;
-        }
-        m_strRemovedLink = path;
-        fd = OpenLockFile(path);
-    }
-    if (!fd) {
-        m_strFailure = "open " + path + ": " + std::strerror(errno);
-        return Result::Unavailable;
-    }
-    int locked;
-    while ((locked = ::flock(fd.Get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0) {
-        const int error = errno;
-        if (error == EWOULDBLOCK) {
+    switch (m_guard.Acquire(LockFilePath(), m_strFailure, m_strRemovedLink)) {
+        case CInstanceGuard::Result::Taken:
+            return Result::Taken;
+        case CInstanceGuard::Result::HeldElsewhere:
             return Result::HeldElsewhere;
-        }
-        m_strFailure = "flock " + path + ": " + std::strerror(error);
-        return Result::Unavailable;
+        case CInstanceGuard::Result::Unavailable:
+            break;
     }
-    m_fd = std::move(fd);
-    return Result::Taken;
+    return Result::Unavailable;
 }
 
 }  // namespace kova

@@ -1,10 +1,10 @@
-// CInstanceLock: the single-instance guard, an flock on a lock file named by the program's
-// fixed GUID, held until the process ends.
+// CInstanceLock: the single-instance guard, the platform's instance guard named by the
+// program's fixed GUID, held until the process ends.
 #pragma once
 
 #include <string>
 
-#include "foundation/unique_fd.h"
+#include "platform/instance_guard.h"
 
 namespace kova {
 
@@ -23,7 +23,8 @@ class CInstanceLock {
     CInstanceLock(const CInstanceLock&) = delete;
     CInstanceLock& operator=(const CInstanceLock&) = delete;
 
-    // $XDG_RUNTIME_DIR when it names a folder, else the data folder; + "/" + the lock name.
+    // The user's session folder (SessionRuntimeFolder) when there is one, else the data
+    // folder; + "/" + the lock name.
     static std::string LockFilePath();
 
     // Opens the file (0600) and takes the lock without waiting. A symbolic link in the file's
@@ -36,7 +37,7 @@ class CInstanceLock {
     const std::string& RemovedLink() const { return m_strRemovedLink; }
 
   private:
-    CUniqueFd m_fd;
+    CInstanceGuard m_guard;
     std::string m_strFailure;
     std::string m_strRemovedLink;
 };

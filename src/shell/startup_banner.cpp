@@ -1,12 +1,11 @@
-// Building the start-up banner from the version table and uname.
+// Building the start-up banner from the version table and the system's release.
 #include "shell/startup_banner.h"
-
-#include <sys/utsname.h>
 
 #include <charconv>
 #include <cstdio>
 
 #include "foundation/diagnostic_log.h"
+#include "platform/system_facts.h"
 #include "shell/version_table.h"
 
 namespace kova {
@@ -41,9 +40,8 @@ std::string FormatStartupBanner(const std::string& productName, const std::strin
 
 void WriteStartupBanner() {
     COsVersion os;
-    struct utsname names {};
-    if (::uname(&names) == 0) {
-        os = ParseOsRelease(names.release);
+    if (const std::string release = SystemRelease(); !release.empty()) {
+        os = ParseOsRelease(release);
     }
     AppendLogKeepingBreaks(FormatStartupBanner(GetVersionString(std::string(), "ProductName"),
                                                GetVersionString(std::string(), "FileVersion"), os));

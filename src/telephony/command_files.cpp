@@ -1,35 +1,25 @@
-// Listing and reading command files with lstat and O_NOFOLLOW, never following links.
+// Listing and reading command files, never following links.
 #include "telephony/command_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <ctime>
-#include <memory>
 
 #include "foundation/ascii_text.h"
 #include "foundation/basic_file.h"
 #include "foundation/byte_array.h"
 #include "foundation/data_folder.h"
+#include "platform/folder_listing.h"
 
 namespace kova {
 namespace {
 
-struct CDirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-CommandFileKind KindOf(const struct stat& info) {
-    if (S_ISLNK(info.st_mode)) {
+CommandFileKind KindOf(const CListedEntry& entry) {
+    if (entry.m_kind == ListedKind::Link) {
         return CommandFileKind::SymbolicLink;
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (entry.m_kind != ListedKind::RegularFile) {
         return CommandFileKind::NotRegular;
     }
-    return info.st_uid == ::geteuid() ? CommandFileKind::Usable : CommandFileKind::OtherOwner;
+    return entry.m_bOwnedByUser ? CommandFileKind::Usable : CommandFileKind::OtherOwner;
 }
 
 }  // namespace
@@ -49,25 +39,11 @@ std::vector<CCommandFile> ListCommandFiles(const std::string& folder) {
         // Anyone who may write there could give commands in the agent's name.
         return found;
     }
-    const std::unique_ptr<DIR, CDirCloser> dir(::opendir(folder.c_str()));
-    if (!dir) {
-        return found;
-    }
-    const int dirFd = ::dirfd(dir.get());
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (!IsCommandFileName(name)) {
-            continue;
-        }
-        struct stat info {};
-        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            continue;  // gone since the folder was read
-        }
+    for (const CListedEntry& entry : ListFolder(folder, IsCommandFileName)) {
         CCommandFile file;
-        file.m_strName = name;
-        file.m_nWriteTimeNs =
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-        file.m_kind = KindOf(info);
+        file.m_strName = entry.m_strName;
+        file.m_nWriteTimeNs = entry.m_nWriteTimeNs;
+        file.m_kind = KindOf(entry);
         found.push_back(std::move(file));
     }
     std::sort(found.begin(), found.end(), [](const CCommandFile& a, const CCommandFile& b) {
@@ -114,9 +90,7 @@ std::string LoggableFileName(std::string_view name) {
 }
 
 std::int64_t FileClockNowNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return WallClockNowNs();
 }
 
 }  // namespace kova

@@ -2,15 +2,13 @@
 // request and its log line.
 #include "telephony/command_queue.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "foundation/catcher.h"
 #include "foundation/data_folder.h"
 #include "foundation/diagnostic_log.h"
+#include "platform/file_system.h"
+#include "platform/last_error.h"
 #include "telephony/command_parser.h"
 
 namespace kova {
@@ -146,10 +144,10 @@ void CCommandQueue::DeleteStaleCommandFiles() {
 
 bool CCommandQueue::DeleteOrRemember(const char* place, const std::string& folder,
                                      const CCommandFile& file) {
-    if (::unlink((folder + "/" + file.m_strName).c_str()) == 0) {
+    if (RemoveFile(folder + "/" + file.m_strName)) {
         return true;
     }
-    const std::string reason = std::strerror(errno);
+    const std::string reason = SystemErrorText(LastErrorNumber());
     PassBy(file);
     AppendLog(std::string(place) + "Command file could not be deleted and is not carried out: " +
               LoggableFileName(file.m_strName) + " (" + reason + ")");

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 #include "support/child_process.h"
 #include "support/line_reader.h"
 #include "support/temp_environment.h"

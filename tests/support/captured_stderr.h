@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 #include "support/temp_environment.h"
 
 namespace kova::test {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 namespace kova::test {
 

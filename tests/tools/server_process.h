@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "foundation/byte_array.h"
-#include "foundation/unique_fd.h"
 #include "frame_reader.h"
+#include "platform/posix/unique_fd.h"
 #include "support/line_reader.h"
 #include "support/listening_process.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "command_source.h"
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 #include "server_config.h"
 #include "server_core.h"
 #include "server_loop.h"

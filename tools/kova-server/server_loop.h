@@ -11,8 +11,8 @@
 
 #include "command_source.h"
 #include "event_flood.h"
-#include "foundation/unique_fd.h"
 #include "frame_reader.h"
+#include "platform/posix/unique_fd.h"
 #include "server_core.h"
 
 namespace kova {

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "foundation/writable_file.h"
+#include "platform/posix/writable_file.h"
 
 namespace kova {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 #include "ports/browser.h"
 
 namespace kova {

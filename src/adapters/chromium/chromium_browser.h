@@ -15,7 +15,7 @@
 
 #include "adapters/chromium/browser_process.h"
 #include "adapters/chromium/devtools_client.h"
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 #include "ports/browser.h"
 #include "ports/main_loop.h"
 

@@ -15,7 +15,7 @@
 
 #include "adapters/chromium/devtools_message.h"
 #include "adapters/chromium/pipe_transport.h"
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 namespace kova {
 

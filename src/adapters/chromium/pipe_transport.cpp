@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "adapters/chromium/nul_splitter.h"
-#include "foundation/write_all.h"
+#include "platform/posix/write_all.h"
 
 namespace kova {
 namespace {

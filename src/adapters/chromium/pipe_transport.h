@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 namespace kova {
 

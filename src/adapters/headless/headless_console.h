@@ -23,7 +23,7 @@
 #include "adapters/headless/headless_softphone.h"
 #include "adapters/headless/headless_ui.h"
 #include "foundation/lifetime_guard.h"
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 #include "ports/commands.h"
 #include "ports/main_loop.h"
 #include "ports/session_ending.h"

@@ -9,7 +9,7 @@
 
 #include "foundation/diagnostic_log.h"
 #include "foundation/line_text.h"
-#include "foundation/write_all.h"
+#include "platform/posix/write_all.h"
 
 namespace kova {
 

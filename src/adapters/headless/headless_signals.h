@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "foundation/lifetime_guard.h"
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 #include "ports/commands.h"
 #include "ports/main_loop.h"
 #include "ports/session_ending.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "foundation/writable_file.h"
+#include "platform/posix/writable_file.h"
 
 namespace kova {
 

@@ -20,8 +20,8 @@
 
 #include "adapters/chromium/chromium_browser.h"
 #include "adapters/chromium/nul_splitter.h"
-#include "foundation/unique_fd.h"
-#include "foundation/write_all.h"
+#include "platform/posix/unique_fd.h"
+#include "platform/posix/write_all.h"
 #include "support/wait_for.h"
 
 namespace kova::test {

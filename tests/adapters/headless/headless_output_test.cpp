@@ -13,7 +13,7 @@
 #include <string>
 
 #include "foundation/data_folder.h"
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 #include "support/temp_environment.h"
 
 namespace kova {

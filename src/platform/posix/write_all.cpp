@@ -1,5 +1,5 @@
 // WriteAsMuchAs and WriteAll over write(2).
-#include "foundation/write_all.h"
+#include "platform/posix/write_all.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-// The link's POSIX socket: resolving, connecting without blocking, waiting, receiving and
-// sending whole frames.
-#include "link/link_socket.h"
+// The link's socket over POSIX sockets, an eventfd and poll(2): resolving, connecting without
+// blocking, waiting, receiving and sending whole frames.
+#include "platform/link_socket.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -11,22 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
+
+#include "platform/posix/unique_fd.h"
 
 namespace kova {
-
-std::uint16_t ParsePort(const std::string& text) {
-    if (text.empty() || text.size() > 5) {
-        return 0;
-    }
-    unsigned value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    return value <= 65535 ? static_cast<std::uint16_t>(value) : 0;
-}
 
 namespace {
 
@@ -36,6 +25,15 @@ void SetOption(int fd, int level, int name, std::uint32_t value) {
 }
 
 }  // namespace
+
+struct CLinkSocket::CNative {
+    CUniqueFd m_socket;
+    CUniqueFd m_wake;
+};
+
+CLinkSocket::CLinkSocket(std::unique_ptr<CNative> native) : m_native(std::move(native)) {}
+
+CLinkSocket::~CLinkSocket() = default;
 
 std::unique_ptr<CLinkSocket> CLinkSocket::StartConnect(const std::string& host, std::uint16_t port,
                                                        const CDeadPeerBounds& bounds) {
@@ -67,7 +65,8 @@ std::unique_ptr<CLinkSocket> CLinkSocket::StartConnect(const std::string& host, 
         return nullptr;
     }
     const int fd = socketFd.Get();
-    std::unique_ptr<CLinkSocket> link(new CLinkSocket(std::move(socketFd), std::move(wake)));
+    std::unique_ptr<CLinkSocket> link(
+        new CLinkSocket(std::make_unique<CNative>(CNative{std::move(socketFd), std::move(wake)})));
     // Requests are small and wait for their answers; do not hold them back.
     SetOption(fd, IPPROTO_TCP, TCP_NODELAY, 1);
     // A frozen or vanished server keeps acknowledging nothing; without these the connection
@@ -85,8 +84,9 @@ std::unique_ptr<CLinkSocket> CLinkSocket::StartConnect(const std::string& host, 
 }
 
 CLinkSocket::Readiness CLinkSocket::WaitReady(bool connecting) const {
-    pollfd fds[2] = {{m_socket.Get(), static_cast<short>(connecting ? POLLOUT : POLLIN), 0},
-                     {m_wake.Get(), POLLIN, 0}};
+    pollfd fds[2] = {
+        {m_native->m_socket.Get(), static_cast<short>(connecting ? POLLOUT : POLLIN), 0},
+        {m_native->m_wake.Get(), POLLIN, 0}};
     for (;;) {
         const int n = ::poll(fds, 2, -1);
         if (n < 0 && errno == EINTR) {
@@ -107,7 +107,7 @@ CLinkSocket::Readiness CLinkSocket::WaitReady(bool connecting) const {
 int CLinkSocket::ConnectError() const {
     int error = 0;
     socklen_t size = sizeof error;
-    if (::getsockopt(m_socket.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+    if (::getsockopt(m_native->m_socket.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
         return errno;
     }
     return error;
@@ -115,7 +115,7 @@ int CLinkSocket::ConnectError() const {
 
 long CLinkSocket::Receive(std::uint8_t* buffer, std::size_t capacity) const {
     for (;;) {
-        const ssize_t n = ::recv(m_socket.Get(), buffer, capacity, MSG_DONTWAIT);
+        const ssize_t n = ::recv(m_native->m_socket.Get(), buffer, capacity, MSG_DONTWAIT);
         if (n >= 0) {
             return static_cast<long>(n);
         }
@@ -130,8 +130,8 @@ CLinkSocket::SendResult CLinkSocket::SendAll(const std::uint8_t* bytes, std::siz
                                              Clock::time_point deadline) const {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n =
-            ::send(m_socket.Get(), bytes + done, count - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(m_native->m_socket.Get(), bytes + done, count - done,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -142,7 +142,7 @@ CLinkSocket::SendResult CLinkSocket::SendAll(const std::uint8_t* bytes, std::siz
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            pollfd fd{m_socket.Get(), POLLOUT, 0};
+            pollfd fd{m_native->m_socket.Get(), POLLOUT, 0};
             if (left > 0 && (::poll(&fd, 1, static_cast<int>(left)) >= 0 || errno == EINTR)) {
                 continue;
             }
@@ -156,15 +156,15 @@ CLinkSocket::SendResult CLinkSocket::SendAll(const std::uint8_t* bytes, std::siz
 void CLinkSocket::Wake() const {
     const std::uint64_t one = 1;
     // A full counter still wakes the reader; nothing to handle.
-    [[maybe_unused]] const ssize_t n = ::write(m_wake.Get(), &one, sizeof one);
+    [[maybe_unused]] const ssize_t n = ::write(m_native->m_wake.Get(), &one, sizeof one);
 }
 
 void CLinkSocket::Shutdown() const {
-    ::shutdown(m_socket.Get(), SHUT_RDWR);
+    ::shutdown(m_native->m_socket.Get(), SHUT_RDWR);
 }
 
 void CLinkSocket::ShutdownSending() const {
-    ::shutdown(m_socket.Get(), SHUT_WR);
+    ::shutdown(m_native->m_socket.Get(), SHUT_WR);
 }
 
 }  // namespace kova

@@ -1,5 +1,5 @@
-// CLinkSocket: the TCP socket of one connection to the telephony server (POSIX, non-blocking),
-// with a wake-up eventfd so that another thread can end the reader's wait.
+// CLinkSocket: the TCP socket of one connection to the telephony server (non-blocking), with a
+// wake-up so that another thread can end the reader's wait.
 #pragma once
 
 #include <chrono>
@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
-
-#include "foundation/unique_fd.h"
 
 namespace kova {
 
@@ -40,7 +37,7 @@ class CLinkSocket {
     // Reader thread: waits without time limit until the socket is ready (for the connect's
     // outcome while connecting, else for data or the peer's close) or Wake was called.
     Readiness WaitReady(bool connecting) const;
-    // After ConnectDone: 0 when connected, else the attempt's errno.
+    // After ConnectDone: 0 when connected, else the attempt's error number.
     int ConnectError() const;
     // Bytes received; 0 when the peer closed; -1 on an error; -2 when nothing is there yet.
     long Receive(std::uint8_t* buffer, std::size_t capacity) const;
@@ -52,20 +49,18 @@ class CLinkSocket {
 
     // From any thread: ends the reader's wait.
     void Wake() const;
-    // From any thread: sends and receives fail from now on; the descriptor stays open until
+    // From any thread: sends and receives fail from now on; the socket stays open until
     // destruction, so no other thread's call can reach a reused one.
     void Shutdown() const;
     void ShutdownSending() const;
 
+    ~CLinkSocket();
+
   private:
-    CLinkSocket(CUniqueFd socketFd, CUniqueFd wakeFd)
-        : m_socket(std::move(socketFd)), m_wake(std::move(wakeFd)) {}
+    struct CNative;  // the system's socket and wake-up
+    explicit CLinkSocket(std::unique_ptr<CNative> native);
 
-    const CUniqueFd m_socket;
-    const CUniqueFd m_wake;
+    const std::unique_ptr<CNative> m_native;
 };
-
-// The port text as a whole decimal number 1-65535; 0 when it is anything else.
-std::uint16_t ParsePort(const std::string& text);
 
 }  // namespace kova

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "foundation/unique_fd.h"
+#include "platform/posix/unique_fd.h"
+#include "platform/replace_file.h"
 
 namespace kova {
 
@@ -15,10 +16,5 @@ namespace kova {
 // regular file, gives no descriptor (errno ENXIO or EINVAL). The descriptor blocks again once
 // opened. Async-signal-safe, for the crash handler.
 CUniqueFd OpenRegularFileForWriting(const char* path, int flags, mode_t mode) noexcept;
-
-// Writes text to a new file of mode 0600 beside path, made under a name no one else can have
-// taken (O_EXCL), then renames it over path: a reader sees the old file or the new one, never a
-// part. The folder must exist. False when any step failed; the new file is then gone.
-bool ReplaceFileWith(const std::string& path, const std::string& text);
 
 }  // namespace kova

@@ -32,6 +32,9 @@ class CUniqueFd {
         m_fd = fd;
     }
 
+    // Hands the descriptor over without closing it.
+    int Release() { return std::exchange(m_fd, -1); }
+
     // Closes now, reporting whether the data reached the file system. Linux releases the
     // descriptor even when close fails, so it is forgotten either way.
     bool Close() { return ::close(std::exchange(m_fd, -1)) == 0; }

@@ -1,5 +1,5 @@
 // OpenRegularFileForWriting and ReplaceFileWith over open(2), fstat(2) and mkostemp(3).
-#include "foundation/writable_file.h"
+#include "platform/posix/writable_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "foundation/write_all.h"
+#include "platform/posix/write_all.h"
 
 namespace kova {
 

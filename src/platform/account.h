@@ -1,0 +1,11 @@
+// The running user's account as the system knows it.
+#pragma once
+
+#include <string>
+
+namespace kova {
+
+// The account's login name, empty when the system has no entry for it.
+std::string AccountLoginName();
+
+}  // namespace kova
