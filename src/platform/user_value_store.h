@@ -13,11 +13,9 @@ class IUserValueStore {
   public:
     virtual ~IUserValueStore() = default;
     // False when the key or the value is missing or is not a number.
-    virtual bool ReadInt(const std::string& key, const std::string& name,
-                         std::int32_t& value) = 0;
+    virtual bool ReadInt(const std::string& key, const std::string& name, std::int32_t& value) = 0;
     // Creates the key if needed; false when the value could not be stored.
-    virtual bool WriteInt(const std::string& key, const std::string& name,
-                          std::int32_t value) = 0;
+    virtual bool WriteInt(const std::string& key, const std::string& name, std::int32_t value) = 0;
 };
 
 // The system's store; null where the system keeps no per-user values of its own.
