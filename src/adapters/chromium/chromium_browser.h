@@ -99,7 +99,8 @@ class CChromiumBrowser : public IBrowser, public IBrowserPage {
     // A command to the browser itself, or to the controlled tab.
     CDevToolsResult BrowserCall(const std::string& method, const nlohmann::json& params,
                                 std::chrono::milliseconds bound);
-    CDevToolsResult TabCall(const std::string& method, const nlohmann::json& params);
+    // A failure says whether the tab is gone or the page does not answer.
+    CBrowserResult<nlohmann::json> TabCall(const std::string& method, const nlohmann::json& params);
     bool BrowserRuns() const;
 
     // On the main thread, for the browser of this generation only.
