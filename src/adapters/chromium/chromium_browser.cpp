@@ -56,6 +56,7 @@ CBrowserStatus CChromiumBrowser::Launch(const CBrowserLaunch& launch) {
     if ((!m_strSessionId.empty() || m_nOpenTicket != 0) && BrowserRuns()) {
         return BrowserSuccess();
     }
+    m_launch = launch;
     m_nOpenTicket = ++m_nLastTicket;
     m_mainLoop.StartTimer(this, kOpenTimerId,
                           static_cast<std::uint32_t>(m_options.m_launchBound.count()), [this] {
@@ -317,6 +318,14 @@ void CChromiumBrowser::OnDialogDismissed(const CDevToolsEvent& event) {
 }
 
 void CChromiumBrowser::OnClosed() {
+    if (m_nOpenTicket != 0 && !m_bFreshBrowser) {
+        // It ended while a window was being opened in it, as when a pop comes right after the
+        // browser was closed: a new browser opens the window, and takes the pending navigation.
+        if (CBrowserStatus started = StartBrowser(m_launch); !started.Ok()) {
+            OpenFailed(started.m_strError);
+        }
+        return;
+    }
     if (m_nOpenTicket != 0) {
         OpenFailed("the browser is gone");  // it ends the browser, having asked how it ended
     }

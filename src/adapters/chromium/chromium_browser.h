@@ -125,6 +125,7 @@ class CChromiumBrowser : public IBrowser, public IBrowserPage {
     bool m_bFreshBrowser = false;                    // the tab being opened is the browser's first
     std::uint64_t m_nOpenTicket = 0;                 // the opening in progress; 0 when none
     std::uint64_t m_nLastTicket = 0;
+    CBrowserLaunch m_launch;           // how the browser was last asked to start
     std::string m_strPendingUrl;       // navigated to once the tab is open; holds the login
     bool m_bPageUnresponsive = false;  // a command went unanswered; the page has not answered since
     std::optional<std::chrono::steady_clock::time_point> m_lastStartFailure;

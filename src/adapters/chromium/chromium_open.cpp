@@ -134,6 +134,9 @@ void CChromiumBrowser::OpenFailed(const std::string& error) {
     if (m_nOpenTicket == 0) {
         return;
     }
+    if (!m_bFreshBrowser && m_client && m_client->Closed()) {
+        return;  // the browser ended under the opening: OnClosed, still to come, starts another
+    }
     m_nOpenTicket = 0;
     m_mainLoop.KillTimer(this, kOpenTimerId);
     WipeSecret(m_strPendingUrl);
