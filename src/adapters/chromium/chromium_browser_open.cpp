@@ -3,6 +3,7 @@
 // context of its own, which keeps its history, cookies and cache in memory only: the login's
 // address never reaches the profile on disk.
 #include "adapters/chromium/chromium_browser.h"
+
 #include "foundation/diagnostic_log.h"
 #include "foundation/wipe_secret.h"
 

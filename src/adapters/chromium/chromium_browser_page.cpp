@@ -1,8 +1,9 @@
 // The controlled tab's page in the Chromium port: navigating, scripts in the top document,
 // reading elements, and the space bar on a focused element.
+#include "adapters/chromium/chromium_browser.h"
+
 #include <charconv>
 
-#include "adapters/chromium/chromium_browser.h"
 #include "adapters/chromium/page_scripts.h"
 #include "foundation/wipe_secret.h"
 
