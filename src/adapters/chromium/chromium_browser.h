@@ -99,7 +99,8 @@ class CChromiumBrowser : public IBrowser, public IBrowserPage {
     // A command to the browser itself, or to the controlled tab.
     CDevToolsResult BrowserCall(const std::string& method, const nlohmann::json& params,
                                 std::chrono::milliseconds bound);
-    CDevToolsResult TabCall(const std::string& method, const nlohmann::json& params);
+    // A failure says whether the tab is gone or the page does not answer.
+    CBrowserResult<nlohmann::json> TabCall(const std::string& method, const nlohmann::json& params);
     bool BrowserRuns() const;
 
     // On the main thread, for the browser of this generation only.
@@ -124,6 +125,7 @@ class CChromiumBrowser : public IBrowser, public IBrowserPage {
     bool m_bFreshBrowser = false;                    // the tab being opened is the browser's first
     std::uint64_t m_nOpenTicket = 0;                 // the opening in progress; 0 when none
     std::uint64_t m_nLastTicket = 0;
+    CBrowserLaunch m_launch;           // how the browser was last asked to start
     std::string m_strPendingUrl;       // navigated to once the tab is open; holds the login
     bool m_bPageUnresponsive = false;  // a command went unanswered; the page has not answered since
     std::optional<std::chrono::steady_clock::time_point> m_lastStartFailure;
