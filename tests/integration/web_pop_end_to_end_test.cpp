@@ -418,9 +418,17 @@ TEST_F(WebPopEndToEndTest, AHungPageIsWaitedForOnceAndTheConsoleStaysAnswered) {
         "console_answer_max_ms",
         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
     EXPECT_EQ(CountOf(Log(), hung), 1u) << Log();
-    // The pop is dropped at that first silence, not retried against a page that cannot answer.
-    EXPECT_EQ(CountOf(Log(), "the page does not answer: the pop is dropped"), 1u) << Log();
-    EXPECT_EQ(CountOf(Log(), "resetting retry timer"), 0u) << Log();
+    // The pop is dropped once the page has been silent for two seconds, in which it is retried
+    // (every half second, without asking the page) in case it is only slow; not after.
+    const std::string dropped = "the page does not answer: the pop is dropped";
+    ASSERT_TRUE(test::WaitFor([&] { return CountOf(Log(), dropped) == 1; }, test::kClientBound))
+        << Log();
+    EXPECT_LE(CountOf(Log(), "resetting retry timer"), 5u) << Log();
+    m_client->Send("Open");
+    ASSERT_TRUE(
+        test::WaitFor([&] { return CountOf(m_client->Out().Text(), "Telephony Devices: 1") > 20; },
+                      test::kClientBound));
+    EXPECT_EQ(CountOf(Log(), dropped), 1u) << Log();
     EXPECT_EQ(Status().find("written"), std::string::npos) << Status();
     Exit();
 }

@@ -238,13 +238,13 @@ CBrowserResult<nlohmann::json> CChromiumBrowser::TabCall(const std::string& meth
         return Result::Gone(kNoTab);
     }
     if (m_bPageUnresponsive) {
-        return Result::PageSilent("the page does not answer");
+        return SilentPageFailure<nlohmann::json>("the page does not answer");
     }
     CDevToolsResult result =
         m_client->Call(method, params, m_strSessionId, m_options.m_commandBound);
     if (result.m_bTimedOut) {
         PageDidNotAnswer(method);
-        return Result::PageSilent(result.m_strError);
+        return SilentPageFailure<nlohmann::json>(result.m_strError);
     }
     if (result.m_bGone) {
         return Result::Gone(result.m_strError);
@@ -260,6 +260,7 @@ CBrowserResult<nlohmann::json> CChromiumBrowser::TabCall(const std::string& meth
 // trivial script sent now says when that is.
 void CChromiumBrowser::PageDidNotAnswer(const std::string& method) {
     m_bPageUnresponsive = true;
+    m_silentSince = m_options.m_now();
     AppendLog("CMainDlg::PostToRemedyThin. The page did not answer " + method + " within " +
               std::to_string(m_options.m_commandBound.count()) +
               " ms; it is not asked again until it answers");

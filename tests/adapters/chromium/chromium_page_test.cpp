@@ -304,34 +304,38 @@ TEST_F(ChromiumBrowserTest, PageCallsWithoutATabFailAsGoneAndSendNothing) {
 }
 
 // What a page call's failure means, as the browser shows it while the call waits: the pop ends
-// at a tab or browser that is gone, drops a page that does not answer, and retries the rest.
+// at a tab or browser that is gone, drops a page that has not answered for the silent bound, and
+// retries the rest (a page silent for less may only be slow).
 struct FailureKindCase {
     const char* name;
-    std::optional<json> answer;  // the script's reply; nullopt: none
-    json onScript;               // what the browser sends on getting it; "close": its pipe ends
-    BrowserFailure failure;
+    std::optional<json> answer;   // the script's reply; nullopt: none
+    json onScript;                // what the browser sends on getting it; "close": its pipe ends
+    BrowserFailure failure;       // once the silent bound has passed
+    BrowserFailure firstFailure;  // at once
 };
 
 const json kSessionNotFound = {
     {"error", {{"code", -32001}, {"message", "Session with given id not found."}}}};
 
 const FailureKindCase kFailureKindCases[] = {
-    {"PipeCloses", std::nullopt, "close", BrowserFailure::Gone},
+    {"PipeCloses", std::nullopt, "close", BrowserFailure::Gone, BrowserFailure::Gone},
     {"InspectorDetached", std::nullopt,
      EventMessage("Inspector.detached", {{"reason", "target_closed"}}, "S-T1"),
-     BrowserFailure::Gone},
+     BrowserFailure::Gone, BrowserFailure::Gone},
     {"TargetCrashed", std::nullopt, EventMessage("Target.targetCrashed", {{"targetId", "T1"}}),
-     BrowserFailure::Gone},
+     BrowserFailure::Gone, BrowserFailure::Gone},
     {"DetachedFromTarget", std::nullopt,
-     EventMessage("Target.detachedFromTarget", {{"sessionId", "S-T1"}}), BrowserFailure::Gone},
-    {"SessionNotFound", kSessionNotFound, nullptr, BrowserFailure::Gone},
-    {"PageHangs", std::nullopt, nullptr, BrowserFailure::PageSilent},
+     EventMessage("Target.detachedFromTarget", {{"sessionId", "S-T1"}}), BrowserFailure::Gone,
+     BrowserFailure::Gone},
+    {"SessionNotFound", kSessionNotFound, nullptr, BrowserFailure::Gone, BrowserFailure::Gone},
+    {"PageHangs", std::nullopt, nullptr, BrowserFailure::PageSilent, BrowserFailure::Error},
     {"ScriptThrows", json{{"exceptionDetails", {{"text", "Uncaught"}}}}, nullptr,
-     BrowserFailure::Error},
+     BrowserFailure::Error, BrowserFailure::Error},
     {"ProtocolError", json{{"error", {{"code", -32000}, {"message", "Cannot find context"}}}},
-     nullptr, BrowserFailure::Error},
+     nullptr, BrowserFailure::Error, BrowserFailure::Error},
     {"AnotherTabCrashed", json{{"exceptionDetails", {{"text", "Uncaught"}}}},
-     EventMessage("Target.targetCrashed", {{"targetId", "T2"}}), BrowserFailure::Error},
+     EventMessage("Target.targetCrashed", {{"targetId", "T2"}}), BrowserFailure::Error,
+     BrowserFailure::Error},
 };
 
 class FailureKindTest : public ChromiumBrowserTest,
@@ -353,9 +357,12 @@ TEST_P(FailureKindTest, TheFailureSaysWhetherTheTabIsGoneOrThePageSilent) {
     });
     const CBrowserResult<CScriptValue> first = m_browser->Evaluate("F(1)");
     EXPECT_FALSE(first.Ok());
-    EXPECT_EQ(first.m_failure, kind.failure) << first.m_strError;
-    // The next call fails the same way before the main thread has heard anything.
-    const CBrowserResult<CScriptValue> next = m_browser->Evaluate("F(2)");
+    EXPECT_EQ(first.m_failure, kind.firstFailure) << first.m_strError;
+    const CBrowserResult<CScriptValue> soon = m_browser->Evaluate("F(2)");
+    EXPECT_EQ(soon.m_failure, kind.firstFailure) << soon.m_strError;
+    // Later, before the main thread has heard anything, it fails for what it means.
+    m_now += std::chrono::milliseconds(kSilentBoundMs);
+    const CBrowserResult<CScriptValue> next = m_browser->Evaluate("F(3)");
     EXPECT_EQ(next.m_failure, kind.failure) << next.m_strError;
     // A tab that is gone or silent is not asked again; after an error it still answers.
     const CBrowserStatus raised = m_browser->BringToFront();
