@@ -47,7 +47,7 @@ set(kova_windows_left_out_tests
     "/link/(cti_link|message_buffer|wire_codec_events|wire_codec_requests|wire_codec_text)_test\\.cpp$"
     "/telephony/(call_list|command_parser|connection_manager|event_handler|softphone)_test\\.cpp$"
     "/pop/(caller_lookup|client_type_selection|log_line_forging|remedy_automation)_test\\.cpp$"
-    "/pop/(remedy_pop|remedy_pop_reentry|remedy_pop_save|timed_notice)_test\\.cpp$"
+    "/pop/(remedy_pop|remedy_pop_reentry|remedy_pop_save|remedy_pop_unexpected|timed_notice)_test\\.cpp$"
     "/pop/web_pop_(ending|guards|stages)_test\\.cpp$"
     "/shell/(client_root|main_dlg|main_dlg_exit|simulator)_test\\.cpp$"
     "/remedy_standin/remedy_standin(_forms|_query|_report|_screen|)_test\\.cpp$"
