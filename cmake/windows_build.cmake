@@ -23,9 +23,8 @@ set(kova_windows_left_out_sources
     # shell: signals, the crash handler, the lock file, uname, the program's own path
     /shell/client_main\\.cpp$ /shell/crash_report\\.cpp$ /shell/crash_report_text\\.cpp$
     /shell/help_file\\.cpp$ /shell/instance_lock\\.cpp$ /shell/startup_banner\\.cpp$
-    # the headless front end's console, signals and output (poll, signal, write)
-    /adapters/headless/headless_console\\.cpp$ /adapters/headless/headless_signals\\.cpp$
-    /adapters/headless/headless_output\\.cpp$)
+    # the headless front end's console and output (poll, write)
+    /adapters/headless/headless_console\\.cpp$ /adapters/headless/headless_output\\.cpp$)
 
 # Sources of tests/support left out.
 list(APPEND kova_windows_left_out_sources
@@ -40,7 +39,9 @@ set(kova_windows_left_out_tests
     "/foundation/(basic_file|data_folder|diagnostic_log|file_manager|ini_file)_test\\.cpp$"
     "/link/event_select_[a-z_]*_test\\.cpp$" "/telephony/command_queue_test\\.cpp$"
     "/pop/login_name_test\\.cpp$" "/shell/(crash_report|crash_report_text|startup_banner)_test\\.cpp$"
-    "/headless/headless_(console|output|signals)_test\\.cpp$"
+    "/headless/headless_(console|output)_test\\.cpp$" "/shell/session_end_relay_test\\.cpp$"
+    # The POSIX side of the platform's own tests.
+    "/platform/posix_[a-z_]*_test\\.cpp$"
     # The code under test writes the log or throws the general exception (diagnostic_log.cpp,
     # general_exception.cpp).
     "/foundation/(byte_array|general_exception|periodic_timer)_test\\.cpp$"

@@ -42,16 +42,10 @@ for folder in src/adapters/*/; do
 done
 
 # The operating system is reached only through platform/: the core includes none of its headers.
-system_headers='#include <(unistd|poll|pwd|grp|dirent|fcntl|signal|netdb|windows|winsock2|ws2tcpip|shlobj|io|direct)\.h>|#include <(sys|netinet|arpa)/'
-# Still to move into the platform: the crash handler.
-not_yet_moved=(src/shell/crash_report.cpp src/shell/crash_report_text.cpp)
+system_headers='#include <(pthread|ucontext|unistd|poll|pwd|grp|dirent|fcntl|signal|netdb|windows|winsock2|ws2tcpip|shlobj|io|direct)\.h>|#include <(sys|netinet|arpa)/|#include <csignal>'
 for folder in src/*/; do
     case "$folder" in src/platform/ | src/adapters/) continue ;; esac
-    excluded=()
-    for file in "${not_yet_moved[@]}"; do
-        [[ "$file" == "$folder"* ]] && excluded+=("--exclude=$(basename "$file")")
-    done
-    if grep -rnE "${excluded[@]}" "$system_headers" "$folder"; then
+    if grep -rnE "$system_headers" "$folder"; then
         echo "layer check: ${folder%/} includes a system header; reach the system through src/platform/" >&2
         status=1
     fi

@@ -67,7 +67,7 @@ bool CDesktopSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
         // After the start-up sequence, which leaves the window hidden.
         m_loop.Post([this] { m_window.ShowWindow(); });
     }
-    m_signals = std::make_unique<CHeadlessSignals>(m_loop, mainWindow, &ending);
+    m_signals = std::make_unique<CSessionEndRelay>(m_loop, mainWindow, &ending);
     return m_signals->Start();
 }
 

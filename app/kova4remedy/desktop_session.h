@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "adapters/headless/headless_signals.h"
 #include "adapters/qt/qt_about.h"
 #include "adapters/qt/qt_commands_outside_waits.h"
 #include "adapters/qt/qt_connection_dialogs.h"
@@ -26,6 +25,7 @@
 #include "adapters/remedy_standin/remedy_standin.h"
 #include "browser_setup.h"
 #include "shell/client_main.h"
+#include "shell/session_end_relay.h"
 
 namespace kova {
 
@@ -67,7 +67,7 @@ class CDesktopSession : public IClientSession {
     // The web form's browser; it closes with the session.
     CSessionBrowser m_browser{m_loop};
     CBrowserLaunch m_browserLaunch;
-    std::unique_ptr<CHeadlessSignals> m_signals;
+    std::unique_ptr<CSessionEndRelay> m_signals;
     std::unique_ptr<CQtCommandsOutsideWaits> m_trayCommands;  // while started
 };
 

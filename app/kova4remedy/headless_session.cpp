@@ -50,7 +50,7 @@ CFrontEndPorts CHeadlessSession::Ports() {
 }
 
 bool CHeadlessSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
-    m_signals = std::make_unique<CHeadlessSignals>(m_loop, mainWindow, &ending);
+    m_signals = std::make_unique<CSessionEndRelay>(m_loop, mainWindow, &ending);
     m_console = std::make_unique<CHeadlessConsole>(
         m_loop, mainWindow, &ending, m_window, m_tray,
         CHeadlessPhoneWindows{m_softphone, m_simulator, mainWindow.IsSimulatorEnabled(), &m_minipop,

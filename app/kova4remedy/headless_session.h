@@ -12,11 +12,11 @@
 #include "adapters/headless/headless_main_window.h"
 #include "adapters/headless/headless_minipop.h"
 #include "adapters/headless/headless_output.h"
-#include "adapters/headless/headless_signals.h"
 #include "adapters/headless/headless_ui.h"
 #include "adapters/remedy_standin/remedy_standin.h"
 #include "browser_setup.h"
 #include "shell/client_main.h"
+#include "shell/session_end_relay.h"
 
 namespace kova {
 
@@ -59,7 +59,7 @@ class CHeadlessSession : public IClientSession {
     CBrowserLaunch m_browserLaunch;
     std::shared_ptr<CRemedyStandin> m_standin;
     CRemedyUserPorts m_remedyUser;
-    std::unique_ptr<CHeadlessSignals> m_signals;
+    std::unique_ptr<CSessionEndRelay> m_signals;
     std::unique_ptr<CHeadlessConsole> m_console;
 };
 

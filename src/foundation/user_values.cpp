@@ -1,8 +1,12 @@
-// "DialPlacement" under Software\Tarn\Tarnpop, kept in the per-user value file.
+// "DialPlacement" under Software\Tarn\Tarnpop, in the system's per-user store where it has one,
+// else in the per-user value file.
 #include "foundation/user_values.h"
+
+#include <cstdint>
 
 #include "foundation/ini_file.h"
 #include "platform/user_folders.h"
+#include "platform/user_value_store.h"
 
 namespace kova {
 namespace {
@@ -17,10 +21,17 @@ std::string GetUserValuesPath() {
 }
 
 int ReadDialPlacement() {
+    if (const auto store = OpenSystemUserValueStore()) {
+        std::int32_t placement = 0;
+        return store->ReadInt(kTarnpopKey, kDialPlacement, placement) ? placement : 0;
+    }
     return CIniFile(GetUserValuesPath()).ReadInt(kTarnpopKey, kDialPlacement, 0);
 }
 
 bool WriteDialPlacement(int placement) {
+    if (const auto store = OpenSystemUserValueStore()) {
+        return store->WriteInt(kTarnpopKey, kDialPlacement, placement);
+    }
     return CIniFile(GetUserValuesPath()).WriteInt(kTarnpopKey, kDialPlacement, placement);
 }
 

@@ -1,12 +1,12 @@
-// The per-user value store that stands in for the current user's registry: a profile file
-// $XDG_CONFIG_HOME/Tarn/registry.ini whose sections are key paths.
+// The per-user values: the system's own store where it has one (the current user's registry),
+// else a profile file $XDG_CONFIG_HOME/Tarn/registry.ini whose sections are key paths.
 #pragma once
 
 #include <string>
 
 namespace kova {
 
-// $XDG_CONFIG_HOME (default ~/.config) + "/Tarn/registry.ini".
+// $XDG_CONFIG_HOME (default ~/.config) + "/Tarn/registry.ini", where no system store is used.
 std::string GetUserValuesPath();
 
 // The main window's "Dial Window Placement" choice; 0 when the key or value is missing.

@@ -8,4 +8,8 @@ namespace kova {
 // The account's login name, empty when the system has no entry for it.
 std::string AccountLoginName();
 
+// The login name the session's environment gives (LOGNAME, else USER), empty when it gives
+// none.
+std::string EnvironmentLoginName();
+
 }  // namespace kova

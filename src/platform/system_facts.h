@@ -1,5 +1,5 @@
 // What the system says about itself and the running program: its release, the program's own
-// path, and how a path resolves.
+// path, how a path resolves and the user's language.
 #pragma once
 
 #include <string>
@@ -18,5 +18,9 @@ std::string ResolvedPath(const std::string& path);
 // From now on, a write to a pipe or socket whose reader went away fails instead of ending the
 // process.
 void IgnoreBrokenPipes();
+
+// The user's language as a locale name whose first two letters are the ISO 639 code and whose
+// third, if any, is '_', '.' or '@' ("de_DE.UTF-8"); empty when the user chose none.
+std::string UserLocaleName();
 
 }  // namespace kova

@@ -1,8 +1,6 @@
 // The login name from the system's account, with the environment as the fallback.
 #include "pop/login_name.h"
 
-#include <cstdlib>
-
 #include "platform/account.h"
 
 namespace kova {
@@ -17,7 +15,8 @@ std::string ChooseLoginName(const char* accountName, const char* logname, const 
 
 std::string LoginUserName() {
     const std::string account = AccountLoginName();
-    return ChooseLoginName(account.c_str(), std::getenv("LOGNAME"), std::getenv("USER"));
+    const std::string environment = EnvironmentLoginName();
+    return ChooseLoginName(account.c_str(), environment.c_str(), nullptr);
 }
 
 }  // namespace kova

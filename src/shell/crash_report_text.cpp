@@ -1,8 +1,6 @@
 // Formatting the crash report by hand, so that it is safe inside a signal handler.
 #include "shell/crash_report_text.h"
 
-#include <signal.h>
-
 namespace kova {
 namespace {
 
@@ -96,19 +94,6 @@ void CCrashText::AppendNumber(int value, int width) {
 void CCrashText::EndLine() {
     Put('\r');
     Put('\n');
-}
-
-CCrashCode CrashCodeForSignal(int signo, int siCode) {
-    if (signo == SIGSEGV) {
-        return {0xC0000005u, "ACCESS VIOLATION"};
-    }
-    if (signo == SIGBUS && siCode == BUS_ADRALN) {
-        return {0x80000002u, "DATATYPE MISALIGNMENT"};
-    }
-    if (signo == SIGFPE && siCode == FPE_FLTDIV) {
-        return {0xC000008Eu, "FLT DIVIDE BY ZERO"};
-    }
-    return {static_cast<std::uint32_t>(signo), "(unknown)"};
 }
 
 void FormatCrashReport(const CCrashFacts& facts, CCrashText& text) {

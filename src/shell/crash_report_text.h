@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/crash_handler.h"
+
 namespace kova {
 
 // A fixed buffer of report text; what does not fit is dropped.
@@ -21,40 +23,9 @@ class CCrashText {
   private:
     void Put(char c);
 
-    char m_szText[4096];
+    char m_szText[kCrashTextCapacity];
     std::size_t m_nSize = 0;
 };
-
-// Memory the walk may read, [m_nLow, m_nHigh): a stack of the faulting thread or the handler's.
-struct CStackRange {
-    std::uintptr_t m_nLow = 0;
-    std::uintptr_t m_nHigh = 0;
-};
-
-struct CCrashFacts {
-    std::uint32_t m_nCode = 0;
-    const char* m_szName = "";
-    std::uint64_t m_nAddress = 0;
-    std::uint32_t m_nFlags = 0;
-    // True when the walk starts at the faulting context's frame pointer; false when it starts
-    // at the handler's own frame.
-    bool m_bFromContext = false;
-    std::uint64_t m_nFaultAddress = 0;
-    std::uintptr_t m_nFramePointer = 0;
-    const CStackRange* m_pRanges = nullptr;
-    std::size_t m_nRanges = 0;
-    // A last check before each read (that the memory is mapped); none when null.
-    bool (*m_pfnReadable)(const void* address, std::size_t size) = nullptr;
-};
-
-// The exception code and name of a fault: SIGSEGV C0000005 "ACCESS VIOLATION", SIGBUS with
-// BUS_ADRALN 80000002 "DATATYPE MISALIGNMENT", SIGFPE with FPE_FLTDIV C000008E "FLT DIVIDE BY
-// ZERO"; any other signal its own number and "(unknown)".
-struct CCrashCode {
-    std::uint32_t m_nCode;
-    const char* m_szName;
-};
-CCrashCode CrashCodeForSignal(int signo, int siCode);
 
 // Writes the whole report: six header lines, then at most 3 frames of the chain with up to 20
 // bytes of each frame's argument area. The walk reads only aligned frames inside the ranges,

@@ -2,8 +2,10 @@
 #include "shell/version_table.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/system_facts.h"
 
 namespace kova {
 namespace {
@@ -65,16 +67,10 @@ std::string GetVersionString(const std::string& module, const std::string& name)
 }
 
 std::uint16_t UserDefaultLanguageId() {
-    const char* locale = nullptr;
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && value[0] != '\0') {
-            locale = value;
-            break;
-        }
-    }
+    const std::string localeName = UserLocaleName();
+    const char* locale = localeName.c_str();
     std::uint16_t primary = 0x09;
-    if (locale != nullptr) {
+    if (!localeName.empty()) {
         for (const LanguageId& language : kLanguages) {
             if (std::strncmp(locale, language.m_szCode, 2) == 0 &&
                 (locale[2] == '\0' || locale[2] == '_' || locale[2] == '.' || locale[2] == '@')) {

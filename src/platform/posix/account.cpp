@@ -1,10 +1,11 @@
-// The account's login name from the password database (getpwuid_r(3)).
+// The account's login name from the password database (getpwuid_r(3)) and the environment.
 #include "platform/account.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace kova {
@@ -23,6 +24,16 @@ std::string AccountLoginName() {
         return error == 0 && found != nullptr && found->pw_name != nullptr ? found->pw_name
                                                                            : std::string();
     }
+}
+
+std::string EnvironmentLoginName() {
+    for (const char* variable : {"LOGNAME", "USER"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return {};
 }
 
 }  // namespace kova

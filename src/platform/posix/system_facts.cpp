@@ -1,4 +1,5 @@
-// The system facts from uname(2), /proc/self/exe and realpath(3); broken pipes from SIGPIPE.
+// The system facts from uname(2), /proc/self/exe and realpath(3); broken pipes from SIGPIPE;
+// the language from the locale variables.
 #include "platform/system_facts.h"
 
 #include <limits.h>
@@ -30,6 +31,17 @@ std::string ResolvedPath(const std::string& path) {
 
 void IgnoreBrokenPipes() {
     ::signal(SIGPIPE, SIG_IGN);
+}
+
+// The variables in the order the C library's message catalogues weigh them.
+std::string UserLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') {
+            return value;
+        }
+    }
+    return {};
 }
 
 }  // namespace kova

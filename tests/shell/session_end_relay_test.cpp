@@ -1,6 +1,6 @@
-// The headless signal watch: SIGTERM and SIGINT reach OnSessionEnd on the main loop's thread,
-// once; the earlier handlers come back on Stop.
-#include "adapters/headless/headless_signals.h"
+// The session end relayed from the signals: SIGTERM and SIGINT reach OnSessionEnd on the main
+// loop's thread, once; the earlier handlers come back on Stop.
+#include "shell/session_end_relay.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <csignal>
 #include <thread>
 
+#include "support/earlier_end_handlers.h"
 #include "support/fake_main_loop.h"
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
@@ -18,12 +19,8 @@ namespace {
 
 using test::FakeCommandTarget;
 using test::FakeMainLoop;
+using test::g_nEarlierHandlerCalls;
 using test::WaitFor;
-
-std::atomic<int> g_nEarlierHandlerCalls{0};
-extern "C" void EarlierHandler(int) {
-    g_nEarlierHandlerCalls.fetch_add(1);
-}
 
 // Counts how often, and remembers on which thread, the session's end was announced.
 class CountingSessionEnding : public ISessionEnding {
@@ -41,28 +38,20 @@ class CountingSessionEnding : public ISessionEnding {
 };
 
 // Puts a counting handler in place for SIGTERM and SIGINT, and the defaults back afterwards.
-class HeadlessSignalsTest : public ::testing::Test {
+class SessionEndRelayTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        g_nEarlierHandlerCalls = 0;
-        std::signal(SIGTERM, EarlierHandler);
-        std::signal(SIGINT, EarlierHandler);
-    }
-    void TearDown() override {
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
-    }
+    test::EarlierEndHandlers m_earlierHandlers;
 
     test::TempEnvironment m_env;  // the watcher logs the signal
     FakeMainLoop m_loop;
     FakeCommandTarget m_target;
 };
 
-TEST_F(HeadlessSignalsTest, TheFirstEndSignalEndsTheSessionOnTheMainThreadOnce) {
+TEST_F(SessionEndRelayTest, TheFirstEndSignalEndsTheSessionOnTheMainThreadOnce) {
     for (int first : {SIGTERM, SIGINT}) {
         FakeCommandTarget target;
         CountingSessionEnding ending;
-        CHeadlessSignals signals(m_loop, target, &ending);
+        CSessionEndRelay signals(m_loop, target, &ending);
         ASSERT_TRUE(signals.Start());
 
         ASSERT_EQ(std::raise(first), 0);
@@ -88,9 +77,9 @@ TEST_F(HeadlessSignalsTest, TheFirstEndSignalEndsTheSessionOnTheMainThreadOnce) 
     EXPECT_EQ(g_nEarlierHandlerCalls, 0) << "the earlier handlers never saw them";
 }
 
-TEST_F(HeadlessSignalsTest, StopPutsTheEarlierHandlersBack) {
+TEST_F(SessionEndRelayTest, StopPutsTheEarlierHandlersBack) {
     {
-        CHeadlessSignals signals(m_loop, m_target);
+        CSessionEndRelay signals(m_loop, m_target);
         ASSERT_TRUE(signals.Start());
     }
     ASSERT_EQ(std::raise(SIGTERM), 0);
@@ -100,10 +89,10 @@ TEST_F(HeadlessSignalsTest, StopPutsTheEarlierHandlersBack) {
     EXPECT_EQ(m_target.SessionEnds(), 0);
 }
 
-TEST_F(HeadlessSignalsTest, OneInstanceAtATimeHoldsTheSignals) {
-    CHeadlessSignals first(m_loop, m_target);
+TEST_F(SessionEndRelayTest, OneInstanceAtATimeHoldsTheSignals) {
+    CSessionEndRelay first(m_loop, m_target);
     FakeCommandTarget other;
-    CHeadlessSignals second(m_loop, other);
+    CSessionEndRelay second(m_loop, other);
     ASSERT_TRUE(first.Start());
     EXPECT_FALSE(second.Start());
     EXPECT_FALSE(first.Start()) << "already running";
@@ -118,9 +107,9 @@ TEST_F(HeadlessSignalsTest, OneInstanceAtATimeHoldsTheSignals) {
     EXPECT_TRUE(second.Start()) << "free again once the first has stopped";
 }
 
-TEST_F(HeadlessSignalsTest, ASessionEndLeftInTheLoopAfterTheWatchIsGoneDoesNothing) {
+TEST_F(SessionEndRelayTest, ASessionEndLeftInTheLoopAfterTheWatchIsGoneDoesNothing) {
     {
-        CHeadlessSignals signals(m_loop, m_target);
+        CSessionEndRelay signals(m_loop, m_target);
         ASSERT_TRUE(signals.Start());
         ASSERT_EQ(std::raise(SIGTERM), 0);
         ASSERT_TRUE(WaitFor([&] { return m_loop.PendingCount() > 0; }));
