@@ -59,7 +59,9 @@ set(kova_windows_left_out_tests
     # The call's local time (call.cpp), the program's path (help_file.cpp), the instance lock and
     # a forked child (instance_lock.cpp, forked_run.cpp), the console (headless_console.cpp).
     "/shell/(pop_wnd|help_file|instance_lock|client_main)_test\\.cpp$"
-    "/headless/headless_(login|minipop|softphone)_test\\.cpp$")
+    "/headless/headless_(login|minipop|softphone)_test\\.cpp$"
+    # The user's language for the version table (UserLocaleName).
+    "/shell/about_dlg_test\\.cpp$")
 
 # GoogleTest and GoogleMock built for the target from Debian's source package (googletest),
 # under the names find_package(GTest) gives.
