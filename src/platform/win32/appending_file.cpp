@@ -108,9 +108,9 @@ std::size_t WriteToStandardError(const std::string& text) {
     // A console shows UTF-16; its code page need not be UTF-8.
     const std::wstring wide = Widen(text);
     DWORD written = 0;
-    const bool whole = ::WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()),
-                                       &written, nullptr) &&
-                       written == wide.size();
+    const bool whole =
+        ::WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+        written == wide.size();
     return whole ? text.size() : 0;
 }
 

@@ -5,18 +5,16 @@
 
 namespace kova {
 
-CUniqueHandle OpenUnfollowed(const std::string& path, DWORD access, DWORD disposition,
-                             DWORD flags, SECURITY_ATTRIBUTES* security) {
-    return CUniqueHandle(::CreateFileW(Widen(path).c_str(), access,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       security, disposition,
-                                       flags | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+CUniqueHandle OpenUnfollowed(const std::string& path, DWORD access, DWORD disposition, DWORD flags,
+                             SECURITY_ATTRIBUTES* security) {
+    return CUniqueHandle(::CreateFileW(
+        Widen(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        security, disposition, flags | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 bool IsPlainFile(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info{};
-    return ::GetFileType(handle) == FILE_TYPE_DISK &&
-           ::GetFileInformationByHandle(handle, &info) &&
+    return ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info) &&
            (info.dwFileAttributes &
             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
 }

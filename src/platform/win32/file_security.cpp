@@ -59,9 +59,9 @@ bool OwnedByUser(HANDLE handle) {
     std::vector<BYTE> user = CurrentUserSid();
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (user.empty() || ::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
-                                          &owner, nullptr, nullptr, nullptr,
-                                          &descriptor) != ERROR_SUCCESS) {
+    if (user.empty() ||
+        ::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                          nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
         return false;
     }
     const std::unique_ptr<void, CLocalFreer> held(descriptor);
@@ -72,9 +72,9 @@ bool OthersMayWrite(HANDLE handle) {
     std::vector<BYTE> user = CurrentUserSid();
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (user.empty() || ::GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                          nullptr, nullptr, &dacl, nullptr,
-                                          &descriptor) != ERROR_SUCCESS) {
+    if (user.empty() ||
+        ::GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                          &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
         return true;
     }
     const std::unique_ptr<void, CLocalFreer> held(descriptor);
@@ -108,8 +108,7 @@ CPrivateSecurity::CPrivateSecurity() {
     }
     // Protected (P): the folder's entries are not inherited; OICI: children made inside a
     // folder get the same.
-    const std::wstring sddl =
-        std::wstring(L"D:P(A;OICI;FA;;;") + userText + L")(A;OICI;FA;;;SY)";
+    const std::wstring sddl = std::wstring(L"D:P(A;OICI;FA;;;") + userText + L")(A;OICI;FA;;;SY)";
     ::LocalFree(userText);
     if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
                                                                 &m_pDescriptor, nullptr)) {

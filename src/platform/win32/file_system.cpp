@@ -16,9 +16,9 @@ constexpr DWORD kNotPlain =
 
 // A folder (or a file) opened as what path leads to, reparse points followed.
 CUniqueHandle OpenFolder(const std::string& path, DWORD access) {
-    return CUniqueHandle(::CreateFileW(Widen(path).c_str(), access,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return CUniqueHandle(::CreateFileW(
+        Widen(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 // The attributes of what path leads to, reparse points followed; false when it leads nowhere.
@@ -81,8 +81,8 @@ bool MakeFolders(const std::string& path) {
     if (IsFolder(path)) {
         return true;
     }
-    for (std::size_t slash = path.find_first_of("/\\", RootLength(path)); slash != std::string::npos;
-         slash = path.find_first_of("/\\", slash + 1)) {
+    for (std::size_t slash = path.find_first_of("/\\", RootLength(path));
+         slash != std::string::npos; slash = path.find_first_of("/\\", slash + 1)) {
         if (!MakeFolder(path.substr(0, slash))) {
             return false;
         }
@@ -116,8 +116,7 @@ FolderTrust TrustFolder(const std::string& folder) {
 
 WholeFileRead ReadWholeFile(const std::string& path, bool ownerOnly, std::string& text) {
     text.clear();
-    const CUniqueHandle file =
-        OpenUnfollowed(path, GENERIC_READ | READ_CONTROL, OPEN_EXISTING);
+    const CUniqueHandle file = OpenUnfollowed(path, GENERIC_READ | READ_CONTROL, OPEN_EXISTING);
     if (!file) {
         return IsMissingError(::GetLastError()) ? WholeFileRead::Missing : WholeFileRead::Failed;
     }

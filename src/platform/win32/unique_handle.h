@@ -24,7 +24,9 @@ class CUniqueHandle {
     ~CUniqueHandle() { Reset(); }
 
     // CreateFileW fails with INVALID_HANDLE_VALUE, CreateMutexW with NULL: neither is held.
-    explicit operator bool() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+    explicit operator bool() const {
+        return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr;
+    }
     HANDLE Get() const { return m_handle; }
     HANDLE Release() { return std::exchange(m_handle, INVALID_HANDLE_VALUE); }
     void Reset(HANDLE handle = INVALID_HANDLE_VALUE) {
