@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the layer and format checks, every test under the
 # address and undefined-behaviour sanitizers (a debug build), under the thread sanitizer and in
-# the optimised build (which some warnings are found in only), lintian on the Debian package,
-# the short soak, and a short run of every fuzz target. Every build treats warnings as errors.
+# the optimised build (which some warnings are found in only), the Windows build's tests under
+# Wine, lintian on the Debian package, the short soak, and a short run of every fuzz target.
+# Every build treats warnings as errors.
 # The plain debug build (preset dev) adds nothing the address-sanitizer build does not check,
 # so it is left to developers.
 # KOVA_FUZZ_SECONDS sets how long each fuzz target runs (default 5; 0 skips fuzzing).
@@ -19,6 +20,12 @@ for preset in asan tsan release-werror; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+# The part of the tree that builds for Windows, cross-compiled, its tests run under Wine.
+echo "== tests: windows (mingw-w64, under Wine)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+ctest --preset windows
 
 # The Debian package of the optimised build, as lintian judges it: no error and no warning.
 if command -v lintian >/dev/null; then

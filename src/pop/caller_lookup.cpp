@@ -40,7 +40,7 @@ void Remedy4Fields(CRemedyAutomation& automation, const CRemedySession& session,
     }
     std::unique_ptr<IRemedyQueryResultList> results;
     const ComResult code = form.Query(*qualification, results);
-    if (code != S_OK || !results) {
+    if (code != kComOk || !results) {
         AppendLog("CMainDlg::Remedy4Fields - Query failed");
         automation.ShowNotice("Kova", "Remedy CallerID lookup failed", kLookupNoticeTimeLimit);
         return;

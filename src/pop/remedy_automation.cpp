@@ -77,15 +77,15 @@ ComResult CRemedyAutomation::AttachRemedyUser(CRemedySession& session) {
     session = CRemedySession{};
     if (!m_ports.m_installation.IsInstalled()) {
         ShowNotice("Kova", "Remedy User Tool does not seem to be installed.  Aborting operation");
-        return E_FAIL;
+        return kComFail;
     }
     const ComResult running = m_ports.m_installation.GetRunningApplication(session.m_spApplication);
-    if (running == E_NOINTERFACE || (Succeeded(running) && !session.m_spApplication)) {
+    if (running == kComNoInterface || (Succeeded(running) && !session.m_spApplication)) {
         session.m_spApplication.reset();
-        return E_NOINTERFACE;
+        return kComNoInterface;
     }
     if (Succeeded(running)) {
-        return S_OK;
+        return kComOk;
     }
     return LoginLoop(session);
 }
@@ -97,21 +97,21 @@ ComResult CRemedyAutomation::LoginLoop(CRemedySession& session) {
         if (!login) {
             AppendLog("User dismissed login dialog");
             ShowNotice("Kova", "You must login to capture telephony information");
-            return E_FAIL;
+            return kComFail;
         }
         session.m_spApplication.reset();
         const ComResult created = m_ports.m_installation.CreateApplication(session.m_spApplication);
         if (Failed(created) || !session.m_spApplication) {
-            AppendLog(ComErrorText(Failed(created) ? created : E_FAIL));
+            AppendLog(ComErrorText(Failed(created) ? created : kComFail));
             session.m_spApplication.reset();
-            return E_FAIL;
+            return kComFail;
         }
         std::int32_t handle = 0;
         const ComResult loggedIn =
             session.m_spApplication->Login(login->m_strUser, login->m_strPassword, 1, handle);
         if (Succeeded(loggedIn)) {
             session.m_nLoginHandle = handle;
-            return S_OK;
+            return kComOk;
         }
         AppendLog(ComErrorText(loggedIn));
         ShowNotice("Login Error", "Error logging into Remedy, please try again");
@@ -219,7 +219,7 @@ bool CRemedyAutomation::FindOpenRecord(IRemedyApplication& application, const st
         const ComResult got = form->GetFieldByNumber(1, field);
         if (Failed(got) || !field) {
             AppendLog("FindOpenRecord.RemedyForm->GetField(EntryID) error: 0x" +
-                      HexCode(Failed(got) ? got : E_NOINTERFACE));
+                      HexCode(Failed(got) ? got : kComNoInterface));
             continue;
         }
         std::string value;
@@ -286,7 +286,7 @@ void CRemedyAutomation::WriteField(IRemedyForm* form, const std::string& fieldId
     const ComResult got = form->GetField(fieldId, field);
     if (Failed(got) || !field) {
         AppendLog("RemedyForm->GetField(" + fieldId + ") error: 0x" +
-                  HexCode(Failed(got) ? got : E_NOINTERFACE));
+                  HexCode(Failed(got) ? got : kComNoInterface));
         return;
     }
     std::string text = value;
@@ -307,7 +307,8 @@ void CRemedyAutomation::SetFieldValue(IRemedyForm& form, const std::string& fiel
     std::unique_ptr<IRemedyField> field;
     const ComResult got = form.GetField(fieldId, field);
     if (Failed(got) || !field) {
-        AppendLog("RemedyForm->GetField() error: 0x" + HexCode(Failed(got) ? got : E_NOINTERFACE));
+        AppendLog("RemedyForm->GetField() error: 0x" +
+                  HexCode(Failed(got) ? got : kComNoInterface));
         return;
     }
     const ComResult put = field->PutValue(value);
@@ -322,7 +323,7 @@ void CRemedyAutomation::SetStatusField(IRemedyForm& form, int number) {
     const ComResult got = form.GetField("Status", field);
     if (Failed(got) || !field) {
         AppendLog("RemedyForm->GetField(Status) error: 0x" +
-                  HexCode(Failed(got) ? got : E_NOINTERFACE));
+                  HexCode(Failed(got) ? got : kComNoInterface));
         return;
     }
     const ComResult put = field->PutValue(std::to_string(number));

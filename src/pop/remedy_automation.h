@@ -51,7 +51,7 @@ class CRemedyAutomation {
                       ILoginDialog& loginDialog, const CPopConfiguration& configuration,
                       const CLineState& lineState);
 
-    // S_OK with the session, or E_FAIL / E_NOINTERFACE after the notices and log lines.
+    // kComOk with the session, or kComFail / kComNoInterface after the notices and log lines.
     ComResult AttachRemedyUser(CRemedySession& session);
 
     bool ActiveFormIsConfigured(IRemedyApplication& application,

@@ -80,9 +80,9 @@ ComResult CRemedyPop::Attach(CRemedySession& session) {
     if (Failed(asked)) {
         AppendLog("CMainDlg::PostToRemedy. " + ComErrorText(asked));
         // Without an answer there is no logged-in user to rely on.
-        return E_FAIL;
+        return kComFail;
     }
-    return loginState == 0 ? E_FAIL : S_OK;
+    return loginState == 0 ? kComFail : kComOk;
 }
 
 int CRemedyPop::CloseEarlierForms(CRemedySession& session, const std::string& timeStamp) {
@@ -321,7 +321,7 @@ int CRemedyPop::PostToRemedy(const CPopCall& received) {
 
         CRemedySession session;
         const ComResult attached = Attach(session);
-        if (attached != S_OK) {
+        if (attached != kComOk) {
             return attached;
         }
         if (settings.m_bCloseExistingForms && state == PopAlerting &&
@@ -335,11 +335,11 @@ int CRemedyPop::PostToRemedy(const CPopCall& received) {
                 settings.m_nPopFormOpenMode, 1, form);
             if (!form) {
                 AppendLog("AutoSearch Failed to load a Remedy form.  Aborting load");
-                return E_FAIL;
+                return kComFail;
             }
             if (Failed(code)) {
                 AppendLog("AutoSearch RemedyForm->OpenForm error: 0x" + HexCode(code));
-                return E_FAIL;
+                return kComFail;
             }
             Remedy4Fields(m_automation, session, *form, call.m_strCallerId, call.m_strCalledId);
             return 0;
@@ -410,7 +410,7 @@ int CRemedyPop::PostCallInfoThick(const std::string& line) {
         }
         CRemedySession session;
         const ComResult attached = Attach(session);
-        if (attached != S_OK) {
+        if (attached != kComOk) {
             return attached;
         }
         std::unique_ptr<IRemedyForm> form;

@@ -42,7 +42,7 @@ class CRemedyPop : public IRemedyPop {
     static const CChoiceTexts kPopTexts;
     static const CChoiceTexts kCallInfoTexts;
 
-    // Attach and the login-state question: S_OK, or the pop's result.
+    // Attach and the login-state question: kComOk, or the pop's result.
     ComResult Attach(CRemedySession& session);
     // -1 when the form area vanished, else 0.
     int CloseEarlierForms(CRemedySession& session, const std::string& timeStamp);

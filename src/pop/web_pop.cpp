@@ -189,6 +189,7 @@ void CWebPop::ResetForNextEvent() {
     EndPosting();
     m_nThinRetryCount = 0;
     m_bFirstPageSeen = false;
+    m_bPageSilent = false;
 }
 
 void CWebPop::ResetForUnregistered() {

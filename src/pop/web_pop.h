@@ -92,8 +92,12 @@ class CWebPop : public IWebPop, private IBrowserEvents {
     // The pop writes nothing more: its timers stop and no later load restarts it.
     void EndPosting();
     void EndForGoneBrowser();
-    // A failure that means the browser is gone lets go of it at once.
-    void NoteFailure(bool bGone);
+    void DropForSilentPage();
+    // A failure that means the browser is gone lets go of it at once; one that means the page
+    // does not answer marks the pop to be dropped.
+    void NoteFailure(BrowserFailure failure);
+    // After a failed step: ends the pop when the browser is gone or the page does not answer.
+    bool EndIfLost();
     bool IsOurForm(const std::string& url) const;
     void SetStage(ThinEventStage stage, const char* logLine);
     // A log line that may hold the login's address: the value of its "pwd" shows as stars.
@@ -108,6 +112,7 @@ class CWebPop : public IWebPop, private IBrowserEvents {
     ThinEventStage m_ThinEventstage = StageEventNotStarted;
     int m_nThinRetryCount = 0;
     bool m_bFirstPageSeen = false;
+    bool m_bPageSilent = false;  // a call of this pop found the page not answering
 };
 
 }  // namespace kova

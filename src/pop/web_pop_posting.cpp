@@ -50,13 +50,16 @@ void CWebPop::OnTickTimer() {
             case PageCheck::NotOurForm:
                 return;
             case PageCheck::Unreadable:
-                if (!m_bBrowser) {
-                    EndForGoneBrowser();
+                if (EndIfLost()) {
                     return;
                 }
                 break;
             case PageCheck::OurForm:
                 TickCheckbox(Settings().m_strTickCheckbox);
+                if (m_bPageSilent) {
+                    DropForSilentPage();
+                    return;
+                }
                 break;
         }
     }
@@ -129,16 +132,11 @@ CWebPop::WriteOutcome CWebPop::WriteValue(const std::string& fieldId, const std:
             return WriteOutcome::PopEnded;
         }
         if (page == PageCheck::Unreadable) {
-            if (!m_bBrowser) {
-                EndForGoneBrowser();
-                return WriteOutcome::PopEnded;
-            }
-            return WriteOutcome::NotWritten;
+            return EndIfLost() ? WriteOutcome::PopEnded : WriteOutcome::NotWritten;
         }
     }
     const bool written = JavascriptInsertText(fieldId, text);
-    if (!m_bBrowser) {
-        EndForGoneBrowser();
+    if (EndIfLost()) {
         return WriteOutcome::PopEnded;
     }
     return written ? WriteOutcome::Written : WriteOutcome::NotWritten;
@@ -150,7 +148,7 @@ CWebPop::PageCheck CWebPop::CheckPage() {
     if (!address.Ok()) {
         AppendLog("CMainDlg::PostThinData, the page's address could not be read: " +
                   LineBreaksBlanked(address.m_strError));
-        NoteFailure(address.m_bGone);
+        NoteFailure(address.m_failure);
         return PageCheck::Unreadable;
     }
     const bool isText = address.m_value->m_type == CScriptValue::Type::String;
@@ -172,10 +170,33 @@ void CWebPop::EndForGoneBrowser() {
     AppendLog("CMainDlg::PostThinData, the browser is gone: the pop ends");
 }
 
-void CWebPop::NoteFailure(bool bGone) {
-    if (bGone) {
+// A page that does not answer would fail every later attempt at once: the pop is dropped, and
+// the next pop's navigation asks the page again.
+void CWebPop::DropForSilentPage() {
+    m_bPageSilent = false;
+    EndPosting();
+    m_ThinEventstage = StageEventNotStarted;
+    AppendLog("CMainDlg::PostThinData, the page does not answer: the pop is dropped");
+}
+
+void CWebPop::NoteFailure(BrowserFailure failure) {
+    if (failure == BrowserFailure::Gone) {
         ReleaseBrowser();
+    } else if (failure == BrowserFailure::PageSilent) {
+        m_bPageSilent = true;
     }
+}
+
+bool CWebPop::EndIfLost() {
+    if (!m_bBrowser) {
+        EndForGoneBrowser();
+        return true;
+    }
+    if (m_bPageSilent) {
+        DropForSilentPage();
+        return true;
+    }
+    return false;
 }
 
 bool CWebPop::JavascriptInsertText(const std::string& fieldId, const std::string& text) {
@@ -194,7 +215,7 @@ bool CWebPop::JavascriptInsertText(const std::string& fieldId, const std::string
     if (!ran.Ok()) {
         AppendLog("CMainDlg::JavascriptInsertText. " + LineBreaksBlanked(ran.m_strError) +
                   " fieldid: " + fieldId + " text: " + LineBreaksBlanked(text));
-        NoteFailure(ran.m_bGone);
+        NoteFailure(ran.m_failure);
         return false;
     }
     const bool posted = CheckPosted(fieldId, text);
@@ -216,7 +237,7 @@ bool CWebPop::CheckPosted(const std::string& fieldId, const std::string& text) {
     if (!html.Ok()) {
         AppendLog("CMainDlg::CheckPosted(" + elementId +
                   ") error: " + LineBreaksBlanked(html.m_strError));
-        NoteFailure(html.m_bGone);
+        NoteFailure(html.m_failure);
         return false;
     }
     if (!html.m_value->has_value()) {
@@ -246,14 +267,14 @@ bool CWebPop::TickCheckbox(const std::string& groupName) {
     const std::string name = "RCGroup" + Utf8WithLatin1Fallback(groupName.substr(0, 255));
     const CBrowserResult<std::size_t> count = m_ports.m_browser.m_page.CountElementsByName(name);
     if (!count.Ok()) {
-        NoteFailure(count.m_bGone);
+        NoteFailure(count.m_failure);
         return true;  // no collection: nothing to tick
     }
     for (std::size_t index = 0; index < *count.m_value; ++index) {
         const CBrowserStatus raised = m_ports.m_browser.m_page.BringToFront();
         if (!raised.Ok()) {
             AppendLog("CMainDlg::TickCheckbox. Main Window handle not obtained in TickCheckBox");
-            NoteFailure(raised.m_bGone);
+            NoteFailure(raised.m_failure);
             return false;
         }
         // An element that cannot be reached is skipped.

@@ -11,21 +11,44 @@
 
 namespace kova {
 
+// What a failed call means for the calls after it.
+enum class BrowserFailure {
+    None,   // it did not fail
+    Error,  // this call failed; a later one may work
+    // The controlled tab or the whole browser is gone (no tab is controlled, the tab was
+    // closed or crashed, the browser's pipe ended): no later call can succeed until the next
+    // Launch.
+    Gone,
+    // The page does not answer (its script is busy): later calls fail at once until it
+    // answers again or is navigated.
+    PageSilent,
+};
+
 // A call's outcome: a value, or a failure with a text to log.
 template <class Value>
 struct CBrowserResult {
     std::optional<Value> m_value;
     std::string m_strError;
-    // The failure means the controlled tab or the whole browser is gone (no tab is controlled,
-    // the tab was closed or crashed, the browser's pipe ended): no later call can succeed until
-    // the next Launch. A slow or hung page is not gone.
-    bool m_bGone = false;
+    BrowserFailure m_failure = BrowserFailure::None;
 
-    static CBrowserResult Success(Value value) { return {std::move(value), {}, false}; }
-    static CBrowserResult Failure(std::string error) {
-        return {std::nullopt, std::move(error), false};
+    static CBrowserResult Success(Value value) {
+        return {std::move(value), {}, BrowserFailure::None};
     }
-    static CBrowserResult Gone(std::string error) { return {std::nullopt, std::move(error), true}; }
+    static CBrowserResult Failure(std::string error,
+                                  BrowserFailure failure = BrowserFailure::Error) {
+        return {std::nullopt, std::move(error), failure};
+    }
+    static CBrowserResult Gone(std::string error) {
+        return Failure(std::move(error), BrowserFailure::Gone);
+    }
+    static CBrowserResult PageSilent(std::string error) {
+        return Failure(std::move(error), BrowserFailure::PageSilent);
+    }
+    // The same failure, for a call that gives back another kind of value.
+    template <class Other>
+    static CBrowserResult FailureOf(const CBrowserResult<Other>& failed) {
+        return Failure(failed.m_strError, failed.m_failure);
+    }
     bool Ok() const { return m_value.has_value(); }
 };
 

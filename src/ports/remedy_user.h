@@ -38,7 +38,7 @@ class IRemedyUserInstallation {
   public:
     virtual ~IRemedyUserInstallation() = default;
     virtual bool IsInstalled() = 0;
-    // S_OK with the running instance's application object; E_NOINTERFACE when an instance
+    // kComOk with the running instance's application object; kComNoInterface when an instance
     // runs but does not offer the application interface; any other failure when none runs.
     virtual ComResult GetRunningApplication(std::unique_ptr<IRemedyApplication>& application) = 0;
     // Starts the desktop client when it does not run (no user is logged in then); when it

@@ -102,6 +102,12 @@ class WebPopEndToEndTest : public ::testing::Test {
     }
 
     std::string Log() const { return test::ReadFile(GetLogFilePath()); }
+    // How often a pop ended for a browser that is gone, by its event or by a failed call.
+    std::size_t PopEnds() const {
+        const std::string log = Log();
+        return CountOf(log, "User has quit Internet Explorer") +
+               CountOf(log, "CMainDlg::PostThinData, the browser is gone: the pop ends");
+    }
     bool WaitForLog(const std::string& part) const {
         return test::WaitFor([&] { return Log().find(part) != std::string::npos; },
                              test::kClientBound);
@@ -202,7 +208,8 @@ TEST_F(WebPopEndToEndTest, TheBrowserClosedIsLetGoAndTheNextPopOpensANewOne) {
     const std::vector<pid_t> browsers = ChildrenOf(m_client->Pid());
     ASSERT_EQ(browsers.size(), 1u);
     ::kill(browsers[0], SIGTERM);
-    EXPECT_TRUE(WaitForLog("User has quit Internet Explorer"));
+    // The pop ends once: at the loss's event, or at a call the loss cut short.
+    EXPECT_TRUE(test::WaitFor([&] { return PopEnds() == 1; }, test::kClientBound)) << Log();
     m_server->Command("hangup last");
     m_server->Command("ring 201 5559876 second");
     EXPECT_TRUE(WaitForField(kUserDataField, "second")) << Status();
@@ -357,6 +364,29 @@ TEST_F(WebPopEndToEndTest, ASlowWebTierStillGetsItsFormFilled) {
     Exit();
 }
 
+// The browser is killed while the pop retries a text that never reads back: the pop ends once,
+// at the first call that meets the loss or at the loss's event, and retries nothing after it.
+TEST_F(WebPopEndToEndTest, ABrowserKilledMidPopEndsThePopOnce) {
+    Start({}, "");
+    m_server->Command("ring 201 5551234 a&b");
+    ASSERT_TRUE(WaitForLog("CMainDlg::PostThinData, resetting retry timer, retry count: 2"));
+    const std::vector<pid_t> browsers = ChildrenOf(m_client->Pid());
+    ASSERT_EQ(browsers.size(), 1u);
+    ::kill(browsers[0], SIGKILL);
+    ASSERT_TRUE(test::WaitFor([&] { return PopEnds() > 0; }, test::kClientBound)) << Log();
+    const std::string atTheEnd = Log();
+    const std::size_t retries = CountOf(atTheEnd, "resetting retry timer");
+    // Nothing may follow; three of the pop's 500 ms retry periods would show one that did.
+    EXPECT_FALSE(test::WaitFor(
+        [&] { return CountOf(Log(), "resetting retry timer") > retries || PopEnds() > 1; },
+        std::chrono::milliseconds(1500)))
+        << Log().substr(atTheEnd.size());
+    EXPECT_EQ(PopEnds(), 1u) << Log();
+    EXPECT_EQ(Log().find("null m_spBrowser"), std::string::npos) << Log();
+    EXPECT_LT(retries, 25u);
+    Exit();
+}
+
 // The form's page hangs once loaded: the pop waits for it once, then writes nothing more
 // into it, and the console is answered all along. How long each answer took is recorded
 // (console_answer_max_ms) as a figure to read, not a bound.
@@ -388,6 +418,17 @@ TEST_F(WebPopEndToEndTest, AHungPageIsWaitedForOnceAndTheConsoleStaysAnswered) {
         "console_answer_max_ms",
         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
     EXPECT_EQ(CountOf(Log(), hung), 1u) << Log();
+    // The pop is dropped once the page has been silent for two seconds, in which it is retried
+    // (every half second, without asking the page) in case it is only slow; not after.
+    const std::string dropped = "the page does not answer: the pop is dropped";
+    ASSERT_TRUE(test::WaitFor([&] { return CountOf(Log(), dropped) == 1; }, test::kClientBound))
+        << Log();
+    EXPECT_LE(CountOf(Log(), "resetting retry timer"), 5u) << Log();
+    m_client->Send("Open");
+    ASSERT_TRUE(
+        test::WaitFor([&] { return CountOf(m_client->Out().Text(), "Telephony Devices: 1") > 20; },
+                      test::kClientBound));
+    EXPECT_EQ(CountOf(Log(), dropped), 1u) << Log();
     EXPECT_EQ(Status().find("written"), std::string::npos) << Status();
     Exit();
 }

@@ -37,7 +37,7 @@ class CallerLookupTest : public RemedyPopTest {
         CRemedyAutomation automation(m_standin->Ports(), m_notices, m_loop, m_dialogs,
                                      m_configuration, m_lineState);
         CRemedySession session;
-        ASSERT_EQ(automation.AttachRemedyUser(session), S_OK);
+        ASSERT_EQ(automation.AttachRemedyUser(session), kComOk);
         std::unique_ptr<IRemedyForm> form;
         ASSERT_TRUE(automation.OpenNewForm(session, form));
         m_nLoadsBefore = Count("load");
@@ -79,7 +79,7 @@ TEST_F(CallerLookupTest, NoMatchLogsTheQualificationAndNoticesForFiveSeconds) {
 
 TEST_F(CallerLookupTest, FailedQueryLogsAndNotices) {
     Configure("");
-    m_standin->SetFailure(StandinOperation::Query, E_FAIL, 1);
+    m_standin->SetFailure(StandinOperation::Query, kComFail, 1);
     Lookup("555", "4001");
     EXPECT_TRUE(Logged("CMainDlg::Remedy4Fields - Query failed"));
     ASSERT_EQ(m_notices.Notices().size(), 1u);

@@ -22,7 +22,7 @@ TEST(ComErrorTextTest, DispatchRangeAndUnknownCodes) {
     for (const auto& c : cases) {
         EXPECT_EQ(ComErrorText(static_cast<ComResult>(c.code)), c.text) << std::hex << c.code;
     }
-    EXPECT_EQ(HexCode(E_FAIL), "80004005");
+    EXPECT_EQ(HexCode(kComFail), "80004005");
     EXPECT_EQ(HexCode(0x1f), "1f");
 }
 

@@ -26,7 +26,7 @@ class AutomationTest : public RemedyPopTest {
     }
     std::unique_ptr<IRemedyForm> ActiveForm(IRemedyApplication& application) {
         std::unique_ptr<IRemedyForm> form;
-        EXPECT_EQ(application.GetActiveForm(form), S_OK);
+        EXPECT_EQ(application.GetActiveForm(form), kComOk);
         return form;
     }
 
@@ -47,7 +47,7 @@ class AttachTest : public AutomationTest, public ::testing::WithParamInterface<A
 TEST_P(AttachTest, StartStatesGiveTheirResultsAndNotices) {
     CRemedySession session;
     EXPECT_EQ(Automation().AttachRemedyUser(session), GetParam().result);
-    EXPECT_EQ(session.m_spApplication != nullptr, GetParam().result == S_OK);
+    EXPECT_EQ(session.m_spApplication != nullptr, GetParam().result == kComOk);
     EXPECT_EQ(session.m_nLoginHandle, 0);
     std::vector<std::string> texts;
     for (const auto& notice : m_notices.Notices()) {
@@ -60,16 +60,16 @@ TEST_P(AttachTest, StartStatesGiveTheirResultsAndNotices) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, AttachTest,
-    ::testing::Values(AttachCase{RemedyStandinStart::RunningLoggedIn, S_OK, {}},
-                      AttachCase{RemedyStandinStart::RunningLoggedOut, S_OK, {}},
-                      AttachCase{RemedyStandinStart::RunningWithoutInterface, E_NOINTERFACE, {}},
+    ::testing::Values(AttachCase{RemedyStandinStart::RunningLoggedIn, kComOk, {}},
+                      AttachCase{RemedyStandinStart::RunningLoggedOut, kComOk, {}},
+                      AttachCase{RemedyStandinStart::RunningWithoutInterface, kComNoInterface, {}},
                       AttachCase{
                           RemedyStandinStart::NotInstalled,
-                          E_FAIL,
+                          kComFail,
                           {"Remedy User Tool does not seem to be installed.  Aborting operation"}},
                       // The fake dialog answers Cancel when nothing was scripted.
                       AttachCase{RemedyStandinStart::NotRunning,
-                                 E_FAIL,
+                                 kComFail,
                                  {"You must login to capture telephony information"}}));
 
 class LoginLoopTest : public AutomationTest {
@@ -83,7 +83,7 @@ TEST_F(LoginLoopTest, RefusedLoginsAskAgainUntilOneSucceeds) {
         m_dialogs.ScriptUserLogin(CUserLogin{"agent", "Pw-never-logged-42"});
     }
     CRemedySession session;
-    EXPECT_EQ(Automation().AttachRemedyUser(session), S_OK);
+    EXPECT_EQ(Automation().AttachRemedyUser(session), kComOk);
     EXPECT_NE(session.m_nLoginHandle, 0);
     EXPECT_EQ(m_standin->LoggedInUser(), "agent");
     // Each time with the account's login name in "&User Name:".
@@ -105,7 +105,7 @@ TEST_F(LoginLoopTest, CancelAfterARefusalEndsWithTheMustLoginNotice) {
     m_dialogs.ScriptUserLogin(CUserLogin{"agent", "pw"});
     m_dialogs.ScriptUserLogin(std::nullopt);
     CRemedySession session;
-    EXPECT_EQ(Automation().AttachRemedyUser(session), E_FAIL);
+    EXPECT_EQ(Automation().AttachRemedyUser(session), kComFail);
     ASSERT_EQ(m_notices.Notices().size(), 2u);
     EXPECT_EQ(m_notices.Notices()[1].m_strText, "You must login to capture telephony information");
     EXPECT_TRUE(Logged("User dismissed login dialog"));
@@ -113,10 +113,10 @@ TEST_F(LoginLoopTest, CancelAfterARefusalEndsWithTheMustLoginNotice) {
 }
 
 TEST_F(LoginLoopTest, ApplicationThatCannotBeCreatedFails) {
-    m_standin->SetFailure(StandinOperation::CreateApplication, E_FAIL);
+    m_standin->SetFailure(StandinOperation::CreateApplication, kComFail);
     m_dialogs.ScriptUserLogin(CUserLogin{"agent", "pw"});
     CRemedySession session;
-    EXPECT_EQ(Automation().AttachRemedyUser(session), E_FAIL);
+    EXPECT_EQ(Automation().AttachRemedyUser(session), kComFail);
     EXPECT_TRUE(Logged("Unknown error 0x80004005"));
     EXPECT_TRUE(m_notices.Notices().empty());
 }
@@ -137,7 +137,7 @@ TEST_F(AutomationTest, FindAndActivateFormActivatesTheConfiguredForm) {
     const RemedyWindow caseLog = OpenByHand("Case Log");
     OpenByHand("Contact");
     CRemedySession session;
-    ASSERT_EQ(Automation().AttachRemedyUser(session), S_OK);
+    ASSERT_EQ(Automation().AttachRemedyUser(session), kComOk);
     std::unique_ptr<IRemedyForm> form;
     EXPECT_FALSE(Automation().ActiveFormIsConfigured(*session.m_spApplication, form));
     ASSERT_NE(form, nullptr);  // the other form is handed over
@@ -149,7 +149,7 @@ TEST_F(AutomationTest, FindAndActivateFormActivatesTheConfiguredForm) {
 TEST_F(AutomationTest, FindOpenRecordGivesUpAfterTwentyAttempts) {
     OpenByHand("Case Log");
     CRemedySession session;
-    ASSERT_EQ(Automation().AttachRemedyUser(session), S_OK);
+    ASSERT_EQ(Automation().AttachRemedyUser(session), kComOk);
     std::unique_ptr<IRemedyForm> form;
     EXPECT_FALSE(Automation().FindOpenRecord(*session.m_spApplication, "000000000000042", form));
     EXPECT_EQ(form, nullptr);
@@ -159,7 +159,7 @@ TEST_F(AutomationTest, FindOpenRecordGivesUpAfterTwentyAttempts) {
 TEST_F(AutomationTest, FindOpenRecordFindsTheWindowShowingTheEntry) {
     const std::string id = m_standin->SeedEntry("Case Log", {{"f_caller", "555"}});
     CRemedySession session;
-    ASSERT_EQ(Automation().AttachRemedyUser(session), S_OK);
+    ASSERT_EQ(Automation().AttachRemedyUser(session), kComOk);
     std::unique_ptr<IRemedyForm> loaded;
     ASSERT_TRUE(Automation().LoadFormByEntryId(session, id, loaded));
     const RemedyWindow record = m_standin->ActiveWindow();
@@ -171,7 +171,7 @@ TEST_F(AutomationTest, FindOpenRecordFindsTheWindowShowingTheEntry) {
 
 TEST_F(AutomationTest, WriteFieldReplacesAppendsAndSkips) {
     CRemedySession session;
-    ASSERT_EQ(Automation().AttachRemedyUser(session), S_OK);
+    ASSERT_EQ(Automation().AttachRemedyUser(session), kComOk);
     std::unique_ptr<IRemedyForm> form;
     ASSERT_TRUE(Automation().OpenNewForm(session, form));
     const RemedyWindow window = m_standin->ActiveWindow();
@@ -194,7 +194,7 @@ TEST_F(AutomationTest, WriteFieldReplacesAppendsAndSkips) {
     m_standin->RefuseField("f_refused");
     automation.WriteField(form.get(), "f_refused", "x", false);
     EXPECT_TRUE(Logged("RemedyForm->GetField(f_refused) error: 0x80004005"));
-    m_standin->SetFailure(StandinOperation::PutValue, E_FAIL, 1);
+    m_standin->SetFailure(StandinOperation::PutValue, kComFail, 1);
     automation.SetStatusField(*form, -3);
     EXPECT_TRUE(Logged("RemedyForm->put_Value(Status) error: 0x80004005"));
     automation.SetStatusField(*form, -3);
@@ -203,12 +203,12 @@ TEST_F(AutomationTest, WriteFieldReplacesAppendsAndSkips) {
 
 TEST_F(AutomationTest, OpenAndLoadLogTheirFailures) {
     CRemedySession session;
-    ASSERT_EQ(Automation().AttachRemedyUser(session), S_OK);
+    ASSERT_EQ(Automation().AttachRemedyUser(session), kComOk);
     std::unique_ptr<IRemedyForm> form;
-    m_standin->SetFailure(StandinOperation::OpenForm, E_FAIL, 1);
+    m_standin->SetFailure(StandinOperation::OpenForm, kComFail, 1);
     EXPECT_FALSE(Automation().OpenNewForm(session, form));
     EXPECT_TRUE(Logged("Failed to load a Remedy form.  Aborting load"));
-    m_standin->SetFailure(StandinOperation::LoadForm, E_FAIL, 1);
+    m_standin->SetFailure(StandinOperation::LoadForm, kComFail, 1);
     EXPECT_FALSE(Automation().LoadFormByEntryId(session, "000000000000001", form));
     EXPECT_TRUE(Logged("RemedyApp->LoadForm error: 0x80004005"));
     const int loads = Count("load");

@@ -84,9 +84,9 @@ class RemedyPopTest : public ::testing::Test {
     // A form window opened by the agent (not by a pop).
     RemedyWindow OpenByHand(const std::string& form) {
         std::unique_ptr<IRemedyApplication> application;
-        EXPECT_EQ(m_standin->GetRunningApplication(application), S_OK);
+        EXPECT_EQ(m_standin->GetRunningApplication(application), kComOk);
         std::unique_ptr<IRemedyForm> opened;
-        EXPECT_EQ(application->OpenForm(0, "arserver", form, 1, 1, opened), S_OK);
+        EXPECT_EQ(application->OpenForm(0, "arserver", form, 1, 1, opened), kComOk);
         return m_standin->ActiveWindow();
     }
 

@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
     Saves, SaveFailureTest,
     ::testing::Values(SaveFailure{"Failed",
                                   [](CRemedyStandin& s) {
-                                      s.SetFailure(StandinOperation::SaveAsNewEntry, E_FAIL, 1);
+                                      s.SetFailure(StandinOperation::SaveAsNewEntry, kComFail, 1);
                                   },
                                   "the form was not saved, it stays open"},
                       SaveFailure{"NoEntryId", [](CRemedyStandin& s) { s.SetSaveGivesNoId(true); },
@@ -423,8 +423,8 @@ TEST_F(RemedyPopTest, AutosearchOpensTheLastOfThreeMatches) {
 
 TEST_F(RemedyPopTest, AutosearchFormThatCannotOpenFails) {
     Configure("autosearch=1,alertcallerid=1,");
-    m_standin->SetFailure(StandinOperation::OpenForm, E_FAIL, 1);
-    EXPECT_EQ(Alert(), E_FAIL);
+    m_standin->SetFailure(StandinOperation::OpenForm, kComFail, 1);
+    EXPECT_EQ(Alert(), kComFail);
     EXPECT_TRUE(Logged("AutoSearch Failed to load a Remedy form.  Aborting load"));
 }
 
@@ -485,18 +485,20 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"NoForm", RemedyStandinStart::RunningLoggedIn,
                    "Entries1RemedyServer=s,callerid=f,alertcallerid=1,", nullptr, -1,
                    "Remedy Form name not set"},
-        ResultCase{"NotInstalled", RemedyStandinStart::NotInstalled, kPopText, nullptr, E_FAIL, ""},
+        ResultCase{"NotInstalled", RemedyStandinStart::NotInstalled, kPopText, nullptr, kComFail,
+                   ""},
         ResultCase{"NoInterface", RemedyStandinStart::RunningWithoutInterface, kPopText, nullptr,
-                   E_NOINTERFACE, ""},
-        ResultCase{"LoginCancelled", RemedyStandinStart::NotRunning, kPopText, nullptr, E_FAIL,
+                   kComNoInterface, ""},
+        ResultCase{"LoginCancelled", RemedyStandinStart::NotRunning, kPopText, nullptr, kComFail,
                    "User dismissed login dialog"},
         ResultCase{"NobodyLoggedIn", RemedyStandinStart::RunningLoggedOut, kPopText, nullptr,
-                   E_FAIL, ""},
-        ResultCase{"LoginStateQuestionFails", RemedyStandinStart::RunningLoggedIn, kPopText,
-                   [](CRemedyStandin& s) { s.SetFailure(StandinOperation::GetLoginState, E_FAIL); },
-                   E_FAIL, "CMainDlg::PostToRemedy. Unknown error 0x80004005"},
+                   kComFail, ""},
+        ResultCase{
+            "LoginStateQuestionFails", RemedyStandinStart::RunningLoggedIn, kPopText,
+            [](CRemedyStandin& s) { s.SetFailure(StandinOperation::GetLoginState, kComFail); },
+            kComFail, "CMainDlg::PostToRemedy. Unknown error 0x80004005"},
         ResultCase{"NoFormCouldBeOpened", RemedyStandinStart::RunningLoggedIn, kPopText,
-                   [](CRemedyStandin& s) { s.SetFailure(StandinOperation::OpenForm, E_FAIL); }, 0,
+                   [](CRemedyStandin& s) { s.SetFailure(StandinOperation::OpenForm, kComFail); }, 0,
                    "CMainDlg::PostToRemedy Remedy form could not be found.  Aborting..."}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 

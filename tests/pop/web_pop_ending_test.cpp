@@ -13,6 +13,8 @@ namespace {
 
 using test::kFormUrl;
 
+const char kSilent[] = "the page does not answer";
+
 // A pop whose caller id never reads back as written ("&" comes back as an entity), with a
 // check box group to tick.
 class WebPopEndingTest : public test::WebPopTest {
@@ -203,14 +205,87 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GoneCase{"KilledUnseen", [](test::CFakeBrowser& browser) { browser.Kill(); }},
                       GoneCase{"ScriptsMeetItsEnd",
                                [](test::CFakeBrowser& browser) {
-                                   browser.Fail("Evaluate", "the browser's pipe is closed", true);
+                                   browser.Fail("Evaluate", "the browser's pipe is closed",
+                                                BrowserFailure::Gone);
                                }},
                       GoneCase{"ReadBackMeetsItsEnd",
                                [](test::CFakeBrowser& browser) {
                                    browser.Fail("InnerHtmlById", "Session with given id not found.",
-                                                true);
+                                                BrowserFailure::Gone);
                                }}),
     [](const auto& testParam) { return std::string(testParam.param.m_szName); });
+
+// Where a page that stopped answering shows it: the adapter then fails every later call at
+// once, so the pop would only count instant failures.
+struct SilentCase {
+    const char* m_szName;
+    std::function<void(test::CFakeBrowser&)> m_silence;
+    const char* m_szOperation;  // the failure made to succeed again for the next pop
+    bool m_bAtTheTick;
+};
+
+const SilentCase kSilentCases[] = {
+    {"AddressRead",
+     [](test::CFakeBrowser& browser) {
+         browser.Fail("Evaluate", kSilent, BrowserFailure::PageSilent);
+     },
+     "Evaluate", false},
+    {"Write",
+     [](test::CFakeBrowser& browser) {
+         browser.AnswerScript(InsertTextScript("102", "a&b"),
+                              CBrowserResult<CScriptValue>::PageSilent(kSilent));
+     },
+     nullptr, false},
+    {"ReadBack",
+     [](test::CFakeBrowser& browser) {
+         browser.Fail("InnerHtmlById", kSilent, BrowserFailure::PageSilent);
+     },
+     "InnerHtmlById", false},
+    {"Tick",
+     [](test::CFakeBrowser& browser) {
+         browser.SetElementHtml("arid102", "a&b");
+         browser.Fail("CountElementsByName", kSilent, BrowserFailure::PageSilent);
+     },
+     "CountElementsByName", true},
+};
+
+class WebPopSilentPageTest : public WebPopEndingTest,
+                             public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(WebPopSilentPageTest, DropsThePopAtTheFirstSilenceAndTheNextPopAsksAgain) {
+    const SilentCase& silent = GetParam();
+    RingNeverReadBack();
+    silent.m_silence(m_browser);
+
+    EXPECT_EQ(RunTimersOut(), silent.m_bAtTheTick ? 2 : 1) << "no attempt follows the silence";
+
+    EXPECT_LE(Writes(), 1u);
+    EXPECT_EQ(Ticks(), 0u);
+    EXPECT_FALSE(PostTimerRunning());
+    EXPECT_FALSE(TickTimerRunning());
+    EXPECT_EQ(m_pop->Stage(), StageEventNotStarted);
+    EXPECT_EQ(LogCount("CMainDlg::PostThinData, the page does not answer: the pop is dropped"), 1u);
+    for (const std::string& line : LogLines()) {
+        EXPECT_EQ(line.find("resetting retry timer"), std::string::npos) << line;
+    }
+    // The browser is kept; the next pop navigates it again and is posted.
+    EXPECT_TRUE(m_pop->HoldsBrowser());
+    if (silent.m_szOperation != nullptr) {
+        m_browser.Fail(silent.m_szOperation, "");
+    }
+    m_browser.AnswerScript(InsertTextScript("102", "a&b"),
+                           CBrowserResult<CScriptValue>::Success({}));
+    Ring(Call());
+    LoadForm();
+    EXPECT_EQ(m_browser.CallsOf("Navigate").size(), 2u);
+    EXPECT_EQ(m_browser.CallsOf("Launch").size(), 1u);
+    EXPECT_TRUE(PostTimerRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Silent, WebPopSilentPageTest, ::testing::ValuesIn(kSilentCases),
+                         [](const auto& testParam) {
+                             return std::string(testParam.param.m_szName);
+                         });
 
 }  // namespace
 }  // namespace kova

@@ -32,11 +32,12 @@ void CFakeBrowser::SetTabs(std::vector<CBrowserTab> tabs) {
     m_tabs = std::move(tabs);
 }
 
-void CFakeBrowser::Fail(const std::string& operation, const std::string& text, bool bGone) {
+void CFakeBrowser::Fail(const std::string& operation, const std::string& text,
+                        BrowserFailure failure) {
     if (text.empty()) {
         m_failures.erase(operation);
     } else {
-        m_failures[operation] = CRefusal{text, bGone};
+        m_failures[operation] = CRefusal{text, failure};
     }
 }
 
@@ -75,7 +76,7 @@ std::optional<CFakeBrowser::CRefusal> CFakeBrowser::Refusal(const std::string& o
         return failure->second;
     }
     if (bNeedsTab && m_strTab.empty()) {
-        return CRefusal{kNoTab, true};
+        return CRefusal{kNoTab, BrowserFailure::Gone};
     }
     return std::nullopt;
 }

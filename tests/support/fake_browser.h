@@ -31,8 +31,9 @@ class CFakeBrowser : public IBrowser, public IBrowserPage {
     void SetTabs(std::vector<CBrowserTab> tabs);
     // The named operation ("Launch", "Navigate", "Evaluate", "InnerHtmlById", "ListTabs",
     // "Adopt", "CountElementsByName", "PressSpaceOn", "BringToFront") fails with this text
-    // from now on, as a browser that is gone when bGone; an empty text makes it succeed again.
-    void Fail(const std::string& operation, const std::string& text, bool bGone = false);
+    // from now on, as the kind of failure given; an empty text makes it succeed again.
+    void Fail(const std::string& operation, const std::string& text,
+              BrowserFailure failure = BrowserFailure::Error);
     // The browser dies unseen: no tab is controlled, so every page call fails as gone, and the
     // listener hears nothing until FireGone.
     void Kill() { m_strTab.clear(); }
@@ -72,14 +73,13 @@ class CFakeBrowser : public IBrowser, public IBrowserPage {
   private:
     struct CRefusal {
         std::string m_strText;
-        bool m_bGone = false;
+        BrowserFailure m_failure = BrowserFailure::Error;
     };
     // Why the operation cannot be done now; nullopt when it can.
     std::optional<CRefusal> Refusal(const std::string& operation, bool bNeedsTab) const;
     template <class Value>
     static CBrowserResult<Value> Refused(const CRefusal& refusal) {
-        return refusal.m_bGone ? CBrowserResult<Value>::Gone(refusal.m_strText)
-                               : CBrowserResult<Value>::Failure(refusal.m_strText);
+        return CBrowserResult<Value>::Failure(refusal.m_strText, refusal.m_failure);
     }
     void Record(const std::string& operation, const std::string& detail = {});
 

@@ -56,6 +56,7 @@ CBrowserStatus CChromiumBrowser::Launch(const CBrowserLaunch& launch) {
     if ((!m_strSessionId.empty() || m_nOpenTicket != 0) && BrowserRuns()) {
         return BrowserSuccess();
     }
+    m_launch = launch;
     m_nOpenTicket = ++m_nLastTicket;
     m_mainLoop.StartTimer(this, kOpenTimerId,
                           static_cast<std::uint32_t>(m_options.m_launchBound.count()), [this] {
@@ -162,6 +163,9 @@ void CChromiumBrowser::Control(const std::string& targetId, const std::string& s
     m_strSessionId = sessionId;
     m_frameUrls.clear();
     m_bPageUnresponsive = false;
+    if (m_client) {
+        m_client->WatchTab(targetId, sessionId);
+    }
 }
 
 CBrowserResult<std::vector<CBrowserTab>> CChromiumBrowser::ListTabs() {
@@ -227,19 +231,28 @@ CDevToolsResult CChromiumBrowser::BrowserCall(const std::string& method,
     return m_client->Call(method, params, {}, bound);
 }
 
-CDevToolsResult CChromiumBrowser::TabCall(const std::string& method, const nlohmann::json& params) {
+CBrowserResult<nlohmann::json> CChromiumBrowser::TabCall(const std::string& method,
+                                                         const nlohmann::json& params) {
+    using Result = CBrowserResult<nlohmann::json>;
     if (!m_client || m_strSessionId.empty()) {
-        return {{}, kNoTab};
+        return Result::Gone(kNoTab);
     }
     if (m_bPageUnresponsive) {
-        return {{}, "the page does not answer"};
+        return SilentPageFailure<nlohmann::json>("the page does not answer");
     }
     CDevToolsResult result =
         m_client->Call(method, params, m_strSessionId, m_options.m_commandBound);
     if (result.m_bTimedOut) {
         PageDidNotAnswer(method);
+        return SilentPageFailure<nlohmann::json>(result.m_strError);
     }
-    return result;
+    if (result.m_bGone) {
+        return Result::Gone(result.m_strError);
+    }
+    if (!result.Ok()) {
+        return Result::Failure(result.m_strError);
+    }
+    return Result::Success(std::move(result.m_result));
 }
 
 // A page that keeps its script busy answers none of the pop's later commands either: they fail
@@ -247,6 +260,7 @@ CDevToolsResult CChromiumBrowser::TabCall(const std::string& method, const nlohm
 // trivial script sent now says when that is.
 void CChromiumBrowser::PageDidNotAnswer(const std::string& method) {
     m_bPageUnresponsive = true;
+    m_silentSince = m_options.m_now();
     AppendLog("CMainDlg::PostToRemedyThin. The page did not answer " + method + " within " +
               std::to_string(m_options.m_commandBound.count()) +
               " ms; it is not asked again until it answers");
@@ -262,6 +276,10 @@ void CChromiumBrowser::PageDidNotAnswer(const std::string& method) {
 
 void CChromiumBrowser::OnEvent(const CDevToolsEvent& event) {
     if (m_strSessionId.empty()) {
+        return;
+    }
+    if (EndsTab(event, m_strTargetId, m_strSessionId)) {
+        TabGone();
         return;
     }
     const nlohmann::json& params = event.m_params;
@@ -285,21 +303,7 @@ void CChromiumBrowser::OnEvent(const CDevToolsEvent& event) {
             }
         } else if (event.m_strMethod == "Page.javascriptDialogOpening") {
             OnDialogDismissed(event);
-        } else if (event.m_strMethod == "Inspector.detached") {
-            TabGone();
         }
-        return;
-    }
-    if (!event.m_strSessionId.empty()) {
-        return;
-    }
-    const bool bOurTarget = TextMember(params, "targetId") == m_strTargetId;
-    if (((event.m_strMethod == "Target.targetDestroyed" ||
-          event.m_strMethod == "Target.targetCrashed") &&
-         bOurTarget) ||
-        (event.m_strMethod == "Target.detachedFromTarget" &&
-         TextMember(params, "sessionId") == m_strSessionId)) {
-        TabGone();
     }
 }
 
@@ -315,6 +319,14 @@ void CChromiumBrowser::OnDialogDismissed(const CDevToolsEvent& event) {
 }
 
 void CChromiumBrowser::OnClosed() {
+    if (m_nOpenTicket != 0 && !m_bFreshBrowser) {
+        // It ended while a window was being opened in it, as when a pop comes right after the
+        // browser was closed: a new browser opens the window, and takes the pending navigation.
+        if (CBrowserStatus started = StartBrowser(m_launch); !started.Ok()) {
+            OpenFailed(started.m_strError);
+        }
+        return;
+    }
     if (m_nOpenTicket != 0) {
         OpenFailed("the browser is gone");  // it ends the browser, having asked how it ended
     }

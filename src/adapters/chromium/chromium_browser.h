@@ -36,6 +36,10 @@ struct CChromiumOptions {
     // How long a command may hold the main thread; a page that takes longer does not answer,
     // and is not asked again until it does. Tasks posted meanwhile wait as long.
     std::chrono::milliseconds m_commandBound{80};
+    // How long a page may stay silent before a pop on it is given up. Until then its silence
+    // fails a call as an ordinary error, so that a page that is only slow (a busy workstation)
+    // gets the pop's next attempt.
+    std::chrono::milliseconds m_silentBound{2000};
     // How long starting the browser and opening its tab may take, without holding anything.
     std::chrono::milliseconds m_launchBound{20000};
     // A browser that failed to start is not started again sooner than this.
@@ -91,6 +95,14 @@ class CChromiumBrowser : public IBrowser, public IBrowserPage {
                   const std::string& sessionId, Then then);
     void SendNavigate(const std::string& url);
     void PageDidNotAnswer(const std::string& method);
+    // A call's failure on a silent page: the page is given up once it has been silent for the
+    // silent bound, and until then the failure is an ordinary one.
+    template <class Value>
+    CBrowserResult<Value> SilentPageFailure(std::string error) const {
+        return m_options.m_now() - m_silentSince >= m_options.m_silentBound
+                   ? CBrowserResult<Value>::PageSilent(std::move(error))
+                   : CBrowserResult<Value>::Failure(std::move(error));
+    }
     // Attaches to the tab with a flat session and enables what the port needs of it; the
     // session's id. The controlled tab stays as it was.
     CBrowserResult<std::string> AttachTo(const std::string& targetId);
@@ -99,7 +111,8 @@ class CChromiumBrowser : public IBrowser, public IBrowserPage {
     // A command to the browser itself, or to the controlled tab.
     CDevToolsResult BrowserCall(const std::string& method, const nlohmann::json& params,
                                 std::chrono::milliseconds bound);
-    CDevToolsResult TabCall(const std::string& method, const nlohmann::json& params);
+    // A failure says whether the tab is gone or the page does not answer.
+    CBrowserResult<nlohmann::json> TabCall(const std::string& method, const nlohmann::json& params);
     bool BrowserRuns() const;
 
     // On the main thread, for the browser of this generation only.
@@ -124,8 +137,10 @@ class CChromiumBrowser : public IBrowser, public IBrowserPage {
     bool m_bFreshBrowser = false;                    // the tab being opened is the browser's first
     std::uint64_t m_nOpenTicket = 0;                 // the opening in progress; 0 when none
     std::uint64_t m_nLastTicket = 0;
+    CBrowserLaunch m_launch;           // how the browser was last asked to start
     std::string m_strPendingUrl;       // navigated to once the tab is open; holds the login
     bool m_bPageUnresponsive = false;  // a command went unanswered; the page has not answered since
+    std::chrono::steady_clock::time_point m_silentSince;  // when that command went unanswered
     std::optional<std::chrono::steady_clock::time_point> m_lastStartFailure;
     std::string m_strStartFailure;  // why it failed then
     std::unique_ptr<CBrowserProcess> m_process;

@@ -2,10 +2,13 @@
 // and dismissing a page's dialogs while asked to.
 #include "adapters/chromium/devtools_client.h"
 
+#include <vector>
+
 namespace kova {
 namespace {
 
 const char kGoneText[] = "the browser is gone";
+const char kTabGoneText[] = "the browser tab is gone";
 
 // The browser writes an event's method first: an unwanted one is dropped before the whole
 // message (a console message may be megabytes) is parsed.
@@ -37,13 +40,14 @@ CDevToolsClient::~CDevToolsClient() {
 }
 
 std::int64_t CDevToolsClient::Start(const std::string& method, const nlohmann::json& params,
-                                    const std::string& sessionId, std::shared_ptr<Pending> pending,
-                                    std::string* error) {
+                                    std::shared_ptr<Pending> pending, CDevToolsResult* failure) {
+    const std::string sessionId = pending->m_strSessionId;
     std::int64_t id = 0;
     {
         std::lock_guard lock(m_mutex);
-        if (m_bClosed) {
-            *error = kGoneText;
+        const bool tabGone = m_bWatchedGone && sessionId == m_strWatchedSession;
+        if (m_bClosed || tabGone) {
+            *failure = {{}, m_bClosed ? kGoneText : kTabGoneText, false, true};
             return 0;
         }
         id = ++m_nLastId;
@@ -55,7 +59,8 @@ std::int64_t CDevToolsClient::Start(const std::string& method, const nlohmann::j
     }
     std::lock_guard lock(m_mutex);
     m_pending.erase(id);
-    *error = text ? kGoneText : method + ": a text of the command is not valid UTF-8";
+    *failure = text ? CDevToolsResult{{}, kGoneText, false, true}
+                    : CDevToolsResult{{}, method + ": a text of the command is not valid UTF-8"};
     return 0;
 }
 
@@ -63,10 +68,11 @@ CDevToolsResult CDevToolsClient::Call(const std::string& method, const nlohmann:
                                       const std::string& sessionId,
                                       std::chrono::milliseconds bound) {
     auto pending = std::make_shared<Pending>();
-    std::string error;
-    const std::int64_t id = Start(method, params, sessionId, pending, &error);
+    pending->m_strSessionId = sessionId;
+    CDevToolsResult failure;
+    const std::int64_t id = Start(method, params, pending, &failure);
     if (id == 0) {
-        return {{}, error};
+        return failure;
     }
     const bool replied = WaitFor(
         [&] {
@@ -99,10 +105,18 @@ void CDevToolsClient::Send(const std::string& method, const nlohmann::json& para
                            const std::string& sessionId, Reply onReply) {
     auto pending = std::make_shared<Pending>();
     pending->m_onReply = onReply ? std::move(onReply) : [](CDevToolsResult) {};
-    std::string error;
-    if (Start(method, params, sessionId, pending, &error) == 0) {
-        pending->m_onReply({{}, error});
+    pending->m_strSessionId = sessionId;
+    CDevToolsResult failure;
+    if (Start(method, params, pending, &failure) == 0) {
+        pending->m_onReply(std::move(failure));
     }
+}
+
+void CDevToolsClient::WatchTab(const std::string& targetId, const std::string& sessionId) {
+    std::lock_guard lock(m_mutex);
+    m_strWatchedTarget = targetId;
+    m_strWatchedSession = sessionId;
+    m_bWatchedGone = false;
 }
 
 void CDevToolsClient::DismissDialogsUntil(std::chrono::steady_clock::time_point until) {
@@ -134,6 +148,7 @@ void CDevToolsClient::OnMessage(const std::string& text) {
     }
     CDevToolsReply& reply = *message->m_reply;
     std::shared_ptr<Pending> pending;
+    bool tabEnded = false;  // the watched tab's session is not found any more
     {
         std::lock_guard lock(m_mutex);
         const auto waiting = m_pending.find(reply.m_nId);
@@ -144,6 +159,10 @@ void CDevToolsClient::OnMessage(const std::string& text) {
         pending->m_bDone = true;
         if (reply.m_strError) {
             pending->m_result.m_strError = *reply.m_strError;
+            pending->m_result.m_bGone = reply.m_nErrorCode == kSessionNotFound;
+            tabEnded = pending->m_result.m_bGone && !m_bWatchedGone &&
+                       !m_strWatchedSession.empty() &&
+                       pending->m_strSessionId == m_strWatchedSession;
         } else {
             pending->m_result.m_result = std::move(reply.m_result);
         }
@@ -157,11 +176,22 @@ void CDevToolsClient::OnMessage(const std::string& text) {
     } else if (m_callbacks.wake) {
         m_callbacks.wake();
     }
+    if (tabEnded) {
+        OnTabEnded();
+    }
 }
 
 void CDevToolsClient::OnEvent(CDevToolsEvent event) {
     if (m_callbacks.wantsEvent && !m_callbacks.wantsEvent(event.m_strMethod)) {
         return;
+    }
+    bool tabEnded = false;
+    {
+        std::lock_guard lock(m_mutex);
+        tabEnded = !m_bWatchedGone && EndsTab(event, m_strWatchedTarget, m_strWatchedSession);
+    }
+    if (tabEnded) {
+        OnTabEnded();
     }
     if (event.m_strMethod == "Page.javascriptDialogOpening") {
         bool dismiss = false;
@@ -179,6 +209,39 @@ void CDevToolsClient::OnEvent(CDevToolsEvent event) {
     m_callbacks.onEvent(std::move(event));
 }
 
+bool CDevToolsClient::EndAsGone(Pending& pending, const char* error) {
+    pending.m_bDone = true;
+    pending.m_result = {{}, error, false, true};
+    return static_cast<bool>(pending.m_onReply);
+}
+
+// A command to a tab that is gone may never be answered: it fails now, not at its bound.
+void CDevToolsClient::OnTabEnded() {
+    std::vector<std::shared_ptr<Pending>> toCallBack;
+    {
+        std::lock_guard lock(m_mutex);
+        m_bWatchedGone = true;
+        for (auto waiting = m_pending.begin(); waiting != m_pending.end();) {
+            if (waiting->second->m_strSessionId != m_strWatchedSession ||
+                waiting->second->m_bDone) {
+                ++waiting;
+            } else if (EndAsGone(*waiting->second, kTabGoneText)) {
+                toCallBack.push_back(waiting->second);
+                waiting = m_pending.erase(waiting);
+            } else {
+                ++waiting;  // its caller takes it out
+            }
+        }
+        m_replied.notify_all();
+    }
+    for (const std::shared_ptr<Pending>& pending : toCallBack) {
+        pending->m_onReply(std::move(pending->m_result));
+    }
+    if (m_callbacks.wake) {
+        m_callbacks.wake();
+    }
+}
+
 void CDevToolsClient::OnClosed() {
     std::map<std::int64_t, std::shared_ptr<Pending>> pending;
     {
@@ -186,8 +249,7 @@ void CDevToolsClient::OnClosed() {
         m_bClosed = true;
         pending.swap(m_pending);
         for (auto& [id, waiting] : pending) {
-            waiting->m_bDone = true;
-            waiting->m_result.m_strError = kGoneText;
+            EndAsGone(*waiting, kGoneText);
         }
         m_replied.notify_all();
     }

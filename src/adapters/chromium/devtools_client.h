@@ -24,6 +24,8 @@ struct CDevToolsResult {
     nlohmann::json m_result;
     std::string m_strError;    // empty on success
     bool m_bTimedOut = false;  // no reply came within the bound
+    // The pipe is closed, or the tab the command went to is gone: no later command to it works.
+    bool m_bGone = false;
     bool Ok() const { return m_strError.empty(); }
 };
 
@@ -61,6 +63,10 @@ class CDevToolsClient {
     // Until then, a JavaScript dialog a page opens is dismissed at once on the reader thread
     // and its opening passed on; after it, dialogs are left to the agent and not passed on.
     void DismissDialogsUntil(std::chrono::steady_clock::time_point until);
+    // The tab whose end the reader watches for (none when sessionId is empty). Once it hears it
+    // (EndsTab), the session's commands waiting for a reply and every later one fail as gone,
+    // without waiting for the main thread to hear the event.
+    void WatchTab(const std::string& targetId, const std::string& sessionId);
     // Closes the browser's command pipe: the browser ends itself.
     void CloseCommands();
     bool Closed() const;
@@ -70,12 +76,16 @@ class CDevToolsClient {
         bool m_bDone = false;
         CDevToolsResult m_result;
         Reply m_onReply;  // empty for a caller that waits
+        std::string m_strSessionId;
     };
 
-    // Registers the command and sends it; its id, or 0 with the failure in *error.
+    // Registers the command and sends it; its id, or 0 with the failure in *failure.
     std::int64_t Start(const std::string& method, const nlohmann::json& params,
-                       const std::string& sessionId, std::shared_ptr<Pending> pending,
-                       std::string* error);
+                       std::shared_ptr<Pending> pending, CDevToolsResult* failure);
+    // Under m_mutex: ends the command as failed, as gone; true when it goes to a callback,
+    // which the caller then calls outside the lock.
+    static bool EndAsGone(Pending& pending, const char* error);
+    void OnTabEnded();
     bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound);
     void OnMessage(const std::string& text);
     void OnEvent(CDevToolsEvent event);
@@ -88,6 +98,9 @@ class CDevToolsClient {
     std::map<std::int64_t, std::shared_ptr<Pending>> m_pending;   // guarded by m_mutex
     bool m_bClosed = false;                                       // guarded by m_mutex
     std::chrono::steady_clock::time_point m_dismissDialogsUntil;  // guarded by m_mutex
+    std::string m_strWatchedTarget;                               // guarded by m_mutex
+    std::string m_strWatchedSession;                              // guarded by m_mutex
+    bool m_bWatchedGone = false;                                  // guarded by m_mutex
     // Last: its reader thread uses everything above and stops before they go.
     std::unique_ptr<CPipeTransport> m_transport;
     // The same, for sending: it stays set while the reader stops, which may still send (a

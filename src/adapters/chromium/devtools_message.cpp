@@ -86,6 +86,12 @@ std::optional<CDevToolsMessage> ParseDevToolsMessage(const std::string& text) {
         reply.m_nId = id->get<std::int64_t>();
         if (const auto error = message.find("error"); error != message.end()) {
             reply.m_strError = ErrorText(*error);
+            if (error->is_object()) {
+                const auto code = error->find("code");
+                if (code != error->end() && code->is_number_integer()) {
+                    reply.m_nErrorCode = code->get<std::int64_t>();
+                }
+            }
         } else {
             std::optional<nlohmann::json> result = ObjectMember(message, "result");
             if (!result) {
@@ -107,6 +113,25 @@ std::optional<CDevToolsMessage> ParseDevToolsMessage(const std::string& text) {
     parsed.m_event =
         CDevToolsEvent{method->get<std::string>(), std::move(sessionId), std::move(*params)};
     return parsed;
+}
+
+bool EndsTab(const CDevToolsEvent& event, const std::string& targetId,
+             const std::string& sessionId) {
+    if (sessionId.empty()) {
+        return false;
+    }
+    if (event.m_strSessionId == sessionId) {
+        return event.m_strMethod == "Inspector.detached";
+    }
+    if (!event.m_strSessionId.empty()) {
+        return false;
+    }
+    if (event.m_strMethod == "Target.targetDestroyed" ||
+        event.m_strMethod == "Target.targetCrashed") {
+        return TextMember(event.m_params, "targetId") == targetId;
+    }
+    return event.m_strMethod == "Target.detachedFromTarget" &&
+           TextMember(event.m_params, "sessionId") == sessionId;
 }
 
 }  // namespace kova

@@ -15,7 +15,11 @@ struct CDevToolsReply {
     std::int64_t m_nId = 0;
     nlohmann::json m_result;                // an object; empty when the command failed
     std::optional<std::string> m_strError;  // the protocol's error text, when it failed
+    std::int64_t m_nErrorCode = 0;          // the protocol's error code, when it gave one
 };
+
+// The error code of a command sent to a session that no longer exists (its tab detached).
+inline constexpr std::int64_t kSessionNotFound = -32001;
 
 struct CDevToolsEvent {
     std::string m_strMethod;
@@ -39,6 +43,11 @@ std::optional<std::string> JsonString(const std::string& text);
 
 // The text member of an object; empty when it is missing or not a text.
 std::string TextMember(const nlohmann::json& object, const char* name);
+
+// Whether the event says that the tab of this target, attached with this session, is gone for
+// us: its session detached, or the target crashed or was destroyed.
+bool EndsTab(const CDevToolsEvent& event, const std::string& targetId,
+             const std::string& sessionId);
 
 // Reads one message; nullopt when the text is not a well-formed reply or event. Never throws.
 std::optional<CDevToolsMessage> ParseDevToolsMessage(const std::string& text);

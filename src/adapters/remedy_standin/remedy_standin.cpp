@@ -87,7 +87,7 @@ void CRemedyStandin::SetLoginRule(const std::string& user, const std::string& pa
 
 void CRemedyStandin::SetFailure(StandinOperation operation, ComResult code, int count) {
     std::lock_guard lock(m_mutex);
-    if (code == S_OK || count == 0) {
+    if (code == kComOk || count == 0) {
         m_failures.erase(operation);
     } else {
         m_failures[operation] = {code, count};
@@ -249,22 +249,22 @@ ComResult CRemedyStandin::GetRunningApplication(std::unique_ptr<IRemedyApplicati
     application.reset();
     std::lock_guard lock(m_mutex);
     if (!m_bRunning) {
-        return MK_E_UNAVAILABLE;
+        return kComUnavailable;
     }
     if (!m_bInterface) {
-        return E_NOINTERFACE;
+        return kComNoInterface;
     }
     application = std::make_unique<CApplication>(shared_from_this());
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::CreateApplication(std::unique_ptr<IRemedyApplication>& application) {
     application.reset();
     std::lock_guard lock(m_mutex);
     if (!m_bInstalled) {
-        return REGDB_E_CLASSNOTREG;
+        return kComClassNotRegistered;
     }
-    ComResult code = S_OK;
+    ComResult code = kComOk;
     if (TakeFailure(StandinOperation::CreateApplication, code)) {
         return code;
     }
@@ -273,10 +273,10 @@ ComResult CRemedyStandin::CreateApplication(std::unique_ptr<IRemedyApplication>&
         ScreenChangedLocked();
     }
     if (!m_bInterface) {
-        return E_NOINTERFACE;
+        return kComNoInterface;
     }
     application = std::make_unique<CApplication>(shared_from_this());
-    return S_OK;
+    return kComOk;
 }
 
 // --- Logging in
@@ -302,18 +302,18 @@ ComResult CRemedyStandin::Login(const std::string& user, const std::string& pass
     loginHandle = ++m_nLastLoginHandle;
     m_loginHandles.insert(loginHandle);
     RecordLocked("login", nullptr, {}, user);
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::GetLoginState(std::int32_t& state) {
     state = 0;
     std::lock_guard lock(m_mutex);
-    ComResult code = S_OK;
+    ComResult code = kComOk;
     if (TakeFailure(StandinOperation::GetLoginState, code)) {
         return code;
     }
     state = m_bLoggedIn ? 1 : 0;
-    return S_OK;
+    return kComOk;
 }
 
 }  // namespace kova

@@ -80,9 +80,9 @@ class CRemedyStandin final : public IRemedyUserInstallation,
     // password is kept only as long as this rule and wiped when it is replaced or the
     // stand-in ends; it never reaches the report or a file.
     void SetLoginRule(const std::string& user, const std::string& password);
-    // The next answers of operation are code (S_OK clears it); count < 0: every answer.
+    // The next answers of operation are code (kComOk clears it); count < 0: every answer.
     void SetFailure(StandinOperation operation, ComResult code, int count = -1);
-    // GetField of this id fails with E_FAIL in every form.
+    // GetField of this id fails with kComFail in every form.
     void RefuseField(const std::string& fieldId);
     // Saving as a new entry then succeeds but saves nothing and gives no id.
     void SetSaveGivesNoId(bool noId);
@@ -217,7 +217,7 @@ class CRemedyStandin final : public IRemedyUserInstallation,
     std::int32_t m_nLastLoginHandle = 0;
 
     struct CFailure {
-        ComResult m_code = S_OK;
+        ComResult m_code = kComOk;
         int m_nCount = -1;
     };
     std::map<StandinOperation, CFailure> m_failures;

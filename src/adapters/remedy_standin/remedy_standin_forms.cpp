@@ -32,9 +32,9 @@ ComResult CRemedyStandin::CheckSession(std::int32_t loginHandle, const std::stri
                                        const std::string& formName) const {
     const bool handleKnown = loginHandle == 0 || m_loginHandles.count(loginHandle) != 0;
     if (!m_bRunning || !m_bLoggedIn || !handleKnown || server.empty() || formName.empty()) {
-        return E_FAIL;
+        return kComFail;
     }
-    return S_OK;
+    return kComOk;
 }
 
 RemedyWindow CRemedyStandin::OpenWindowLocked(const std::string& formName, const std::string& mode,
@@ -59,12 +59,12 @@ ComResult CRemedyStandin::OpenForm(std::int32_t loginHandle, const std::string& 
         return code;
     }
     if (openMode != 1 && openMode != 2) {
-        return E_FAIL;
+        return kComFail;
     }
     const RemedyWindow window = OpenWindowLocked(formName, openMode == 1 ? "New" : "Search", {});
     RecordLocked("open", FindWindowLocked(window));
     form = MakeForm(window);
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::LoadForm(std::int32_t loginHandle, const std::string& server,
@@ -78,38 +78,38 @@ ComResult CRemedyStandin::LoadForm(std::int32_t loginHandle, const std::string& 
     }
     std::optional<StandinFields> fields = m_entries.Find(formName, entryId);
     if (openMode != 4 || !fields) {
-        return E_FAIL;
+        return kComFail;
     }
     const RemedyWindow window = OpenWindowLocked(formName, "Modify", std::move(*fields));
     RecordLocked("load", FindWindowLocked(window), {}, entryId);
     form = MakeForm(window);
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::GetActiveForm(std::unique_ptr<IRemedyForm>& form) {
     form.reset();
     std::lock_guard lock(m_mutex);
-    ComResult code = S_OK;
+    ComResult code = kComOk;
     if (!m_bRunning || TakeFailure(StandinOperation::GetActiveForm, code)) {
-        return m_bRunning ? code : E_FAIL;
+        return m_bRunning ? code : kComFail;
     }
     if (!m_activation.empty()) {
         form = MakeForm(m_activation.back());
     }
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::SaveAsNewEntry(RemedyWindow window, std::string& entryId) {
     entryId.clear();
     std::lock_guard lock(m_mutex);
     CWindow* found = FindWindowLocked(window);
-    ComResult code = S_OK;
+    ComResult code = kComOk;
     if (found == nullptr || TakeFailure(StandinOperation::SaveAsNewEntry, code)) {
-        return found == nullptr ? E_FAIL : code;
+        return found == nullptr ? kComFail : code;
     }
     if (m_bSaveGivesNoId) {
         RecordLocked("save new without id", found);
-        return S_OK;
+        return kComOk;
     }
     // In any mode, as the desktop client's save-as-new: the window's fields become a new
     // entry, which the window then shows; the entry it showed before stays as it was saved.
@@ -118,66 +118,66 @@ ComResult CRemedyStandin::SaveAsNewEntry(RemedyWindow window, std::string& entry
     found->m_fields[kEntryIdField] = entryId;
     RecordLocked("save new", found, {}, entryId);
     EntriesChangedLocked();
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::SaveChanges(RemedyWindow window) {
     std::lock_guard lock(m_mutex);
     CWindow* found = FindWindowLocked(window);
-    ComResult code = S_OK;
+    ComResult code = kComOk;
     if (found == nullptr || TakeFailure(StandinOperation::SaveChanges, code)) {
-        return found == nullptr ? E_FAIL : code;
+        return found == nullptr ? kComFail : code;
     }
     const std::string entryId = found->m_fields[kEntryIdField];
     if (found->m_strMode != "Modify" ||
         !m_entries.Update(found->m_strForm, entryId, found->m_fields)) {
-        return E_FAIL;
+        return kComFail;
     }
     RecordLocked("save changes", found, {}, entryId);
     EntriesChangedLocked();
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::BringForward(RemedyWindow window) {
     std::lock_guard lock(m_mutex);
     CWindow* found = FindWindowLocked(window);
     if (found == nullptr) {
-        return E_FAIL;
+        return kComFail;
     }
     ActivateLocked(window);
     RecordLocked("bring forward", found);
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::GetField(RemedyWindow window, const std::string& fieldId,
                                    std::unique_ptr<IRemedyField>& field) {
     field.reset();
     std::lock_guard lock(m_mutex);
-    ComResult code = S_OK;
+    ComResult code = kComOk;
     if (FindWindowLocked(window) == nullptr || fieldId.empty() ||
         m_refusedFields.count(fieldId) != 0) {
-        return E_FAIL;
+        return kComFail;
     }
     if (TakeFailure(StandinOperation::GetField, code)) {
         return code;
     }
     field = std::make_unique<CField>(shared_from_this(), window, fieldId);
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::GiveFieldFocus(RemedyWindow window, const std::string& fieldId) {
     std::lock_guard lock(m_mutex);
     CWindow* found = FindWindowLocked(window);
-    ComResult code = S_OK;
+    ComResult code = kComOk;
     if (found == nullptr || fieldId.empty() || m_refusedFields.count(fieldId) != 0) {
-        return E_FAIL;
+        return kComFail;
     }
     if (TakeFailure(StandinOperation::GiveFieldFocus, code)) {
         return code;
     }
     found->m_strFocusField = fieldId;
     RecordLocked("focus", found, fieldId);
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::Query(RemedyWindow window, const std::string& qualification,
@@ -185,19 +185,19 @@ ComResult CRemedyStandin::Query(RemedyWindow window, const std::string& qualific
     results.reset();
     std::lock_guard lock(m_mutex);
     CWindow* found = FindWindowLocked(window);
-    ComResult code = S_OK;
+    ComResult code = kComOk;
     if (found == nullptr || TakeFailure(StandinOperation::Query, code)) {
-        return found == nullptr ? E_FAIL : code;
+        return found == nullptr ? kComFail : code;
     }
     const std::optional<CRemedyQualification> parsed = ParseQualification(qualification);
     if (!parsed) {
-        return E_FAIL;
+        return kComFail;
     }
     RecordLocked("query", found, {}, qualification);
     results = std::make_unique<CQueryResultList>(
         shared_from_this(),
         m_entries.Match(found->m_strForm, parsed->m_strFieldId, parsed->m_strValue));
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::GetName(RemedyWindow window, std::string& name) {
@@ -205,10 +205,10 @@ ComResult CRemedyStandin::GetName(RemedyWindow window, std::string& name) {
     std::lock_guard lock(m_mutex);
     const CWindow* found = FindWindowLocked(window);
     if (found == nullptr) {
-        return E_FAIL;
+        return kComFail;
     }
     name = found->m_strForm;
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::GetValue(RemedyWindow window, const std::string& fieldId,
@@ -217,29 +217,29 @@ ComResult CRemedyStandin::GetValue(RemedyWindow window, const std::string& field
     std::lock_guard lock(m_mutex);
     const CWindow* found = FindWindowLocked(window);
     if (found == nullptr) {
-        return E_FAIL;
+        return kComFail;
     }
     const auto field = found->m_fields.find(fieldId);
     if (field != found->m_fields.end()) {
         value = field->second;
     }
-    return S_OK;
+    return kComOk;
 }
 
 ComResult CRemedyStandin::PutValue(RemedyWindow window, const std::string& fieldId,
                                    const std::string& value) {
     std::lock_guard lock(m_mutex);
     CWindow* found = FindWindowLocked(window);
-    ComResult code = S_OK;
+    ComResult code = kComOk;
     if (found == nullptr || fieldId == kEntryIdField) {
-        return E_FAIL;  // the entry id is the desktop client's to set
+        return kComFail;  // the entry id is the desktop client's to set
     }
     if (TakeFailure(StandinOperation::PutValue, code)) {
         return code;
     }
     found->m_fields[fieldId] = value;
     RecordLocked("write", found, fieldId, value);
-    return S_OK;
+    return kComOk;
 }
 
 }  // namespace kova

@@ -1,5 +1,5 @@
 // The objects the stand-in hands out: each names what it stands for (a form window, a field
-// of one) and asks the stand-in, so that an object whose window has gone answers E_FAIL.
+// of one) and asks the stand-in, so that an object whose window has gone answers kComFail.
 // Internal to the stand-in.
 #pragma once
 
@@ -101,7 +101,7 @@ class CRemedyStandin::CQueryResultEntry final : public IRemedyQueryResultEntry, 
         : CObject(std::move(standin)), m_strEntryId(std::move(entryId)) {}
     ComResult GetEntryId(std::string& entryId) override {
         entryId = m_strEntryId;
-        return S_OK;
+        return kComOk;
     }
 
   private:
@@ -115,16 +115,16 @@ class CRemedyStandin::CQueryResultList final : public IRemedyQueryResultList, CO
         : CObject(std::move(standin)), m_ids(std::move(ids)) {}
     ComResult GetCount(std::int32_t& count) override {
         count = static_cast<std::int32_t>(m_ids.size());
-        return S_OK;
+        return kComOk;
     }
     ComResult GetEntry(std::int32_t position,
                        std::unique_ptr<IRemedyQueryResultEntry>& entry) override {
         entry.reset();
         if (position < 1 || static_cast<std::size_t>(position) > m_ids.size()) {
-            return E_FAIL;
+            return kComFail;
         }
         entry = std::make_unique<CQueryResultEntry>(m_standin, m_ids[position - 1]);
-        return S_OK;
+        return kComOk;
     }
 
   private:

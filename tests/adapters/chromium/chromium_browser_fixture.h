@@ -43,12 +43,14 @@ class ChromiumBrowserTest : public ::testing::Test {
             return m_peer.TakeConnection();
         };
         options.m_commandBound = std::chrono::milliseconds(kCommandBoundMs);
+        options.m_silentBound = std::chrono::milliseconds(kSilentBoundMs);
         options.m_now = [this] { return m_now; };
         m_browser = std::make_unique<CChromiumBrowser>(m_loop, options);
         m_browser->Subscribe(&m_events);
     }
 
     static constexpr int kCommandBoundMs = 300;
+    static constexpr int kSilentBoundMs = 2000;  // on the fake clock (m_now)
 
     // Answers this method with this result (nullopt: never) instead of the default.
     void Answer(const std::string& method, std::optional<nlohmann::json> result) {

@@ -147,6 +147,24 @@ TEST_F(ChromiumBrowserTest, AfterTheBrowserEndedLaunchStartsAnotherOne) {
     EXPECT_EQ(m_nStarts, 2);
 }
 
+// A pop right after the browser was closed finds it still running and opens a window in it,
+// which ends under it: a new browser is started for that window rather than the pop lost.
+TEST_F(ChromiumBrowserTest, ABrowserThatEndsWhileAWindowOpensInItIsStartedAgain) {
+    LaunchAndSettle();
+    Deliver({EventMessage("Target.targetDestroyed", {{"targetId", "T1"}})});
+    Answer("Target.createTarget", std::nullopt);
+    ASSERT_TRUE(m_browser->Launch({"chromium", "/profile", true}).Ok());
+    ASSERT_TRUE(WaitFor([&] { return m_peer.CommandsOf("Target.createTarget").size() == 2; }));
+    const std::size_t before = m_loop.PendingCount();
+    m_peer.CloseMessages();
+    ASSERT_TRUE(WaitFor([&] { return m_loop.PendingCount() > before; }));
+    m_loop.RunPending();
+    EXPECT_EQ(m_nStarts, 2);
+    EXPECT_NE(LogText().find("no browser window could be opened: no second browser here"),
+              std::string::npos)
+        << LogText();
+}
+
 // How a start fails: the browser ends at once, or never answers until the opening's bound.
 struct FailedStartCase {
     const char* name;

@@ -291,11 +291,90 @@ TEST_F(ChromiumBrowserTest, ElementsNamedInTextThatIsNotUtf8AreNotLookedUp) {
               "document.getElementsByName(\"RCGroup\\u00fc\").length");
 }
 
-TEST_F(ChromiumBrowserTest, PageCallsWithoutATabFailAndSendNothing) {
-    EXPECT_EQ(m_browser->Evaluate("1").m_strError, "no browser tab is controlled");
-    EXPECT_FALSE(m_browser->PressSpaceOn("RCGroup1", 0).Ok());
+TEST_F(ChromiumBrowserTest, PageCallsWithoutATabFailAsGoneAndSendNothing) {
+    const CBrowserResult<CScriptValue> evaluated = m_browser->Evaluate("1");
+    EXPECT_EQ(evaluated.m_strError, "no browser tab is controlled");
+    EXPECT_EQ(evaluated.m_failure, BrowserFailure::Gone);
+    EXPECT_EQ(m_browser->PressSpaceOn("RCGroup1", 0).m_failure, BrowserFailure::Gone);
+    EXPECT_EQ(m_browser->InnerHtmlById("arid1").m_failure, BrowserFailure::Gone);
+    EXPECT_EQ(m_browser->CountElementsByName("RCGroup1").m_failure, BrowserFailure::Gone);
+    EXPECT_EQ(m_browser->BringToFront().m_failure, BrowserFailure::Gone);
+    EXPECT_EQ(m_browser->Navigate("http://web/form").m_failure, BrowserFailure::Gone);
     EXPECT_TRUE(m_peer.Commands().empty());
 }
+
+// What a page call's failure means, as the browser shows it while the call waits: the pop ends
+// at a tab or browser that is gone, drops a page that has not answered for the silent bound, and
+// retries the rest (a page silent for less may only be slow).
+struct FailureKindCase {
+    const char* name;
+    std::optional<json> answer;   // the script's reply; nullopt: none
+    json onScript;                // what the browser sends on getting it; "close": its pipe ends
+    BrowserFailure failure;       // once the silent bound has passed
+    BrowserFailure firstFailure;  // at once
+};
+
+const json kSessionNotFound = {
+    {"error", {{"code", -32001}, {"message", "Session with given id not found."}}}};
+
+const FailureKindCase kFailureKindCases[] = {
+    {"PipeCloses", std::nullopt, "close", BrowserFailure::Gone, BrowserFailure::Gone},
+    {"InspectorDetached", std::nullopt,
+     EventMessage("Inspector.detached", {{"reason", "target_closed"}}, "S-T1"),
+     BrowserFailure::Gone, BrowserFailure::Gone},
+    {"TargetCrashed", std::nullopt, EventMessage("Target.targetCrashed", {{"targetId", "T1"}}),
+     BrowserFailure::Gone, BrowserFailure::Gone},
+    {"DetachedFromTarget", std::nullopt,
+     EventMessage("Target.detachedFromTarget", {{"sessionId", "S-T1"}}), BrowserFailure::Gone,
+     BrowserFailure::Gone},
+    {"SessionNotFound", kSessionNotFound, nullptr, BrowserFailure::Gone, BrowserFailure::Gone},
+    {"PageHangs", std::nullopt, nullptr, BrowserFailure::PageSilent, BrowserFailure::Error},
+    {"ScriptThrows", json{{"exceptionDetails", {{"text", "Uncaught"}}}}, nullptr,
+     BrowserFailure::Error, BrowserFailure::Error},
+    {"ProtocolError", json{{"error", {{"code", -32000}, {"message", "Cannot find context"}}}},
+     nullptr, BrowserFailure::Error, BrowserFailure::Error},
+    {"AnotherTabCrashed", json{{"exceptionDetails", {{"text", "Uncaught"}}}},
+     EventMessage("Target.targetCrashed", {{"targetId", "T2"}}), BrowserFailure::Error,
+     BrowserFailure::Error},
+};
+
+class FailureKindTest : public ChromiumBrowserTest,
+                        public ::testing::WithParamInterface<FailureKindCase> {};
+
+TEST_P(FailureKindTest, TheFailureSaysWhetherTheTabIsGoneOrThePageSilent) {
+    LaunchAndSettle();
+    const FailureKindCase& kind = GetParam();
+    m_peer.SetResponder([this, &kind](const json& command) -> std::optional<json> {
+        if (command.value("method", "") != "Runtime.evaluate") {
+            return json::object();
+        }
+        if (kind.onScript == "close") {
+            m_peer.CloseMessages();
+        } else if (!kind.onScript.is_null()) {
+            m_peer.Emit(kind.onScript);
+        }
+        return kind.answer;
+    });
+    const CBrowserResult<CScriptValue> first = m_browser->Evaluate("F(1)");
+    EXPECT_FALSE(first.Ok());
+    EXPECT_EQ(first.m_failure, kind.firstFailure) << first.m_strError;
+    const CBrowserResult<CScriptValue> soon = m_browser->Evaluate("F(2)");
+    EXPECT_EQ(soon.m_failure, kind.firstFailure) << soon.m_strError;
+    // Later, before the main thread has heard anything, it fails for what it means.
+    m_now += std::chrono::milliseconds(kSilentBoundMs);
+    const CBrowserResult<CScriptValue> next = m_browser->Evaluate("F(3)");
+    EXPECT_EQ(next.m_failure, kind.failure) << next.m_strError;
+    // A tab that is gone or silent is not asked again; after an error it still answers.
+    const CBrowserStatus raised = m_browser->BringToFront();
+    if (kind.failure == BrowserFailure::Error) {
+        EXPECT_TRUE(raised.Ok()) << raised.m_strError;
+    } else {
+        EXPECT_EQ(raised.m_failure, kind.failure);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FailureKindTest, ::testing::ValuesIn(kFailureKindCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace kova::test

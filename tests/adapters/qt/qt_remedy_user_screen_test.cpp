@@ -70,11 +70,11 @@ TEST_F(QtRemedyUserScreenTest, AThickPopShowsItsFormWithTheCallersTextAsPlainTex
     // The window follows each write at once, not when the event loop next runs.
     std::unique_ptr<IRemedyForm> form;
     std::unique_ptr<IRemedyApplication> application;
-    ASSERT_EQ(m_standin->GetRunningApplication(application), S_OK);
-    ASSERT_EQ(application->GetActiveForm(form), S_OK);
+    ASSERT_EQ(m_standin->GetRunningApplication(application), kComOk);
+    ASSERT_EQ(application->GetActiveForm(form), kComOk);
     std::unique_ptr<IRemedyField> field;
-    ASSERT_EQ(form->GetField("f_caller", field), S_OK);
-    ASSERT_EQ(field->PutValue("5559876"), S_OK);
+    ASSERT_EQ(form->GetField("f_caller", field), kComOk);
+    ASSERT_EQ(field->PutValue("5559876"), kComOk);
     EXPECT_EQ(ActiveEdit("f_caller")->text(), "5559876");
 }
 
@@ -105,9 +105,9 @@ TEST_F(QtRemedyUserScreenTest, WritesFromAnotherThreadReachTheWindowOnQtsThread)
         std::unique_ptr<IRemedyApplication> application;
         std::unique_ptr<IRemedyForm> form;
         std::unique_ptr<IRemedyField> field;
-        if (m_standin->GetRunningApplication(application) == S_OK &&
-            application->GetActiveForm(form) == S_OK && form &&
-            form->GetField("f_note", field) == S_OK) {
+        if (m_standin->GetRunningApplication(application) == kComOk &&
+            application->GetActiveForm(form) == kComOk && form &&
+            form->GetField("f_note", field) == kComOk) {
             field->PutValue("from the timer thread");
         }
     });

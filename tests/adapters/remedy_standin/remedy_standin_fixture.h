@@ -17,7 +17,7 @@ class RemedyStandinTest : public ::testing::Test {
   protected:
     std::unique_ptr<IRemedyApplication> Attach() {
         std::unique_ptr<IRemedyApplication> application;
-        EXPECT_EQ(m_standin->GetRunningApplication(application), S_OK);
+        EXPECT_EQ(m_standin->GetRunningApplication(application), kComOk);
         return application;
     }
 
@@ -25,7 +25,7 @@ class RemedyStandinTest : public ::testing::Test {
                                              const std::string& form = "Case Log",
                                              std::int32_t mode = 1) {
         std::unique_ptr<IRemedyForm> opened;
-        EXPECT_EQ(application.OpenForm(0, "arserver", form, mode, 1, opened), S_OK);
+        EXPECT_EQ(application.OpenForm(0, "arserver", form, mode, 1, opened), kComOk);
         return opened;
     }
 
@@ -33,7 +33,7 @@ class RemedyStandinTest : public ::testing::Test {
                                              const std::string& entryId,
                                              const std::string& form = "Case Log") {
         std::unique_ptr<IRemedyForm> loaded;
-        EXPECT_EQ(application.LoadForm(0, "arserver", form, entryId, 4, 1, loaded), S_OK);
+        EXPECT_EQ(application.LoadForm(0, "arserver", form, entryId, 4, 1, loaded), kComOk);
         return loaded;
     }
 
@@ -47,16 +47,16 @@ class RemedyStandinTest : public ::testing::Test {
     static std::string Read(IRemedyForm& form, const std::string& fieldId) {
         std::unique_ptr<IRemedyField> field;
         std::string value;
-        EXPECT_EQ(form.GetField(fieldId, field), S_OK);
+        EXPECT_EQ(form.GetField(fieldId, field), kComOk);
         if (field) {
-            EXPECT_EQ(field->GetValue(value), S_OK);
+            EXPECT_EQ(field->GetValue(value), kComOk);
         }
         return value;
     }
 
     static std::string Name(IRemedyForm& form) {
         std::string name;
-        EXPECT_EQ(form.GetName(name), S_OK);
+        EXPECT_EQ(form.GetName(name), kComOk);
         return name;
     }
 

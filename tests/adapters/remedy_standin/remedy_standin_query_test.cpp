@@ -16,18 +16,18 @@ class RemedyStandinQueryTest : public RemedyStandinTest {
     // The matching ids, read the way the caller lookup reads them: count, then by position.
     std::vector<std::string> QueryIds(const std::string& qualification) {
         std::unique_ptr<IRemedyQueryResultList> results;
-        EXPECT_EQ(m_form->Query(qualification, results), S_OK);
+        EXPECT_EQ(m_form->Query(qualification, results), kComOk);
         std::vector<std::string> ids;
         if (!results) {
             return ids;
         }
         std::int32_t count = -1;
-        EXPECT_EQ(results->GetCount(count), S_OK);
+        EXPECT_EQ(results->GetCount(count), kComOk);
         for (std::int32_t position = 1; position <= count; ++position) {
             std::unique_ptr<IRemedyQueryResultEntry> entry;
-            EXPECT_EQ(results->GetEntry(position, entry), S_OK);
+            EXPECT_EQ(results->GetEntry(position, entry), kComOk);
             std::string id;
-            EXPECT_EQ(entry->GetEntryId(id), S_OK);
+            EXPECT_EQ(entry->GetEntryId(id), kComOk);
             ids.push_back(id);
         }
         return ids;
@@ -57,22 +57,22 @@ TEST_F(RemedyStandinQueryTest, ThreeMatchesPutTheNewestAtThePositionOfTheCount) 
         ids.push_back(m_standin->SeedEntry("Case Log", {{"101", "555"}}));
     }
     std::unique_ptr<IRemedyQueryResultList> results;
-    ASSERT_EQ(m_form->Query("'101'=\"555\"", results), S_OK);
+    ASSERT_EQ(m_form->Query("'101'=\"555\"", results), kComOk);
     std::int32_t count = 0;
-    ASSERT_EQ(results->GetCount(count), S_OK);
+    ASSERT_EQ(results->GetCount(count), kComOk);
     ASSERT_EQ(count, 3);
     std::unique_ptr<IRemedyQueryResultEntry> entry;
-    ASSERT_EQ(results->GetEntry(count, entry), S_OK);
+    ASSERT_EQ(results->GetEntry(count, entry), kComOk);
     std::string id;
-    EXPECT_EQ(entry->GetEntryId(id), S_OK);
+    EXPECT_EQ(entry->GetEntryId(id), kComOk);
     EXPECT_EQ(id, "000000000000003");
-    EXPECT_EQ(results->GetEntry(0, entry), E_FAIL);
-    EXPECT_EQ(results->GetEntry(4, entry), E_FAIL);
+    EXPECT_EQ(results->GetEntry(0, entry), kComFail);
+    EXPECT_EQ(results->GetEntry(4, entry), kComFail);
     EXPECT_EQ(entry, nullptr);
 
     // The list holds what matched when the query ran.
     m_standin->SeedEntry("Case Log", {{"101", "555"}});
-    ASSERT_EQ(results->GetCount(count), S_OK);
+    ASSERT_EQ(results->GetCount(count), kComOk);
     EXPECT_EQ(count, 3);
 }
 
@@ -81,7 +81,7 @@ TEST_F(RemedyStandinQueryTest, AMalformedQualificationFailsWithNoList) {
     for (const char* text : {"'101'=\"555\" OR '1'=\"1\"", "101=555", "'101'=\"5\"55\"", ""}) {
         SCOPED_TRACE(text);
         std::unique_ptr<IRemedyQueryResultList> results;
-        EXPECT_EQ(m_form->Query(text, results), E_FAIL);
+        EXPECT_EQ(m_form->Query(text, results), kComFail);
         EXPECT_EQ(results, nullptr);
     }
     EXPECT_TRUE(Events("query").empty());
@@ -92,11 +92,11 @@ TEST_F(RemedyStandinQueryTest, SavedEntriesAreWrittenToAReadablePrivateFile) {
     EXPECT_EQ(path, m_env.DataFolder() + "/remedy_standin.txt");
     m_standin->SeedEntry("Case Log", {{"101", "555"}});
     m_standin->SetEntriesFile(path);
-    ASSERT_EQ(Write(*Open(*m_application), "8", "never saved"), S_OK);
+    ASSERT_EQ(Write(*Open(*m_application), "8", "never saved"), kComOk);
     auto form = Open(*m_application);
-    ASSERT_EQ(Write(*form, "8", "line one\nback\\slash"), S_OK);
+    ASSERT_EQ(Write(*form, "8", "line one\nback\\slash"), kComOk);
     std::string id;
-    ASSERT_EQ(form->SaveAsNewEntry(id), S_OK);
+    ASSERT_EQ(form->SaveAsNewEntry(id), kComOk);
 
     EXPECT_EQ(ReadFile(path),
               "# Entries saved in the Remedy User stand-in\n"

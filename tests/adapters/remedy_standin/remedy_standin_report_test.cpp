@@ -15,17 +15,17 @@ TEST_F(RemedyStandinTest, ReportListsEachEffectiveRequestWithItsFormWindowFieldA
     auto application = Attach();
     auto form = Open(*application);
     const RemedyWindow newWindow = m_standin->Windows()[0].m_hWindow;
-    ASSERT_EQ(form->BringForward(), S_OK);
-    ASSERT_EQ(Write(*form, "7", "555"), S_OK);
-    ASSERT_EQ(form->GiveFieldFocus("7"), S_OK);
+    ASSERT_EQ(form->BringForward(), kComOk);
+    ASSERT_EQ(Write(*form, "7", "555"), kComOk);
+    ASSERT_EQ(form->GiveFieldFocus("7"), kComOk);
     std::string id;
-    ASSERT_EQ(form->SaveAsNewEntry(id), S_OK);
+    ASSERT_EQ(form->SaveAsNewEntry(id), kComOk);
     m_standin->CloseWindow(newWindow);
     auto loaded = Load(*application, id);
     const RemedyWindow loadedWindow = m_standin->Windows()[0].m_hWindow;
     m_standin->ActivateFormWindow(m_standin->FindFormArea(m_standin->FindFrameWindow()),
                                   loadedWindow);
-    ASSERT_EQ(Write(*loaded, "1", "refused"), E_FAIL);  // refused requests leave no event
+    ASSERT_EQ(Write(*loaded, "1", "refused"), kComFail);  // refused requests leave no event
 
     const std::string n = "Case Log - New", m = "Case Log - Modify";
     const std::vector<CStandinEvent> expected = {
@@ -61,7 +61,7 @@ TEST_F(RemedyStandinTest, ATestThreadReadsTheReportWhileThePopWrites) {
     auto application = Attach();
     auto form = Open(*application);
     for (int i = 0; i < kWrites; ++i) {
-        EXPECT_EQ(Write(*form, std::to_string(i + 2), "v"), S_OK);
+        EXPECT_EQ(Write(*form, std::to_string(i + 2), "v"), kComOk);
     }
     reader.join();
     EXPECT_TRUE(seenAll);

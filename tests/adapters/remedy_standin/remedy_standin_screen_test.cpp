@@ -40,10 +40,10 @@ TEST_F(RemedyStandinScreenTest, TheScreenFollowsEveryChangeOfAFormAsItHappens) {
          {{"7", "<b>5551234</b>"}, {"536870915", "<b>5551234</b>"}, {"Status", "<b>5551234</b>"}}},
     };
     for (const auto& [field, shown] : writes) {
-        ASSERT_EQ(Write(*form, field, "<b>5551234</b>"), S_OK);
+        ASSERT_EQ(Write(*form, field, "<b>5551234</b>"), kComOk);
         EXPECT_EQ(m_screen.Last().m_windows[0].m_fields, shown) << field;
     }
-    ASSERT_EQ(form->GiveFieldFocus("7"), S_OK);
+    ASSERT_EQ(form->GiveFieldFocus("7"), kComOk);
     EXPECT_EQ(m_screen.Last().m_windows[0].m_strFocusField, "7");
 
     // Reading and asking change nothing on screen.
@@ -53,7 +53,7 @@ TEST_F(RemedyStandinScreenTest, TheScreenFollowsEveryChangeOfAFormAsItHappens) {
     EXPECT_EQ(m_screen.m_states.size(), shownStates);
 
     std::string entryId;
-    ASSERT_EQ(form->SaveAsNewEntry(entryId), S_OK);
+    ASSERT_EQ(form->SaveAsNewEntry(entryId), kComOk);
     EXPECT_EQ(m_screen.Last().m_windows[0].m_strTitle, "Case Log - Modify");
     EXPECT_EQ(m_screen.Last().m_windows[0].m_strEntryId, entryId);
     EXPECT_EQ(m_screen.Last().m_windows[0].m_fields.size(), 3u);  // field 1 is the entry id
@@ -89,7 +89,7 @@ TEST_F(RemedyStandinScreenTest, AStartedDesktopClientShowsItsFrame) {
     m_standin->SetScreen(&m_screen);
     EXPECT_EQ(m_screen.Last().m_hFrame, kNoRemedyWindow);
     std::unique_ptr<IRemedyApplication> application;
-    ASSERT_EQ(m_standin->CreateApplication(application), S_OK);
+    ASSERT_EQ(m_standin->CreateApplication(application), kComOk);
     EXPECT_NE(m_screen.Last().m_hFrame, kNoRemedyWindow);
     EXPECT_EQ(m_screen.Last().m_hFrame, m_standin->FindFrameWindow());
 }
@@ -99,7 +99,7 @@ TEST_F(RemedyStandinScreenTest, AScreenTakenAwayHearsNothingMore) {
     m_standin->SetScreen(nullptr);
     auto application = Attach();
     auto form = Open(*application);
-    ASSERT_EQ(Write(*form, "7", "555"), S_OK);
+    ASSERT_EQ(Write(*form, "7", "555"), kComOk);
     m_standin->ShowWindow(m_standin->FindFrameWindow(), IRemedyForeground::ShowAsIs);
     EXPECT_EQ(m_screen.m_states.size(), 1u);
     EXPECT_TRUE(m_screen.m_requests.empty());

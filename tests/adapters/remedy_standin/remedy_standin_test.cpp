@@ -19,11 +19,13 @@ struct StartCase {
 
 TEST_F(RemedyStandinTest, EachStartStateAnswersTheAttachStepsAsTheDesktopClientWould) {
     const StartCase cases[] = {
-        {RemedyStandinStart::NotInstalled, false, MK_E_UNAVAILABLE, false, REGDB_E_CLASSNOTREG, -1},
-        {RemedyStandinStart::NotRunning, true, MK_E_UNAVAILABLE, false, S_OK, 0},
-        {RemedyStandinStart::RunningWithoutInterface, true, E_NOINTERFACE, true, E_NOINTERFACE, -1},
-        {RemedyStandinStart::RunningLoggedOut, true, S_OK, true, S_OK, 0},
-        {RemedyStandinStart::RunningLoggedIn, true, S_OK, true, S_OK, 1},
+        {RemedyStandinStart::NotInstalled, false, kComUnavailable, false, kComClassNotRegistered,
+         -1},
+        {RemedyStandinStart::NotRunning, true, kComUnavailable, false, kComOk, 0},
+        {RemedyStandinStart::RunningWithoutInterface, true, kComNoInterface, true, kComNoInterface,
+         -1},
+        {RemedyStandinStart::RunningLoggedOut, true, kComOk, true, kComOk, 0},
+        {RemedyStandinStart::RunningLoggedIn, true, kComOk, true, kComOk, 1},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(StandinStartName(c.m_start));
@@ -34,14 +36,14 @@ TEST_F(RemedyStandinTest, EachStartStateAnswersTheAttachStepsAsTheDesktopClientW
 
         std::unique_ptr<IRemedyApplication> running;
         EXPECT_EQ(standin->GetRunningApplication(running), c.m_running);
-        EXPECT_EQ(running != nullptr, c.m_running == S_OK);
+        EXPECT_EQ(running != nullptr, c.m_running == kComOk);
 
         std::unique_ptr<IRemedyApplication> created;
         EXPECT_EQ(standin->CreateApplication(created), c.m_create);
-        ASSERT_EQ(created != nullptr, c.m_create == S_OK);
+        ASSERT_EQ(created != nullptr, c.m_create == kComOk);
         if (created) {
             std::int32_t state = -1;
-            EXPECT_EQ(created->GetLoginState(state), S_OK);
+            EXPECT_EQ(created->GetLoginState(state), kComOk);
             EXPECT_EQ(state, c.m_nState);
             EXPECT_NE(standin->FindFrameWindow(), kNoRemedyWindow);
         }
@@ -52,16 +54,16 @@ TEST_F(RemedyStandinTest, EachStartStateAnswersTheAttachStepsAsTheDesktopClientW
 TEST_F(RemedyStandinTest, FormsOpenOnlyForALoggedInUserAndAKnownLoginHandle) {
     auto standin = CRemedyStandin::Create(RemedyStandinStart::RunningLoggedOut);
     std::unique_ptr<IRemedyApplication> application;
-    ASSERT_EQ(standin->GetRunningApplication(application), S_OK);
+    ASSERT_EQ(standin->GetRunningApplication(application), kComOk);
     std::unique_ptr<IRemedyForm> form;
-    EXPECT_EQ(application->OpenForm(0, "arserver", "Case Log", 1, 1, form), E_FAIL);
+    EXPECT_EQ(application->OpenForm(0, "arserver", "Case Log", 1, 1, form), kComFail);
     EXPECT_EQ(form, nullptr);
 
     std::int32_t handle = 0;
-    ASSERT_EQ(application->Login("agent", "pw", 1, handle), S_OK);
-    EXPECT_EQ(application->OpenForm(handle + 7, "arserver", "Case Log", 1, 1, form), E_FAIL);
-    EXPECT_EQ(application->OpenForm(handle, "", "Case Log", 1, 1, form), E_FAIL);
-    EXPECT_EQ(application->OpenForm(handle, "arserver", "Case Log", 1, 1, form), S_OK);
+    ASSERT_EQ(application->Login("agent", "pw", 1, handle), kComOk);
+    EXPECT_EQ(application->OpenForm(handle + 7, "arserver", "Case Log", 1, 1, form), kComFail);
+    EXPECT_EQ(application->OpenForm(handle, "", "Case Log", 1, 1, form), kComFail);
+    EXPECT_EQ(application->OpenForm(handle, "arserver", "Case Log", 1, 1, form), kComOk);
     EXPECT_NE(form, nullptr);
 }
 
@@ -70,24 +72,24 @@ TEST_F(RemedyStandinTest, RefusedLoginsComeFirstThenTheStartedClientIsFoundRunni
     standin->SetLoginRefusals(2);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         std::unique_ptr<IRemedyApplication> application;
-        ASSERT_EQ(standin->CreateApplication(application), S_OK);
+        ASSERT_EQ(standin->CreateApplication(application), kComOk);
         std::int32_t handle = -1;
         EXPECT_EQ(application->Login("agent", "s3cret-pw", 1, handle), kStandinLoginRefused);
         EXPECT_EQ(handle, 0);
         EXPECT_FALSE(standin->IsLoggedIn());
     }
     std::unique_ptr<IRemedyApplication> application;
-    ASSERT_EQ(standin->CreateApplication(application), S_OK);
+    ASSERT_EQ(standin->CreateApplication(application), kComOk);
     std::int32_t handle = 0;
-    ASSERT_EQ(application->Login("agent", "s3cret-pw", 1, handle), S_OK);
+    ASSERT_EQ(application->Login("agent", "s3cret-pw", 1, handle), kComOk);
     EXPECT_NE(handle, 0);
     EXPECT_EQ(standin->LoggedInUser(), "agent");
 
     // The next pop attaches to the instance it started, already logged in.
     std::unique_ptr<IRemedyApplication> running;
-    ASSERT_EQ(standin->GetRunningApplication(running), S_OK);
+    ASSERT_EQ(standin->GetRunningApplication(running), kComOk);
     std::int32_t state = 0;
-    EXPECT_EQ(running->GetLoginState(state), S_OK);
+    EXPECT_EQ(running->GetLoginState(state), kComOk);
     EXPECT_EQ(state, 1);
 
     std::vector<std::string> logins;
@@ -103,13 +105,13 @@ TEST_F(RemedyStandinTest, LoginRuleRefusesAnotherUserOrPassword) {
     auto standin = CRemedyStandin::Create(RemedyStandinStart::RunningLoggedOut);
     standin->SetLoginRule("agent", "right");
     std::unique_ptr<IRemedyApplication> application;
-    ASSERT_EQ(standin->GetRunningApplication(application), S_OK);
+    ASSERT_EQ(standin->GetRunningApplication(application), kComOk);
     std::int32_t handle = 0;
     EXPECT_EQ(application->Login("agent", "wrong", 1, handle), kStandinLoginRefused);
     EXPECT_EQ(application->Login("agent", "righ", 1, handle), kStandinLoginRefused);
     EXPECT_EQ(application->Login("other", "right", 1, handle), kStandinLoginRefused);
     EXPECT_FALSE(standin->IsLoggedIn());
-    EXPECT_EQ(application->Login("agent", "right", 1, handle), S_OK);
+    EXPECT_EQ(application->Login("agent", "right", 1, handle), kComOk);
     EXPECT_TRUE(standin->IsLoggedIn());
 }
 
@@ -119,14 +121,14 @@ TEST_F(RemedyStandinTest, FormWindowsAreTitledByFormAndModeAndTheNewestIsActive)
     auto search = Open(*application, "Case Log", 2);
     auto other = Open(*application, "Contacts", 1);
     std::unique_ptr<IRemedyForm> none;
-    EXPECT_EQ(application->OpenForm(0, "arserver", "Case Log", 3, 1, none), E_FAIL);
+    EXPECT_EQ(application->OpenForm(0, "arserver", "Case Log", 3, 1, none), kComFail);
     EXPECT_EQ(none, nullptr);
 
     EXPECT_EQ(Titles(),
               (std::vector<std::string>{"Case Log - New", "Case Log - Search", "Contacts - New"}));
     EXPECT_EQ(ActiveTitle(), "Contacts - New");
     std::unique_ptr<IRemedyForm> active;
-    ASSERT_EQ(application->GetActiveForm(active), S_OK);
+    ASSERT_EQ(application->GetActiveForm(active), kComOk);
     EXPECT_EQ(Name(*active), "Contacts");
 
     const RemedyWindow frame = m_standin->FindFrameWindow();
@@ -138,7 +140,7 @@ TEST_F(RemedyStandinTest, FormWindowsAreTitledByFormAndModeAndTheNewestIsActive)
     EXPECT_EQ(ActiveTitle(), "Contacts - New");
     m_standin->ActivateFormWindow(area, firstWindow);
     EXPECT_EQ(m_standin->GetActiveFormWindow(area), firstWindow);
-    ASSERT_EQ(application->GetActiveForm(active), S_OK);
+    ASSERT_EQ(application->GetActiveForm(active), kComOk);
     EXPECT_EQ(Name(*active), "Case Log");
 
     // Closing the active window makes the one active before it active again.
@@ -146,7 +148,7 @@ TEST_F(RemedyStandinTest, FormWindowsAreTitledByFormAndModeAndTheNewestIsActive)
     EXPECT_EQ(ActiveTitle(), "Contacts - New");
     EXPECT_EQ(Name(*other), "Contacts");
     std::string name;
-    EXPECT_EQ(first->GetName(name), E_FAIL);  // its window is gone
+    EXPECT_EQ(first->GetName(name), kComFail);  // its window is gone
     search->BringForward();
     EXPECT_EQ(ActiveTitle(), "Case Log - Search");
 }
@@ -154,7 +156,7 @@ TEST_F(RemedyStandinTest, FormWindowsAreTitledByFormAndModeAndTheNewestIsActive)
 TEST_F(RemedyStandinTest, NoActiveFormWhenNoWindowIsOpen) {
     auto application = Attach();
     std::unique_ptr<IRemedyForm> active;
-    EXPECT_EQ(application->GetActiveForm(active), S_OK);
+    EXPECT_EQ(application->GetActiveForm(active), kComOk);
     EXPECT_EQ(active, nullptr);
     EXPECT_EQ(m_standin->GetActiveFormWindow(m_standin->FindFormArea(m_standin->FindFrameWindow())),
               kNoRemedyWindow);
@@ -223,19 +225,19 @@ TEST_F(RemedyStandinTest, TheFrameComesToTheForegroundAndIsRestored) {
 
 TEST_F(RemedyStandinTest, InjectedFailuresAnswerTheirCodeForTheGivenCount) {
     auto application = Attach();
-    m_standin->SetFailure(StandinOperation::GetLoginState, E_FAIL, 1);
+    m_standin->SetFailure(StandinOperation::GetLoginState, kComFail, 1);
     std::int32_t state = -1;
-    EXPECT_EQ(application->GetLoginState(state), E_FAIL);
-    EXPECT_EQ(application->GetLoginState(state), S_OK);
+    EXPECT_EQ(application->GetLoginState(state), kComFail);
+    EXPECT_EQ(application->GetLoginState(state), kComOk);
     EXPECT_EQ(state, 1);
 
-    m_standin->SetFailure(StandinOperation::OpenForm, E_FAIL);
+    m_standin->SetFailure(StandinOperation::OpenForm, kComFail);
     std::unique_ptr<IRemedyForm> form;
-    EXPECT_EQ(application->OpenForm(0, "arserver", "Case Log", 1, 1, form), E_FAIL);
-    EXPECT_EQ(application->OpenForm(0, "arserver", "Case Log", 1, 1, form), E_FAIL);
+    EXPECT_EQ(application->OpenForm(0, "arserver", "Case Log", 1, 1, form), kComFail);
+    EXPECT_EQ(application->OpenForm(0, "arserver", "Case Log", 1, 1, form), kComFail);
     EXPECT_EQ(form, nullptr);
-    m_standin->SetFailure(StandinOperation::OpenForm, S_OK);
-    EXPECT_EQ(application->OpenForm(0, "arserver", "Case Log", 1, 1, form), S_OK);
+    m_standin->SetFailure(StandinOperation::OpenForm, kComOk);
+    EXPECT_EQ(application->OpenForm(0, "arserver", "Case Log", 1, 1, form), kComOk);
     EXPECT_TRUE(Events("open").size() == 1);
 }
 
@@ -244,7 +246,7 @@ TEST_F(RemedyStandinTest, EveryObjectHandedOutIsCountedUntilReleased) {
         auto application = Attach();
         auto form = Open(*application);
         std::unique_ptr<IRemedyField> field;
-        ASSERT_EQ(form->GetField("8", field), S_OK);
+        ASSERT_EQ(form->GetField("8", field), kComOk);
         EXPECT_EQ(m_standin->LiveObjects(), 3);
     }
     EXPECT_EQ(m_standin->LiveObjects(), 0);

@@ -1,12 +1,12 @@
 // Starting Chromium for the port: the program, its private profile folder and its arguments.
+#include "adapters/chromium/chromium_browser.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-
-#include "adapters/chromium/chromium_browser.h"
 
 namespace kova {
 namespace {

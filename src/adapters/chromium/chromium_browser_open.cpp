@@ -3,6 +3,7 @@
 // context of its own, which keeps its history, cookies and cache in memory only: the login's
 // address never reaches the profile on disk.
 #include "adapters/chromium/chromium_browser.h"
+
 #include "foundation/diagnostic_log.h"
 #include "foundation/wipe_secret.h"
 
@@ -133,6 +134,9 @@ void CChromiumBrowser::CloseTabsOfOtherContexts() {
 void CChromiumBrowser::OpenFailed(const std::string& error) {
     if (m_nOpenTicket == 0) {
         return;
+    }
+    if (!m_bFreshBrowser && m_client && m_client->Closed()) {
+        return;  // the browser ended under the opening: OnClosed, still to come, starts another
     }
     m_nOpenTicket = 0;
     m_mainLoop.KillTimer(this, kOpenTimerId);

@@ -1,18 +1,14 @@
 // The controlled tab's page in the Chromium port: navigating, scripts in the top document,
 // reading elements, and the space bar on a focused element.
+#include "adapters/chromium/chromium_browser.h"
+
 #include <charconv>
 
-#include "adapters/chromium/chromium_browser.h"
 #include "adapters/chromium/page_scripts.h"
 #include "foundation/wipe_secret.h"
 
 namespace kova {
 namespace {
-
-template <class Value>
-CBrowserResult<Value> FailureOf(const std::string& error) {
-    return CBrowserResult<Value>::Failure(error);
-}
 
 const char kNotUtf8[] = "is not valid UTF-8";
 
@@ -39,19 +35,19 @@ CBrowserStatus CChromiumBrowser::Navigate(const std::string& url) {
         return BrowserSuccess();
     }
     if (!m_client || m_strSessionId.empty()) {
-        return CBrowserStatus::Failure("no browser tab is controlled");
+        return CBrowserStatus::Gone("no browser tab is controlled");
     }
     SendNavigate(url);
     return BrowserSuccess();
 }
 
 CBrowserResult<CScriptValue> CChromiumBrowser::Evaluate(const std::string& script) {
-    CDevToolsResult evaluated =
+    CBrowserResult<nlohmann::json> evaluated =
         TabCall("Runtime.evaluate", {{"expression", script}, {"returnByValue", true}});
     if (!evaluated.Ok()) {
-        return FailureOf<CScriptValue>(evaluated.m_strError);
+        return CBrowserResult<CScriptValue>::FailureOf(evaluated);
     }
-    return EvaluationOutcome(evaluated.m_result);
+    return EvaluationOutcome(*evaluated.m_value);
 }
 
 CBrowserResult<std::optional<std::string>> CChromiumBrowser::InnerHtmlById(const std::string& id) {
@@ -62,7 +58,7 @@ CBrowserResult<std::optional<std::string>> CChromiumBrowser::InnerHtmlById(const
     }
     CBrowserResult<CScriptValue> read = Evaluate(*script);
     if (!read.Ok()) {
-        return Result::Failure(read.m_strError);
+        return Result::FailureOf(read);
     }
     switch (read.m_value->m_type) {
         case CScriptValue::Type::String:
@@ -75,24 +71,25 @@ CBrowserResult<std::optional<std::string>> CChromiumBrowser::InnerHtmlById(const
 }
 
 CBrowserResult<std::size_t> CChromiumBrowser::CountElementsByName(const std::string& name) {
+    using Count = CBrowserResult<std::size_t>;
     const std::optional<std::string> script = CountByNameScript(name);
     if (!script) {
-        return FailureOf<std::size_t>(std::string("the element name ") + kNotUtf8);
+        return Count::Failure(std::string("the element name ") + kNotUtf8);
     }
     CBrowserResult<CScriptValue> counted = Evaluate(*script);
     if (!counted.Ok()) {
-        return FailureOf<std::size_t>(counted.m_strError);
+        return Count::FailureOf(counted);
     }
     if (counted.m_value->m_type != CScriptValue::Type::Number) {
-        return FailureOf<std::size_t>("the count of elements is not a number");
+        return Count::Failure("the count of elements is not a number");
     }
     const std::string& text = counted.m_value->m_strText;
     std::size_t count = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
     if (error != std::errc() || end != text.data() + text.size()) {
-        return FailureOf<std::size_t>("the count of elements is not a number: " + text);
+        return Count::Failure("the count of elements is not a number: " + text);
     }
-    return CBrowserResult<std::size_t>::Success(count);
+    return Count::Success(count);
 }
 
 CBrowserStatus CChromiumBrowser::PressSpaceOn(const std::string& name, std::size_t index) {
@@ -102,24 +99,23 @@ CBrowserStatus CChromiumBrowser::PressSpaceOn(const std::string& name, std::size
     }
     CBrowserResult<CScriptValue> focused = Evaluate(*script);
     if (!focused.Ok()) {
-        return CBrowserStatus::Failure(focused.m_strError);
+        return CBrowserStatus::FailureOf(focused);
     }
     if (focused.m_value->m_strText != "true") {
         return CBrowserStatus::Failure("element " + std::to_string(index) + " of the name " + name +
                                        " cannot take the focus");
     }
     for (const char* type : {"keyDown", "keyUp"}) {
-        if (CDevToolsResult pressed = TabCall("Input.dispatchKeyEvent", SpaceKey(type));
-            !pressed.Ok()) {
-            return CBrowserStatus::Failure(pressed.m_strError);
+        if (const auto pressed = TabCall("Input.dispatchKeyEvent", SpaceKey(type)); !pressed.Ok()) {
+            return CBrowserStatus::FailureOf(pressed);
         }
     }
     return BrowserSuccess();
 }
 
 CBrowserStatus CChromiumBrowser::BringToFront() {
-    CDevToolsResult raised = TabCall("Page.bringToFront", nlohmann::json::object());
-    return raised.Ok() ? BrowserSuccess() : CBrowserStatus::Failure(raised.m_strError);
+    const auto raised = TabCall("Page.bringToFront", nlohmann::json::object());
+    return raised.Ok() ? BrowserSuccess() : CBrowserStatus::FailureOf(raised);
 }
 
 }  // namespace kova

@@ -1,5 +1,5 @@
-// The browser pipe's framing and transport: cutting at NUL bytes however the bytes arrive,
-// NUL-terminated sends that never interleave, and end of file as the browser gone.
+// The browser pipe's transport: the messages of every stream through real pipes and the reader
+// thread, NUL-terminated sends that never interleave, and end of file as the browser gone.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,65 +9,23 @@
 #include <thread>
 #include <vector>
 
-#include "adapters/chromium/nul_splitter.h"
 #include "adapters/chromium/pipe_transport.h"
 #include "chromium_fake_peer.h"
+#include "split_cases.h"
 #include "support/wait_for.h"
 
 namespace kova {
 namespace {
 
+using test::kSplitCases;
+using test::SplitCase;
+using test::Z;
 using ::testing::ElementsAreArray;
 
-std::string Z(const std::string& text) {
-    return text + std::string(1, '\0');
-}
-
-struct SplitCase {
-    const char* name;
-    std::vector<std::string> chunks;  // each arrives in a read of its own
-    std::vector<std::string> messages;
-};
-
-const SplitCase kSplitCases[] = {
-    {"OneMessage", {Z("{\"id\":1}")}, {"{\"id\":1}"}},
-    {"SplitAcrossReads", {"{\"id\"", ":1}", Z("")}, {"{\"id\":1}"}},
-    {"SeveralInOneRead", {Z("a") + Z("b") + Z("c")}, {"a", "b", "c"}},
-    {"NulInsideARead", {"a" + Z("") + "b", Z("c")}, {"a", "bc"}},
-    {"EmptyMessagesDropped", {Z("") + Z("") + Z("x")}, {"x"}},
-    {"LargerThanOneRead", {Z(std::string(200000, 'q'))}, {std::string(200000, 'q')}},
-    {"TailWithoutNulWaits", {Z("done") + "unfinished"}, {"done"}},
-};
-
-class SplitTest : public ::testing::TestWithParam<SplitCase> {};
-
-// Messages over the limit are dropped whole, however they arrive; the next one still counts.
-TEST(NulSplitter, MessageOverTheLimitIsDroppedUpToItsNul) {
-    CNulSplitter splitter(4);
-    std::vector<std::string> messages;
-    for (const std::string& chunk :
-         {Z("abcd"), std::string("abc"), Z("de") + Z("x"), std::string("toolong"), Z("") + "ok"}) {
-        for (std::string& message : splitter.Feed(chunk.data(), chunk.size())) {
-            messages.push_back(std::move(message));
-        }
-    }
-    EXPECT_THAT(messages, ElementsAreArray({"abcd", "x"}));
-    EXPECT_EQ(splitter.Pending(), 2u);
-}
-
-TEST_P(SplitTest, SplitterCutsAtEveryNul) {
-    CNulSplitter splitter;
-    std::vector<std::string> messages;
-    for (const std::string& chunk : GetParam().chunks) {
-        for (std::string& message : splitter.Feed(chunk.data(), chunk.size())) {
-            messages.push_back(std::move(message));
-        }
-    }
-    EXPECT_THAT(messages, ElementsAreArray(GetParam().messages));
-}
+class TransportOfStreamsTest : public ::testing::TestWithParam<SplitCase> {};
 
 // The same bytes through real pipes and the reader thread.
-TEST_P(SplitTest, TransportDeliversTheSameMessages) {
+TEST_P(TransportOfStreamsTest, DeliversTheSplittersMessages) {
     test::CFakeDevToolsPeer peer;
     std::mutex mutex;
     std::vector<std::string> messages;
@@ -88,7 +46,7 @@ TEST_P(SplitTest, TransportDeliversTheSameMessages) {
     EXPECT_THAT(messages, ElementsAreArray(GetParam().messages));
 }
 
-INSTANTIATE_TEST_SUITE_P(Framing, SplitTest, ::testing::ValuesIn(kSplitCases),
+INSTANTIATE_TEST_SUITE_P(Framing, TransportOfStreamsTest, ::testing::ValuesIn(kSplitCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 class TransportTest : public ::testing::Test {

@@ -1,0 +1,75 @@
+# The Windows build (the preset windows, cross-compiled with mingw-w64 and tested under Wine).
+# It builds the core's files that need no POSIX call; the rest waits for the platform layer's
+# Windows side. Each left-out file is named with what keeps it out.
+
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
+
+# Every test program runs under Wine, in a prefix of the build's own.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
+                                  ${PROJECT_BINARY_DIR}/wine-prefix)
+
+# Sources of src/ left out, as regular expressions on their paths.
+set(kova_windows_left_out_sources
+    # foundation: open flags, stat, getpwuid, strerror_r, write
+    /foundation/basic_file\\.cpp$ /foundation/data_folder\\.cpp$ /foundation/diagnostic_log\\.cpp$
+    /foundation/file_manager\\.cpp$ /foundation/general_exception\\.cpp$
+    /foundation/ini_file\\.cpp$ /foundation/writable_file\\.cpp$ /foundation/write_all\\.cpp$
+    # link: the socket, and the engine that polls it (unique_fd.h)
+    /link/link_socket\\.cpp$ /link/event_select[a-z_]*\\.cpp$
+    # telephony: localtime_r, the command files' folder listing, the queue's pipe
+    /telephony/call\\.cpp$ /telephony/command_files\\.cpp$ /telephony/command_queue\\.cpp$
+    # pop: getpwuid
+    /pop/login_name\\.cpp$
+    # shell: signals, the crash handler, the lock file, uname, the program's own path
+    /shell/client_main\\.cpp$ /shell/crash_report\\.cpp$ /shell/crash_report_text\\.cpp$
+    /shell/help_file\\.cpp$ /shell/instance_lock\\.cpp$ /shell/startup_banner\\.cpp$
+    # the headless front end's console, signals and output (poll, signal, write)
+    /adapters/headless/headless_console\\.cpp$ /adapters/headless/headless_signals\\.cpp$
+    /adapters/headless/headless_output\\.cpp$)
+
+# Sources of tests/support left out.
+list(APPEND kova_windows_left_out_sources
+     # fork and exec, FIFOs, setenv of a temporary HOME
+     /support/child_process\\.cpp$ /support/fifo_trap\\.cpp$ /support/forked_run\\.cpp$
+     /support/temp_environment\\.cpp$)
+
+# Test programs left out, as regular expressions on their paths.
+set(kova_windows_left_out_tests
+    # They call POSIX themselves: symlinks, FIFOs, rlimits, getpwuid, sockets and socket filters,
+    # pipes, signals, uname.
+    "/foundation/(basic_file|data_folder|diagnostic_log|file_manager|ini_file)_test\\.cpp$"
+    "/link/event_select_[a-z_]*_test\\.cpp$" "/telephony/command_queue_test\\.cpp$"
+    "/pop/login_name_test\\.cpp$" "/shell/(crash_report|crash_report_text|startup_banner)_test\\.cpp$"
+    "/headless/headless_(console|output|signals)_test\\.cpp$"
+    # The code under test writes the log or throws the general exception (diagnostic_log.cpp,
+    # general_exception.cpp).
+    "/foundation/(byte_array|general_exception|periodic_timer)_test\\.cpp$"
+    "/link/(cti_link|message_buffer|wire_codec_events|wire_codec_requests|wire_codec_text)_test\\.cpp$"
+    "/telephony/(call_list|command_parser|connection_manager|event_handler|softphone)_test\\.cpp$"
+    "/pop/(caller_lookup|client_type_selection|log_line_forging|remedy_automation)_test\\.cpp$"
+    "/pop/(remedy_pop|remedy_pop_reentry|remedy_pop_save|remedy_pop_unexpected|timed_notice)_test\\.cpp$"
+    "/pop/web_pop_(ending|guards|stages)_test\\.cpp$"
+    "/shell/(client_root|main_dlg|main_dlg_exit|simulator)_test\\.cpp$"
+    "/remedy_standin/remedy_standin(_forms|_query|_report|_screen|)_test\\.cpp$"
+    "/headless/headless_main_loop_test\\.cpp$" "/contract/headless_main_loop_contract_test\\.cpp$"
+    # The profile file (ini_file.cpp) or a temporary HOME (temp_environment.cpp).
+    "/foundation/(logging_level|user_values)_test\\.cpp$" "/pop/pop_settings_test\\.cpp$"
+    "/telephony/extension_dlg_test\\.cpp$" "/shell/(settings_dlg|version_table)_test\\.cpp$"
+    # The call's local time (call.cpp), the program's path (help_file.cpp), the instance lock and
+    # a forked child (instance_lock.cpp, forked_run.cpp), the console (headless_console.cpp).
+    "/shell/(pop_wnd|help_file|instance_lock|client_main)_test\\.cpp$"
+    "/headless/headless_(login|minipop|softphone)_test\\.cpp$")
+
+# GoogleTest and GoogleMock built for the target from Debian's source package (googletest),
+# under the names find_package(GTest) gives.
+macro(kova_windows_googletest)
+  set(kova_googletest_source /usr/src/googletest)
+  if(NOT EXISTS ${kova_googletest_source}/CMakeLists.txt)
+    message(FATAL_ERROR "The Windows build's tests need GoogleTest's source in "
+                        "${kova_googletest_source} (Debian: googletest; scripts/setup.sh installs "
+                        "it); -DKOVA_BUILD_TESTS=OFF builds without the tests")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "GoogleTest is built for the tests only, not installed")
+  add_subdirectory(${kova_googletest_source} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(GTest_FOUND TRUE)
+endmacro()

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a prefix of the build's own:
+#   scripts/wine-run.sh <prefix folder> <program.exe> [arguments...]
+# CMake runs every test program of the Windows build through this (the build's cross-compiling
+# emulator). The prefix is made once, under a lock, since ctest starts many tests at a time; a
+# wineserver that outlives each program keeps the later starts short.
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+    echo "usage: $0 <prefix folder> <program.exe> [arguments...]" >&2
+    exit 2
+fi
+prefix="$1"
+shift
+
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEPREFIX="$prefix"
+# Debian's wine64 installs the loader and the server outside PATH (the wine package only adds
+# wrappers); elsewhere they are on PATH.
+if [ -x /usr/lib/wine/wine64 ]; then
+    wine=/usr/lib/wine/wine64
+    wineserver=/usr/lib/wine/wineserver64
+else
+    wine=wine64
+    wineserver=wineserver
+fi
+# The tests show no window and need no display.
+unset DISPLAY WAYLAND_DISPLAY
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+mkdir -p "$(dirname "$prefix")"
+(
+    flock 9
+    if [ ! -f "$prefix/.kova-prefix-ready" ]; then
+        rm -rf "$prefix"
+        "$wine" wineboot -i >/dev/null 2>&1 9>&- || true
+        "$wineserver" -w </dev/null >/dev/null 2>&1 9>&-
+        touch "$prefix/.kova-prefix-ready"
+    fi
+    # The server stays for a minute after its last program ends, so the next test need not start
+    # it again. Wine's own services, which the first program of a server starts, live as long:
+    # started here, they hold neither the lock nor the caller's output, whose end ctest waits for.
+    if "$wineserver" -p60 </dev/null >/dev/null 2>&1 9>&-; then
+        "$wine" wineboot </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+) 9>"$prefix.lock"
+
+exec "$wine" "$@"
