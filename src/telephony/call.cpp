@@ -3,9 +3,9 @@
 #include "telephony/call.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "foundation/diagnostic_log.h"
+#include "platform/local_time.h"
 
 namespace kova {
 
@@ -54,15 +54,13 @@ std::string FormatCallTime(CallTime t) {
     if (t == 0) {
         return {};
     }
-    const std::time_t seconds = static_cast<std::time_t>(t);
-    std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr) {
+    CLocalTime local;
+    if (!ToLocalTime(static_cast<std::int64_t>(t), local)) {
         return {};
     }
     char text[64];
-    std::snprintf(text, sizeof text, "%02d/%02d/%lld %02d:%02d:%02d", local.tm_mday,
-                  local.tm_mon + 1, static_cast<long long>(local.tm_year) + 1900, local.tm_hour,
-                  local.tm_min, local.tm_sec);
+    std::snprintf(text, sizeof text, "%02d/%02d/%d %02d:%02d:%02d", local.m_nDay, local.m_nMonth,
+                  local.m_nYear, local.m_nHour, local.m_nMinute, local.m_nSecond);
     return text;
 }
 
