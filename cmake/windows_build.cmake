@@ -31,7 +31,16 @@ set(kova_windows_left_out_tests
     "/link/event_select_[a-z_]*_test\\.cpp$" "/telephony/command_queue_test\\.cpp$"
     "/pop/login_name_test\\.cpp$" "/shell/(crash_report|crash_report_text|startup_banner)_test\\.cpp$"
     "/headless/headless_(console|output|signals)_test\\.cpp$"
-    # A temporary HOME (temp_environment.cpp).
+    # A temporary data folder (temp_environment.cpp sets the XDG variables and HOME, which the
+    # Windows build does not read).
+    "/foundation/(general_exception|periodic_timer)_test\\.cpp$"
+    "/link/wire_codec_(requests|text)_test\\.cpp$"
+    "/telephony/(call_list|connection_manager|event_handler|softphone)_test\\.cpp$"
+    "/pop/(caller_lookup|client_type_selection|log_line_forging|remedy_automation)_test\\.cpp$"
+    "/pop/(remedy_pop|remedy_pop_reentry|remedy_pop_save|remedy_pop_unexpected|timed_notice)_test\\.cpp$"
+    "/pop/web_pop_(ending|guards|stages)_test\\.cpp$"
+    "/shell/(client_root|main_dlg|main_dlg_exit|simulator)_test\\.cpp$"
+    "/remedy_standin/remedy_standin(_forms|_query|_report|_screen|)_test\\.cpp$"
     "/foundation/(logging_level|user_values)_test\\.cpp$" "/pop/pop_settings_test\\.cpp$"
     "/telephony/extension_dlg_test\\.cpp$" "/shell/(settings_dlg|version_table)_test\\.cpp$"
     # The program's path (help_file.cpp), the instance lock and a forked child (instance_lock.cpp,
