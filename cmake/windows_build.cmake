@@ -10,19 +10,11 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
 
 # Sources of src/ left out, as regular expressions on their paths.
 set(kova_windows_left_out_sources
-    # foundation: open flags, stat, getpwuid, strerror_r, write
-    /foundation/basic_file\\.cpp$ /foundation/data_folder\\.cpp$ /foundation/diagnostic_log\\.cpp$
-    /foundation/file_manager\\.cpp$ /foundation/general_exception\\.cpp$
-    /foundation/ini_file\\.cpp$ /foundation/writable_file\\.cpp$ /foundation/write_all\\.cpp$
-    # link: the socket, and the engine that polls it (unique_fd.h)
-    /link/link_socket\\.cpp$ /link/event_select[a-z_]*\\.cpp$
-    # telephony: localtime_r, the command files' folder listing, the queue's pipe
-    /telephony/call\\.cpp$ /telephony/command_files\\.cpp$ /telephony/command_queue\\.cpp$
-    # pop: getpwuid
-    /pop/login_name\\.cpp$
-    # shell: signals, the crash handler, the lock file, uname, the program's own path
+    # shell: the crash handler (signals, an alternate stack, a pipe) and the program's main,
+    # which installs it
     /shell/client_main\\.cpp$ /shell/crash_report\\.cpp$ /shell/crash_report_text\\.cpp$
-    /shell/help_file\\.cpp$ /shell/instance_lock\\.cpp$ /shell/startup_banner\\.cpp$
+    # the session's end on the system's signals (no Windows side yet)
+    /shell/session_end_relay\\.cpp$
     # the headless front end's console and output (poll, write)
     /adapters/headless/headless_console\\.cpp$ /adapters/headless/headless_output\\.cpp$)
 
@@ -42,25 +34,24 @@ set(kova_windows_left_out_tests
     "/headless/headless_(console|output)_test\\.cpp$" "/shell/session_end_relay_test\\.cpp$"
     # The POSIX side of the platform's own tests.
     "/platform/posix_[a-z_]*_test\\.cpp$"
-    # The code under test writes the log or throws the general exception (diagnostic_log.cpp,
-    # general_exception.cpp).
-    "/foundation/(byte_array|general_exception|periodic_timer)_test\\.cpp$"
-    "/link/(cti_link|message_buffer|wire_codec_events|wire_codec_requests|wire_codec_text)_test\\.cpp$"
-    "/telephony/(call_list|command_parser|connection_manager|event_handler|softphone)_test\\.cpp$"
+    # A temporary data folder (temp_environment.cpp sets the XDG variables and HOME, which the
+    # Windows build does not read).
+    "/foundation/(general_exception|periodic_timer)_test\\.cpp$"
+    "/link/wire_codec_(requests|text)_test\\.cpp$"
+    "/telephony/(call_list|connection_manager|event_handler|softphone)_test\\.cpp$"
     "/pop/(caller_lookup|client_type_selection|log_line_forging|remedy_automation)_test\\.cpp$"
     "/pop/(remedy_pop|remedy_pop_reentry|remedy_pop_save|remedy_pop_unexpected|timed_notice)_test\\.cpp$"
     "/pop/web_pop_(ending|guards|stages)_test\\.cpp$"
     "/shell/(client_root|main_dlg|main_dlg_exit|simulator)_test\\.cpp$"
     "/remedy_standin/remedy_standin(_forms|_query|_report|_screen|)_test\\.cpp$"
-    "/headless/headless_main_loop_test\\.cpp$" "/contract/headless_main_loop_contract_test\\.cpp$"
-    # The profile file (ini_file.cpp) or a temporary HOME (temp_environment.cpp).
     "/foundation/(logging_level|user_values)_test\\.cpp$" "/pop/pop_settings_test\\.cpp$"
     "/telephony/extension_dlg_test\\.cpp$" "/shell/(settings_dlg|version_table)_test\\.cpp$"
-    # The call's local time (call.cpp), the program's path (help_file.cpp), the instance lock and
-    # a forked child (instance_lock.cpp, forked_run.cpp), the console (headless_console.cpp).
-    "/shell/(pop_wnd|help_file|instance_lock|client_main)_test\\.cpp$"
-    "/headless/headless_(login|minipop|softphone)_test\\.cpp$"
-    # The user's language for the version table (UserLocaleName).
+    # The program's path (help_file.cpp), the instance lock and a forked child (instance_lock.cpp,
+    # forked_run.cpp), the console (headless_console.cpp).
+    "/shell/(help_file|instance_lock|client_main)_test\\.cpp$"
+    "/headless/headless_(login|minipop|softphone|main_loop)_test\\.cpp$"
+    "/contract/headless_main_loop_contract_test\\.cpp$"
+    # The user's language for the version table (UserLocaleName has no Windows side yet).
     "/shell/about_dlg_test\\.cpp$")
 
 # GoogleTest and GoogleMock built for the target from Debian's source package (googletest),
