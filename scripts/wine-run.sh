@@ -10,7 +10,7 @@ if [ $# -lt 2 ]; then
     echo "usage: $0 <prefix folder> <program.exe> [arguments...]" >&2
     exit 2
 fi
-prefix="$1"
+prefix=$(realpath -m "$1")  # Wine takes an absolute prefix only
 shift
 
 export WINEARCH=win64
