@@ -10,11 +10,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
 
 # Sources of src/ left out, as regular expressions on their paths.
 set(kova_windows_left_out_sources
-    # shell: the crash handler (signals, an alternate stack, a pipe) and the program's main,
-    # which installs it
-    /shell/client_main\\.cpp$ /shell/crash_report\\.cpp$ /shell/crash_report_text\\.cpp$
-    # the session's end on the system's signals (no Windows side yet)
-    /shell/session_end_relay\\.cpp$
+    # shell: the program's main (the headless console)
+    /shell/client_main\\.cpp$
     # the headless front end's console and output (poll, write)
     /adapters/headless/headless_console\\.cpp$ /adapters/headless/headless_output\\.cpp$)
 
@@ -30,8 +27,8 @@ set(kova_windows_left_out_tests
     # pipes, signals, uname.
     "/foundation/(basic_file|data_folder|diagnostic_log|file_manager|ini_file)_test\\.cpp$"
     "/link/event_select_[a-z_]*_test\\.cpp$" "/telephony/command_queue_test\\.cpp$"
-    "/pop/login_name_test\\.cpp$" "/shell/(crash_report|crash_report_text|startup_banner)_test\\.cpp$"
-    "/headless/headless_(console|output)_test\\.cpp$" "/shell/session_end_relay_test\\.cpp$"
+    "/pop/login_name_test\\.cpp$" "/shell/(crash_report|startup_banner)_test\\.cpp$"
+    "/headless/headless_(console|output)_test\\.cpp$"
     # The POSIX side of the platform's own tests.
     "/platform/posix_[a-z_]*_test\\.cpp$"
     # A temporary data folder (temp_environment.cpp sets the XDG variables and HOME, which the
@@ -45,6 +42,7 @@ set(kova_windows_left_out_tests
     "/shell/(client_root|main_dlg|main_dlg_exit|simulator)_test\\.cpp$"
     "/remedy_standin/remedy_standin(_forms|_query|_report|_screen|)_test\\.cpp$"
     "/foundation/(logging_level|user_values)_test\\.cpp$" "/pop/pop_settings_test\\.cpp$"
+    "/shell/session_end_relay_test\\.cpp$"
     "/telephony/extension_dlg_test\\.cpp$" "/shell/(settings_dlg|version_table)_test\\.cpp$"
     # The program's path (help_file.cpp), the instance lock and a forked child (instance_lock.cpp,
     # forked_run.cpp), the console (headless_console.cpp).

@@ -1,8 +1,9 @@
-// The account's login name from GetUserNameW.
+// The account's login name from GetUserNameW; the environment's from USERNAME.
 #include "platform/account.h"
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/win32/wide_text.h"
@@ -21,6 +22,11 @@ std::string AccountLoginName() {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::string EnvironmentLoginName() {
+    const wchar_t* value = ::_wgetenv(L"USERNAME");
+    return value != nullptr ? Narrow(value) : std::string();
 }
 
 }  // namespace kova

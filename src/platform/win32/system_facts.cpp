@@ -82,4 +82,20 @@ std::string ResolvedPath(const std::string& path) {
 
 void IgnoreBrokenPipes() {}
 
+// GetUserDefaultLocaleName says "de-DE"; the documented form, as on POSIX systems, is "de_DE".
+std::string UserLocaleName() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    const int length = ::GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
+    if (length <= 1) {
+        return {};
+    }
+    std::string text = Narrow(std::wstring_view(name, static_cast<std::size_t>(length - 1)));
+    for (char& c : text) {
+        if (c == '-') {
+            c = '_';
+        }
+    }
+    return text;
+}
+
 }  // namespace kova
