@@ -17,7 +17,8 @@ set(kova_windows_left_out_sources
 
 # Sources of tests/support left out.
 list(APPEND kova_windows_left_out_sources
-     # fork and exec, FIFOs, setenv of a temporary HOME
+     # fork and exec, FIFOs; the POSIX temporary environment (temp_environment_win32.cpp is
+     # Windows' own)
      /support/child_process\\.cpp$ /support/fifo_trap\\.cpp$ /support/forked_run\\.cpp$
      /support/temp_environment\\.cpp$)
 
@@ -29,21 +30,29 @@ set(kova_windows_left_out_tests
     "/link/event_select_[a-z_]*_test\\.cpp$" "/telephony/command_queue_test\\.cpp$"
     "/pop/login_name_test\\.cpp$" "/shell/(crash_report|startup_banner)_test\\.cpp$"
     "/headless/headless_(console|output)_test\\.cpp$"
+    # It raises SIGTERM and SIGINT; Wine cannot send the console's control events.
+    "/shell/session_end_relay_test\\.cpp$"
     # The POSIX side of the platform's own tests.
     "/platform/posix_[a-z_]*_test\\.cpp$"
-    # A temporary data folder (temp_environment.cpp sets the XDG variables and HOME, which the
-    # Windows build does not read).
-    "/foundation/(general_exception|periodic_timer)_test\\.cpp$"
-    "/link/wire_codec_(requests|text)_test\\.cpp$"
-    "/telephony/(call_list|connection_manager|event_handler|softphone)_test\\.cpp$"
-    "/pop/(caller_lookup|client_type_selection|log_line_forging|remedy_automation)_test\\.cpp$"
-    "/pop/(remedy_pop|remedy_pop_reentry|remedy_pop_save|remedy_pop_unexpected|timed_notice)_test\\.cpp$"
+    # The per-user value store has no Windows side yet (OpenSystemUserValueStore), and the test
+    # checks the XDG configuration folder's paths.
+    "/foundation/user_values_test\\.cpp$"
+    # The code under test needs platform calls with no Windows side yet: the login name's
+    # environment (EnvironmentLoginName), the per-user value store, the user's language
+    # (UserLocaleName), or a FIFO (fifo_trap.cpp).
+    "/telephony/connection_manager_test\\.cpp$"
+    "/pop/(caller_lookup|log_line_forging|remedy_automation)_test\\.cpp$"
+    "/pop/(remedy_pop|remedy_pop_reentry|remedy_pop_save|remedy_pop_unexpected)_test\\.cpp$"
     "/pop/web_pop_(ending|guards|stages)_test\\.cpp$"
-    "/shell/(client_root|main_dlg|main_dlg_exit|simulator)_test\\.cpp$"
-    "/remedy_standin/remedy_standin(_forms|_query|_report|_screen|)_test\\.cpp$"
-    "/foundation/(logging_level|user_values)_test\\.cpp$" "/pop/pop_settings_test\\.cpp$"
-    "/shell/session_end_relay_test\\.cpp$"
-    "/telephony/extension_dlg_test\\.cpp$" "/shell/(settings_dlg|version_table)_test\\.cpp$"
+    "/shell/(client_root|main_dlg|main_dlg_exit|simulator|version_table)_test\\.cpp$"
+    "/remedy_standin/remedy_standin_query_test\\.cpp$"
+    # Wine 8 lacks SystemTimeToTzSpecificLocalTimeEx (local_time.cpp): the call's time aborts the
+    # program, and one that dies holding the moved data folder leaves it moved for the rest.
+    "/telephony/(call_list|event_handler|softphone)_test\\.cpp$"
+    # Their checks of the log in the moved data folder fail under Wine (not yet understood), and
+    # the general exception's test expects errno's texts.
+    "/foundation/(general_exception|periodic_timer)_test\\.cpp$"
+    "/link/wire_codec_(requests|text)_test\\.cpp$" "/pop/timed_notice_test\\.cpp$"
     # The program's path (help_file.cpp), the instance lock and a forked child (instance_lock.cpp,
     # forked_run.cpp), the console (headless_console.cpp).
     "/shell/(help_file|instance_lock|client_main)_test\\.cpp$"

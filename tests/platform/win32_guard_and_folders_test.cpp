@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/instance_guard.h"
 #include "platform/user_folders.h"
+#include "support/temp_environment.h"
 
 namespace kova {
 namespace {
@@ -54,6 +55,8 @@ TEST(Win32InstanceGuardTest, ASecondGuardOfTheSameNameIsRefusedUntilTheFirstGoes
 }
 
 TEST(Win32UserFoldersTest, TheDataFolderIsTarnUnderTheRoamingApplicationDataFolder) {
+    // No other test may have moved the roaming folder meanwhile.
+    const test::SharedUserFoldersLock unmoved;
     // The system's own word for the roaming folder, beside the shell's.
     const char* appData = std::getenv("APPDATA");
     ASSERT_NE(appData, nullptr);

@@ -1,5 +1,6 @@
-// A fresh temporary home for one test: the XDG folders point into it, so nothing the test
-// does touches the user's files. Restores the variables and removes the folder afterwards.
+// A fresh temporary home for one test: the XDG folders (on Windows the roaming application-data
+// folder) point into it, so nothing the test does touches the user's files. Restores the
+// variables and removes the folder afterwards.
 #pragma once
 
 #include <map>
@@ -7,6 +8,21 @@
 #include <string>
 
 namespace kova::test {
+
+#ifdef _WIN32
+// Held while a test moves or reads the user's shell folders, which all test programs of the
+// user share (under Wine: of the prefix), so parallel tests take turns.
+class SharedUserFoldersLock {
+  public:
+    SharedUserFoldersLock();
+    ~SharedUserFoldersLock();
+    SharedUserFoldersLock(const SharedUserFoldersLock&) = delete;
+    SharedUserFoldersLock& operator=(const SharedUserFoldersLock&) = delete;
+
+  private:
+    void* m_mutex;
+};
+#endif
 
 class TempEnvironment {
   public:
@@ -26,6 +42,12 @@ class TempEnvironment {
     void Set(const std::string& name, const std::optional<std::string>& value);
 
   private:
+#ifdef _WIN32
+    // One test at a time moves the user's shell folders.
+    SharedUserFoldersLock m_lock;
+    std::wstring m_savedRoaming;
+    unsigned long m_savedRoamingType = 0;
+#endif
     std::string m_root;
     std::map<std::string, std::optional<std::string>> m_saved;
 };
