@@ -5,7 +5,6 @@
 #include <array>
 #include <optional>
 
-#include "foundation/ascii_text.h"
 #include "foundation/diagnostic_log.h"
 #include "foundation/utf8_text.h"
 #include "pop/web_pop_script.h"
@@ -147,7 +146,7 @@ CWebPop::PageCheck CWebPop::CheckPage() {
         m_ports.m_browser.m_page.Evaluate(kPageAddressScript);
     if (!address.Ok()) {
         AppendLog("CMainDlg::PostThinData, the page's address could not be read: " +
-                  LineBreaksBlanked(address.m_strError));
+                  address.m_strError);
         NoteFailure(address.m_failure);
         return PageCheck::Unreadable;
     }
@@ -202,8 +201,7 @@ bool CWebPop::EndIfLost() {
 bool CWebPop::JavascriptInsertText(const std::string& fieldId, const std::string& text) {
     // The id stands in the script as it is: anything but a number is refused.
     if (!IsFieldId(fieldId)) {
-        AppendLog("CMainDlg::JavascriptInsertText. fieldid is not a number: " +
-                  LineBreaksBlanked(fieldId));
+        AppendLog("CMainDlg::JavascriptInsertText. fieldid is not a number: " + fieldId);
         return false;
     }
     if (!m_bBrowser) {
@@ -213,15 +211,14 @@ bool CWebPop::JavascriptInsertText(const std::string& fieldId, const std::string
     const CBrowserResult<CScriptValue> ran =
         m_ports.m_browser.m_page.Evaluate(InsertTextScript(fieldId, text));
     if (!ran.Ok()) {
-        AppendLog("CMainDlg::JavascriptInsertText. " + LineBreaksBlanked(ran.m_strError) +
-                  " fieldid: " + fieldId + " text: " + LineBreaksBlanked(text));
+        AppendLog("CMainDlg::JavascriptInsertText. " + ran.m_strError + " fieldid: " + fieldId +
+                  " text: " + text);
         NoteFailure(ran.m_failure);
         return false;
     }
     const bool posted = CheckPosted(fieldId, text);
     if (posted && m_ports.m_line.IsFullLogging()) {
-        AppendLog("successfully inserted text: " + LineBreaksBlanked(text) +
-                  " into fieldid: " + fieldId);
+        AppendLog("successfully inserted text: " + text + " into fieldid: " + fieldId);
     }
     return posted;
 }
@@ -235,8 +232,7 @@ bool CWebPop::CheckPosted(const std::string& fieldId, const std::string& text) {
     const CBrowserResult<std::optional<std::string>> html =
         m_ports.m_browser.m_page.InnerHtmlById(elementId);
     if (!html.Ok()) {
-        AppendLog("CMainDlg::CheckPosted(" + elementId +
-                  ") error: " + LineBreaksBlanked(html.m_strError));
+        AppendLog("CMainDlg::CheckPosted(" + elementId + ") error: " + html.m_strError);
         NoteFailure(html.m_failure);
         return false;
     }

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <optional>
 
-#include "foundation/ascii_text.h"
 #include "foundation/diagnostic_log.h"
 #include "link/wire_codec.h"
 #include "ports/tray_icon.h"
@@ -43,7 +42,7 @@ void CEventHandler::HandleEvents(const CCtiMessage& received) {
     }
     if (m_ports.m_line.IsFullLogging()) {
         // DumpMessage's text, kept on one line.
-        AppendLog(LineBreaksBlanked(MessageText(message)));
+        AppendLog(MessageText(message));
     }
     switch (message.m_nKind) {
         case MessageConnect:
@@ -71,10 +70,10 @@ void CEventHandler::HandleEvent(const CCtiEvent& event) {
             Warn(kCtiLinkDownText);
             break;
         case EventRegistered:
-            AppendLog("EventRegistered: " + LineBreaksBlanked(event.m_strDN));
+            AppendLog("EventRegistered: " + event.m_strDN);
             break;
         case EventUnregistered:
-            AppendLog("EventUnregistered: " + LineBreaksBlanked(event.m_strDN));
+            AppendLog("EventUnregistered: " + event.m_strDN);
             ExpireAllCalls();
             break;
         case EventAlerting:
@@ -103,7 +102,7 @@ void CEventHandler::HandleEvent(const CCtiEvent& event) {
             Warn(kServerLostText);
             break;
         case EventPrivateData:
-            AppendLog(LineBreaksBlanked(event.m_strUserData));
+            AppendLog(event.m_strUserData);
             m_ports.m_popConfiguration.OnPrivateData(event.m_strUserData);
             AppendLog("EventPrivateData received");
             break;
@@ -181,7 +180,7 @@ void CEventHandler::EndCall(const CCtiEvent& event, const CPopGates& gates) {
     std::string line;
     call->FormatCallInfo(line);
     if (event.m_nType == EventDiverted) {
-        AppendLog(LineBreaksBlanked(line));
+        AppendLog(line);
     }
     // Taken out of the list before the post: a handler entered from inside the post then
     // finds no record, so one call's end is posted once.
