@@ -12,6 +12,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
 set(kova_windows_left_out_sources
     # shell: the program's main (the headless console)
     /shell/client_main\\.cpp$
+    # the dial hand-over: the instance channel has no Windows side yet
+    /shell/dial_handover\\.cpp$
     # the headless front end's console and output (poll, write)
     /adapters/headless/headless_console\\.cpp$ /adapters/headless/headless_output\\.cpp$)
 
