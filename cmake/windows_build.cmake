@@ -58,6 +58,8 @@ set(kova_windows_left_out_tests
     # The program's path (help_file.cpp), the instance lock and a forked child (instance_lock.cpp,
     # forked_run.cpp), the console (headless_console.cpp).
     "/shell/(help_file|instance_lock|client_main)_test\\.cpp$"
+    # The dial hand-over's channel has no Windows side yet.
+    "/shell/dial_handover_test\\.cpp$"
     "/headless/headless_(login|minipop|softphone|main_loop)_test\\.cpp$"
     "/contract/headless_main_loop_contract_test\\.cpp$"
     # The user's language for the version table (UserLocaleName has no Windows side yet).
