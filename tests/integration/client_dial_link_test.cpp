@@ -143,5 +143,14 @@ TEST_F(ClientDialLinkTest, AFirstStartWithALinkDialsOnceRegistered) {
     EXPECT_EQ(NextDial(), "[201, +442079460000]");
 }
 
+TEST_F(ClientDialLinkTest, AFirstStartWithALinkAndNoServerSaysWhyItCannotDial) {
+    m_server.reset();  // its port now refuses the connection
+    m_client.emplace(std::vector<std::string>{"--headless", "tel:555"});
+    EXPECT_TRUE(WaitForText(m_client->Err(), kNotReady)) << m_client->Err().Text();
+    m_client->Send("phone show");
+    EXPECT_TRUE(WaitForText(m_client->Out(), "Softphone: open\nDestination number: 555\n"))
+        << m_client->Out().Text();
+}
+
 }  // namespace
 }  // namespace kova
