@@ -50,7 +50,7 @@ set(kova_windows_left_out_tests
     "/remedy_standin/remedy_standin_query_test\\.cpp$"
     # Wine 8 lacks SystemTimeToTzSpecificLocalTimeEx (local_time.cpp): the call's time aborts the
     # program, and one that dies holding the moved data folder leaves it moved for the rest.
-    "/telephony/(call_list|event_handler|softphone)_test\\.cpp$"
+    "/telephony/(call_list|event_handler|softphone|softphone_dial)_test\\.cpp$"
     # Their checks of the log in the moved data folder fail under Wine (not yet understood), and
     # the general exception's test expects errno's texts.
     "/foundation/(general_exception|periodic_timer)_test\\.cpp$"
