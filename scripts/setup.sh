@@ -7,7 +7,7 @@ packages=(g++ cmake ninja-build pkg-config git libgtest-dev libgmock-dev libbenc
           clang libclang-rt-14-dev lld libcpp-httplib-dev nlohmann-json3-dev chromium python3
           qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev xvfb xauth fonts-dejavu-core
           x11-utils imagemagick xdotool trayer at-spi2-core python3-pyatspi dbus openbox dpkg-dev
-          file lintian g++-mingw-w64-x86-64-posix wine64 googletest)
+          file lintian desktop-file-utils g++-mingw-w64-x86-64-posix wine64 googletest)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -51,6 +51,15 @@ class CMainDlg : public ICommandTarget {
     void OnSessionEnd() override;
     void OnTrayDoubleClick() override;
 
+    // Dials destination from the registered extension as the softphone's "&Dial" does (its
+    // rules and boxes), showing the softphone with the number in it. For other programs and
+    // clicked links; main thread only.
+    void DialDestination(const std::string& destination);
+    // As DialDestination, but at start-up: while the line is connected and not yet
+    // registered, the softphone shows the number and the dial waits for the agent's
+    // registration ("Select &Extension"); a line that is not connected says so at once.
+    void DialWhenRegistered(const std::string& destination);
+
     const CLineState& LineState() const { return m_line; }
     const CCallList& CallList() const { return m_callList; }
     const CPopConfiguration& PopConfiguration() const { return m_popConfiguration; }
@@ -72,6 +81,9 @@ class CMainDlg : public ICommandTarget {
     void OnCancel();
     void OnDeleteLog();
     void OnSimulator();
+
+    // main_dlg_dial.cpp
+    void OnSelectExtension();
 
     // main_dlg.cpp
     void OnShowMainTimer();
@@ -95,6 +107,8 @@ class CMainDlg : public ICommandTarget {
     CAboutDlg m_aboutDlg;
     // A connection attempt failed: the agent is to see the main window.
     bool m_bShowMainWindow = false;
+    // The destination DialWhenRegistered keeps for the registration; empty when none waits.
+    std::string m_strDialOnRegistration;
 };
 
 }  // namespace kova

@@ -150,19 +150,22 @@ void CSoftphone::OnDial() {
     ISoftphoneView& view = m_ports.m_view;
     // The label changes before the request goes out, whatever its result.
     if (EqualsIgnoringAsciiCase(TextPrefix(view.DialText(), kLabelBytes), kDialLabel)) {
-        view.SetDialText(kHangupLabel);
-        const int result = m_ports.m_link.RequestMakeCall(
-            Device(), CleanNumber(Destination(kDialDestinationBytes)), UserData(),
-            kSoftphoneTimeoutMs);
-        if (result <= 0) {
-            AppendLog("MakeCall error: " + std::to_string(result));
-        }
+        MakeCallFromFields();
         return;
     }
     view.SetDialText(kDialLabel);
     const int result = m_ports.m_link.RequestClearCall(Device(), 0, kSoftphoneTimeoutMs);
     if (result <= 0) {
         AppendLog("ClearCall error: " + std::to_string(result));
+    }
+}
+
+void CSoftphone::MakeCallFromFields() {
+    m_ports.m_view.SetDialText(kHangupLabel);
+    const int result = m_ports.m_link.RequestMakeCall(
+        Device(), CleanNumber(Destination(kDialDestinationBytes)), UserData(), kSoftphoneTimeoutMs);
+    if (result <= 0) {
+        AppendLog("MakeCall error: " + std::to_string(result));
     }
 }
 
