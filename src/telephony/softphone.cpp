@@ -146,7 +146,8 @@ bool CSoftphone::CheckLine(int buttonId) {
     if (m_ports.m_line.IsConnected() && m_ports.m_line.IsRegistered()) {
         return true;
     }
-    m_ports.m_boxes.ShowBox(kCaption, SoftphoneNotReadyText(buttonId), BoxIcon::None, BoxButtons::Ok);
+    m_ports.m_boxes.ShowBox(kCaption, SoftphoneNotReadyText(buttonId), BoxIcon::None,
+                            BoxButtons::Ok);
     return false;
 }
 

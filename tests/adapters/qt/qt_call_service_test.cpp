@@ -3,9 +3,9 @@
 // signals carry valid UTF-8 whatever the server sent, and a second service never takes the
 // name from the first. Skipped only when dbus-daemon is not installed.
 #include <QDBusConnection>
-#include <QDBusVariant>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -104,7 +104,8 @@ CReply Call(const QDBusConnection& client, const QString& method, const QVariant
         kInterface, QString::fromLatin1(kCallServicePath), interface, method);
     message.setArguments(args);
     QDBusPendingCallWatcher watcher(client.asyncCall(message, kBoundMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.isFinished(); }, kBoundMs)) << method.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.isFinished(); }, kBoundMs))
+        << method.toStdString();
     const QDBusMessage reply = watcher.reply();
     if (reply.type() == QDBusMessage::ErrorMessage) {
         return {reply.errorName(), reply.errorMessage(), {}};
@@ -113,11 +114,13 @@ CReply Call(const QDBusConnection& client, const QString& method, const QVariant
 }
 
 QString Property(const QDBusConnection& client, const char* name) {
-    const CReply reply = Call(client, QStringLiteral("Get"), {kInterface, QString::fromLatin1(name)},
-                              QStringLiteral("org.freedesktop.DBus.Properties"));
+    const CReply reply =
+        Call(client, QStringLiteral("Get"), {kInterface, QString::fromLatin1(name)},
+             QStringLiteral("org.freedesktop.DBus.Properties"));
     EXPECT_EQ(reply.m_strError, QString()) << name;
-    return reply.m_values.isEmpty() ? QString()
-                                    : reply.m_values.first().value<QDBusVariant>().variant().toString();
+    return reply.m_values.isEmpty()
+               ? QString()
+               : reply.m_values.first().value<QDBusVariant>().variant().toString();
 }
 
 class SignalRecorder : public QObject {
@@ -125,7 +128,9 @@ class SignalRecorder : public QObject {
   public:
     std::vector<std::pair<QString, QVariantMap>> m_heard;
   public Q_SLOTS:
-    void OnRinging(const QVariantMap& call) { m_heard.emplace_back(QStringLiteral("ringing"), call); }
+    void OnRinging(const QVariantMap& call) {
+        m_heard.emplace_back(QStringLiteral("ringing"), call);
+    }
     void OnAnswered(const QVariantMap& call) {
         m_heard.emplace_back(QStringLiteral("answered"), call);
     }
@@ -163,13 +168,19 @@ TEST_F(QtCallServiceTest, MethodsReachTheCoreAndItsRefusalsComeBackAsErrors) {
     };
     const QString prefix = kInterface + QStringLiteral(".Error.");
     const std::vector<Case> cases = {
-        {"dial", QStringLiteral("Dial"), {QStringLiteral("+1 (555) 0100")}, {}, "dial +1 (555) 0100",
+        {"dial",
+         QStringLiteral("Dial"),
+         {QStringLiteral("+1 (555) 0100")},
+         {},
+         "dial +1 (555) 0100",
          QString()},
         {"dial refused",
          QStringLiteral("Dial"),
-         {QString::fromUtf8("20\x1b" "02")},
+         {QString::fromUtf8("20\x1b"
+                            "02")},
          {CallControlOutcome::InvalidDestination, "The destination holds a control character"},
-         "dial 20\x1b" "02",
+         "dial 20\x1b"
+         "02",
          prefix + QStringLiteral("InvalidDestination")},
         {"answer before registering",
          QStringLiteral("Answer"),
@@ -195,8 +206,8 @@ TEST_F(QtCallServiceTest, MethodsReachTheCoreAndItsRefusalsComeBackAsErrors) {
     }
     // A method the interface does not have reaches nothing.
     m_control.m_requests.clear();
-    EXPECT_FALSE(Call(*m_client, QStringLiteral("Transfer"), {QStringLiteral("2002")})
-                     .m_strError.isEmpty());
+    EXPECT_FALSE(
+        Call(*m_client, QStringLiteral("Transfer"), {QStringLiteral("2002")}).m_strError.isEmpty());
     EXPECT_TRUE(m_control.m_requests.empty());
 }
 
@@ -225,7 +236,7 @@ TEST_F(QtCallServiceTest, SignalsCarryTheCallAsValidUtf8) {
 
     CCallNotice call;
     call.m_strThisDN = "201";
-    call.m_strCallerId = "Jos\xE9 \xC3";     // Latin-1, then a cut UTF-8 sequence
+    call.m_strCallerId = "Jos\xE9 \xC3";  // Latin-1, then a cut UTF-8 sequence
     call.m_strCalledId = "201\xFF";
     call.m_strUserData = std::string("a\0b;\xE2\x82\xAC", 7);  // a NUL, then a valid euro sign
     call.m_strConnId = "12";
@@ -250,9 +261,10 @@ TEST_F(QtCallServiceTest, ASecondServiceLeavesTheNameWithTheFirst) {
     CQtCallService other(m_bus.Connect(QStringLiteral("second")));
     EXPECT_FALSE(other.Offer(second));
     EXPECT_FALSE(other.IsOffered());
-    EXPECT_NE(test::ReadFile(GetLogFilePath()).find("CQtCallService::Offer. The name " +
-                                                    std::string(kCallServiceName) + " is taken"),
-              std::string::npos);
+    EXPECT_NE(
+        test::ReadFile(GetLogFilePath())
+            .find("CQtCallService::Offer. The name " + std::string(kCallServiceName) + " is taken"),
+        std::string::npos);
     Call(*m_client, QStringLiteral("Answer"));
     EXPECT_EQ(m_control.m_requests, std::vector<std::string>{"answer"});
     EXPECT_TRUE(second.m_requests.empty());
