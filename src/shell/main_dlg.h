@@ -16,6 +16,7 @@
 #include "shell/main_dlg_ports.h"
 #include "shell/settings_dlg.h"
 #include "shell/simulator.h"
+#include "telephony/call_control.h"
 #include "telephony/connection_manager.h"
 #include "telephony/event_handler.h"
 #include "telephony/softphone.h"
@@ -66,6 +67,8 @@ class CMainDlg : public ICommandTarget {
     const CTrayState& TrayState() const { return m_trayState; }
     bool IsSimulatorEnabled() const { return m_bSimulator; }
     bool IsExiting() const { return m_line.IsExiting(); }
+    // What another program on the desktop may ask of the line.
+    ICallControl& CallControl() { return m_callControl; }
 
   private:
     // main_dlg_settings.cpp
@@ -105,6 +108,7 @@ class CMainDlg : public ICommandTarget {
     CSimulator m_simulator;
     CSettingsDlg m_settingsDlg;
     CAboutDlg m_aboutDlg;
+    CCallControl m_callControl;
     // A connection attempt failed: the agent is to see the main window.
     bool m_bShowMainWindow = false;
     // The destination DialWhenRegistered keeps for the registration; empty when none waits.

@@ -83,6 +83,9 @@ class CSoftphone : public ISoftphoneEventSink, private ISoftphoneButtons {
     bool m_bOpen = false;
 };
 
+// What a button says when the line is not connected or no extension is registered.
+std::string SoftphoneNotReadyText(int buttonId);
+
 // The first maxBytes bytes of text, shortened further so that no UTF-8 character is cut.
 std::string TextPrefix(const std::string& text, std::size_t maxBytes);
 
