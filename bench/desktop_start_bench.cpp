@@ -104,9 +104,10 @@ int Run(int starts) {
         throw std::runtime_error("the client did not take the desktop to have no tray");
     }
 
-    std::printf("Start-up, %d starts of each taking turns, Xvfb without a tray, load average "
-                "%.2f before, %.2f after\n",
-                starts, loadBefore, LoadAverage());
+    std::printf(
+        "Start-up, %d starts of each taking turns, Xvfb without a tray, load average "
+        "%.2f before, %.2f after\n",
+        starts, loadBefore, LoadAverage());
     PrintHeader("ms");
     const CSummary serverSummary = Summarise(server);
     const CSummary headlessSummary = Summarise(headless);

@@ -43,8 +43,7 @@ CClientFrontEnd DesktopFromModule(const CDesktopStart& start) {
     std::string error;
     std::shared_ptr<CLoadableModule> module = CLoadableModule::Load(DesktopModulePath(), error);
     const auto entry =
-        module ? reinterpret_cast<DesktopEntry>(module->Symbol(kDesktopEntryName, error))
-               : nullptr;
+        module ? reinterpret_cast<DesktopEntry>(module->Symbol(kDesktopEntryName, error)) : nullptr;
     if (entry == nullptr) {
         return CClientFrontEnd{nullptr, "the desktop front end cannot be loaded (" + error +
                                             "); start it with --headless"};
