@@ -16,7 +16,7 @@ std::string LastLoaderError() {
 std::unique_ptr<CLoadableModule> CLoadableModule::Load(const std::string& path,
                                                        std::string& error) {
     // RTLD_LOCAL: the module's own symbols serve only the module.
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) {
         error = LastLoaderError();
         return nullptr;
