@@ -7,6 +7,9 @@
 #include "foundation/catcher.h"
 #include "foundation/data_folder.h"
 #include "foundation/diagnostic_log.h"
+#include "foundation/ini_file.h"
+#include "foundation/settings_keys.h"
+#include "link/early_connection.h"
 #include "link/event_select.h"
 #include "platform/system_facts.h"
 #include "shell/client_root.h"
@@ -23,7 +26,19 @@ std::string VersionText() {
            GetVersionString(std::string(), "FileVersion");
 }
 
+// The handshake with the server named in the settings, begun before the front end starts (a
+// desktop toolkit takes tens of milliseconds); the start-up sequence's Connect takes it over.
+CEarlyConnection BeginEarlyConnection() {
+    const CIniFile ini;
+    const std::string server = ReadSetting(ini, kServerSetting);
+    if (server.empty()) {
+        return CEarlyConnection();
+    }
+    return CEarlyConnection::Begin(server, ReadSetting(ini, kPortSetting), CDeadPeerBounds{});
+}
+
 int RunSession(const CClientFrontEnd& frontEnd, bool simulator) {
+    CEarlyConnection early = BeginEarlyConnection();
     std::unique_ptr<IClientSession> session = frontEnd.m_create();
     if (!session) {
         return 0;  // as when the main window cannot be created
@@ -31,6 +46,7 @@ int RunSession(const CClientFrontEnd& frontEnd, bool simulator) {
     const CFrontEndPorts ports = session->Ports();
     IMainLoop& loop = ports.m_mainLoop;
     CEventSelect engine(loop);
+    engine.OfferEarlyConnection(std::move(early));
     CClientRoot root(engine, ports, simulator);
     CMainDlg& mainWindow = root.MainWindow();
     // The start-up sequence is the loop's first task, ahead of anything the front end hands
