@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/link_socket.h"
@@ -14,17 +15,21 @@ class CEarlyConnection {
   public:
     // None begun.
     CEarlyConnection() = default;
-    // Begins connecting to host and port (as Connect parses them) with bounds; none when the
-    // attempt cannot start. No thread of its own: the socket completes the handshake alone.
+    // Begins connecting to host and port (as Connect parses them) with bounds. No thread of
+    // its own: the socket completes the handshake alone.
     static CEarlyConnection Begin(const std::string& host, const std::string& port,
                                   const CDeadPeerBounds& bounds);
 
-    // The attempt's socket, still connecting or connected, when it was begun for host, port
-    // and bounds; else nullptr, and an attempt begun for another server is closed.
-    std::unique_ptr<CLinkSocket> Take(const std::string& host, const std::string& port,
-                                      const CDeadPeerBounds& bounds);
+    // For an attempt begun for host, port and bounds: its socket, still connecting or
+    // connected, or nullptr when it could not start (the name did not resolve: a second
+    // lookup would only wait as long again). nullopt when none was begun for that server; one
+    // begun for another is closed. Once only.
+    std::optional<std::unique_ptr<CLinkSocket>> Take(const std::string& host,
+                                                     const std::string& port,
+                                                     const CDeadPeerBounds& bounds);
 
   private:
+    bool m_bBegun = false;
     std::string m_strHost;
     std::string m_strPort;
     CDeadPeerBounds m_bounds;

@@ -69,10 +69,9 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
     }
     Start();
 
-    std::unique_ptr<CLinkSocket> socket = m_early.Take(hostName, port, bounds);
-    if (!socket) {
-        socket = CLinkSocket::StartConnect(hostName, ParsePort(port), bounds);
-    }
+    std::optional<std::unique_ptr<CLinkSocket>> early = m_early.Take(hostName, port, bounds);
+    std::unique_ptr<CLinkSocket> socket =
+        early ? std::move(*early) : CLinkSocket::StartConnect(hostName, ParsePort(port), bounds);
     if (!socket) {
         return -1;
     }

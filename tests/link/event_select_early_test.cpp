@@ -1,6 +1,9 @@
 // A connection begun before the engine's first Connect: taken over by a Connect to the same
 // server, so that the handshake is not made twice; closed by any other Connect and by the
 // engine's shutdown.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "link/early_connection.h"
@@ -84,6 +87,40 @@ TEST_F(EarlyConnectionTest, AConnectElsewhereClosesItAndMakesItsOwn) {
         peer.Send(test::EventFrame(test::MakeEvent(EventAlerting, connId)));
         EXPECT_TRUE(PumpUntilAlerting(connId));
     }
+}
+
+// While it lives, the process can open no more descriptors.
+class CNoMoreDescriptors {
+  public:
+    CNoMoreDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit none = m_saved;
+        none.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~CNoMoreDescriptors() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    CNoMoreDescriptors(const CNoMoreDescriptors&) = delete;
+    CNoMoreDescriptors& operator=(const CNoMoreDescriptors&) = delete;
+
+  private:
+    rlimit m_saved{};
+};
+
+TEST_F(EarlyConnectionTest, OneThatCouldNotStartFailsTheConnectForItsServerWithoutASecondTry) {
+    CEarlyConnection early;
+    {
+        const CNoMoreDescriptors full;
+        early = CEarlyConnection::Begin("127.0.0.1", peer.Port(), CDeadPeerBounds{});
+    }
+    engine.OfferEarlyConnection(std::move(early));
+    // As a name that does not resolve would: a second lookup would wait as long again.
+    EXPECT_EQ(Connect(peer), -1);
+    EXPECT_FALSE(peer.Accept(std::chrono::milliseconds(200)));
+    // Only the first Connect: the next one tries for itself.
+    ASSERT_EQ(Connect(peer), 0);
+    EXPECT_TRUE(peer.Accept());
 }
 
 TEST_F(EarlyConnectionTest, ShutdownClosesOneNeverTakenOver) {
