@@ -110,9 +110,11 @@ class CNoMoreDescriptors {
 
 TEST_F(EarlyConnectionTest, OneThatCouldNotStartFailsTheConnectForItsServerWithoutASecondTry) {
     CEarlyConnection early;
+    const std::string port = peer.Port();
     {
+        // Nothing but the attempt in here: a sanitizer's checks open files too.
         const CNoMoreDescriptors full;
-        early = CEarlyConnection::Begin("127.0.0.1", peer.Port(), CDeadPeerBounds{});
+        early = CEarlyConnection::Begin("127.0.0.1", port, CDeadPeerBounds{});
     }
     engine.OfferEarlyConnection(std::move(early));
     // As a name that does not resolve would: a second lookup would wait as long again.
