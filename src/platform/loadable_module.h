@@ -9,8 +9,9 @@ namespace kova {
 
 class CLoadableModule {
   public:
-    // The module at path with every symbol it needs bound at once, so that a missing one
-    // fails here, named in error, and not at a later call; nullptr and why when it cannot.
+    // The module at path and the libraries it needs; nullptr and why when it cannot be
+    // loaded. Its functions are bound at their first call, as a program's are: binding all of
+    // a toolkit's at once costs milliseconds at every start.
     static std::unique_ptr<CLoadableModule> Load(const std::string& path, std::string& error);
     // The module's code stays mapped after this: the libraries it brought in register
     // exit-time handlers that must still find their code when the program ends.
