@@ -42,7 +42,7 @@ for folder in src/adapters/*/; do
 done
 
 # The operating system is reached only through platform/: the core includes none of its headers.
-system_headers='#include <(pthread|ucontext|unistd|poll|pwd|grp|dirent|fcntl|signal|netdb|windows|winsock2|ws2tcpip|shlobj|io|direct)\.h>|#include <(sys|netinet|arpa)/|#include <csignal>'
+system_headers='#include <(pthread|ucontext|unistd|poll|pwd|grp|dirent|fcntl|signal|netdb|windows|winsock2|ws2tcpip|shlobj|io|direct|dlfcn)\.h>|#include <(sys|netinet|arpa)/|#include <csignal>'
 for folder in src/*/; do
     case "$folder" in src/platform/ | src/adapters/) continue ;; esac
     if grep -rnE "$system_headers" "$folder"; then

@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <QSessionManager>
 
-#include <cstdlib>
-
 #include "foundation/diagnostic_log.h"
 #include "standin_setup.h"
 
@@ -82,16 +80,6 @@ void CDesktopSession::Stop() {
         m_signals->Stop();
         m_signals.reset();
     }
-}
-
-bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            return true;
-        }
-    }
-    return false;
 }
 
 CClientFrontEnd DesktopFrontEnd(int& argc, char** argv, RemedyStandinStart standinStart,

@@ -74,9 +74,6 @@ class CDesktopSession : public IClientSession {
     CQtCallService m_callService{QDBusConnection::sessionBus()};
 };
 
-// Whether a desktop is there to open windows on: $DISPLAY (X11) or $WAYLAND_DISPLAY is set.
-bool HasDisplay();
-
 // The desktop front end for RunClient, with the stand-in desktop client in standinStart.
 CClientFrontEnd DesktopFrontEnd(int& argc, char** argv, RemedyStandinStart standinStart,
                                 const std::string& seedFile, const CBrowserChoice& browser);

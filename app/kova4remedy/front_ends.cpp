@@ -1,19 +1,62 @@
 // The front ends this build has: the headless one always, the desktop one where the Qt adapter
-// is built.
+// is built, loaded from its module only by a run that opens windows.
 #include "front_ends.h"
+
+#include <cstdlib>
 
 #include "adapters/headless/headless_console.h"
 #include "adapters/remedy_standin/remedy_standin_state.h"
 #include "headless_session.h"
 #include "shell/main_dlg.h"
 #ifdef KOVA_HAVE_DESKTOP
-#include "desktop_session.h"
+#include "desktop_module.h"
+#include "platform/loadable_module.h"
+#include "platform/system_facts.h"
 #endif
 
 namespace kova {
 namespace {
 
 #ifdef KOVA_HAVE_DESKTOP
+
+// Whether a desktop is there to open windows on: $DISPLAY (X11) or $WAYLAND_DISPLAY is set.
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The module's place relative to the program's folder is the same installed and in the build
+// tree (KOVA_DESKTOP_MODULE: from the program folder to the module's file).
+std::string DesktopModulePath() {
+    const std::string program = ProgramPath();
+    const std::size_t slash = program.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : program.substr(0, slash);
+    return folder + "/" KOVA_DESKTOP_MODULE;
+}
+
+CClientFrontEnd DesktopFromModule(const CDesktopStart& start) {
+    std::string error;
+    std::shared_ptr<CLoadableModule> module = CLoadableModule::Load(DesktopModulePath(), error);
+    const auto entry =
+        module ? reinterpret_cast<DesktopEntry>(module->Symbol(kDesktopEntryName, error)) : nullptr;
+    if (entry == nullptr) {
+        return CClientFrontEnd{nullptr, "the desktop front end cannot be loaded (" + error +
+                                            "); start it with --headless"};
+    }
+    CClientFrontEnd desktop;
+    entry(start, desktop);
+    if (!desktop.m_create) {
+        return desktop;
+    }
+    // The session's code is the module's: the module is held as long as the front end.
+    return CClientFrontEnd{[module, create = std::move(desktop.m_create)] { return create(); },
+                           std::string()};
+}
 
 CClientFrontEnd DesktopWhereADisplayIs(int& argc, char** argv, RemedyStandinStart standinStart,
                                        const std::string& seedFile, const CBrowserChoice& browser) {
@@ -22,7 +65,7 @@ CClientFrontEnd DesktopWhereADisplayIs(int& argc, char** argv, RemedyStandinStar
                                "no display to open the desktop front end on ($DISPLAY and "
                                "$WAYLAND_DISPLAY are not set); start it with --headless"};
     }
-    return DesktopFrontEnd(argc, argv, standinStart, seedFile, browser);
+    return DesktopFromModule(CDesktopStart{argc, argv, standinStart, seedFile, browser});
 }
 
 #else
@@ -44,6 +87,10 @@ std::string ProgramUsage() {
 CClientFrontEnd PickFrontEnd(const CCommandLine& commandLine, int& argc, char** argv) {
     const RemedyStandinStart standinStart = ParseStandinStart(commandLine.m_strStandinStart)
                                                 .value_or(RemedyStandinStart::RunningLoggedIn);
+    // A mistake, --help and --version end before any front end runs: nothing is loaded for them.
+    if (!commandLine.m_strError.empty() || commandLine.m_info != InfoOption::None) {
+        return CClientFrontEnd{};
+    }
     if (commandLine.m_bHeadless) {
         return HeadlessFrontEnd(standinStart, commandLine.m_strStandinSeed, commandLine.m_browser);
     }

@@ -12,7 +12,8 @@ namespace kova {
 std::string ProgramUsage();
 
 // The headless front end with --headless, else the desktop one where this build has it and a
-// display is there. argc and argv are main's: the desktop keeps referring to them.
+// display is there; none for a command line that ends before a front end runs (a mistake,
+// --help, --version). argc and argv are main's: the desktop keeps referring to them.
 CClientFrontEnd PickFrontEnd(const CCommandLine& commandLine, int& argc, char** argv);
 
 }  // namespace kova

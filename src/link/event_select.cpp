@@ -69,8 +69,9 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
     }
     Start();
 
+    std::optional<std::unique_ptr<CLinkSocket>> early = m_early.Take(hostName, port, bounds);
     std::unique_ptr<CLinkSocket> socket =
-        CLinkSocket::StartConnect(hostName, ParsePort(port), bounds);
+        early ? std::move(*early) : CLinkSocket::StartConnect(hostName, ParsePort(port), bounds);
     if (!socket) {
         return -1;
     }
@@ -116,6 +117,11 @@ int CEventSelect::Connect(const std::string& hostName, const std::string& port, 
         m_keepAliveTimer.Start(keepAliveMs);
     }
     return 0;
+}
+
+void CEventSelect::OfferEarlyConnection(CEarlyConnection early) {
+    std::lock_guard<std::mutex> lifecycle(m_lifecycleLock);
+    m_early = std::move(early);
 }
 
 bool CEventSelect::IsConnected() const {
@@ -344,6 +350,7 @@ void CEventSelect::Shutdown() {
         if (first) {
             AppendLog("CEventSelect::~CEventSelect()");
             TearDown();
+            m_early = CEarlyConnection();
             m_sweepTimer.Stop();
             std::lock_guard<std::mutex> guard(m_stateLock);
             if (m_sink) {

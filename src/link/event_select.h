@@ -16,6 +16,7 @@
 #include "foundation/periodic_timer.h"
 #include "link/cti_link.h"
 #include "link/cti_message.h"
+#include "link/early_connection.h"
 #include "link/message_backlog.h"
 #include "link/message_buffer.h"
 #include "link/message_sink.h"
@@ -61,6 +62,9 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
     int Connect(const std::string& hostName, const std::string& port, Callback callback,
                 std::uint32_t timeoutMs) override;
     bool IsConnected() const;
+    // The next Connect takes early over when it is for the same host, port and dead-peer
+    // bounds; any other Connect closes it. Main thread, before that Connect.
+    void OfferEarlyConnection(CEarlyConnection early);
     // Any thread: the attempt in progress and every later one fail at once, as on a
     // time-out. For the end of the session, which must not wait for a server that does
     // not answer.
@@ -159,6 +163,7 @@ class CEventSelect : public ICtiLink, public ISessionEnding, private ISinkReceiv
     std::uint32_t m_nSweepPeriodMs = kSweepPeriodMs;
     std::uint32_t m_nKeepAlivePeriodMs = kKeepAlivePeriodMs;
     CDeadPeerBounds m_deadPeerBounds;
+    CEarlyConnection m_early;  // under m_lifecycleLock
     bool m_bShutDown = false;
     bool m_bConnectAborted = false;
 

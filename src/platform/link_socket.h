@@ -18,6 +18,8 @@ struct CDeadPeerBounds {
     std::uint32_t m_nProbeIntervalSeconds = 10;
     std::uint32_t m_nProbeCount = 3;
     std::uint32_t m_nUnacknowledgedMs = 30000;
+
+    bool operator==(const CDeadPeerBounds&) const = default;
 };
 
 class CLinkSocket {

@@ -7,6 +7,9 @@
 #include "foundation/catcher.h"
 #include "foundation/data_folder.h"
 #include "foundation/diagnostic_log.h"
+#include "foundation/ini_file.h"
+#include "foundation/settings_keys.h"
+#include "link/early_connection.h"
 #include "link/event_select.h"
 #include "platform/system_facts.h"
 #include "shell/client_root.h"
@@ -36,10 +39,22 @@ int HandOverToRunningInstance(const std::string& number) {
     return 0;
 }
 
+// The handshake with the server named in the settings, begun before the front end starts (a
+// desktop toolkit takes tens of milliseconds); the start-up sequence's Connect takes it over.
+CEarlyConnection BeginEarlyConnection() {
+    const CIniFile ini;
+    const std::string server = ReadSetting(ini, kServerSetting);
+    if (server.empty()) {
+        return CEarlyConnection();
+    }
+    return CEarlyConnection::Begin(server, ReadSetting(ini, kPortSetting), CDeadPeerBounds{});
+}
+
 // dialNumber: a link's number to dial once started; guarded: this process holds the instance
 // guard, and so hears later starts' links.
 int RunSession(const CClientFrontEnd& frontEnd, bool simulator, const std::string& dialNumber,
                bool guarded) {
+    CEarlyConnection early = BeginEarlyConnection();
     std::unique_ptr<IClientSession> session = frontEnd.m_create();
     if (!session) {
         return 0;  // as when the main window cannot be created
@@ -47,6 +62,7 @@ int RunSession(const CClientFrontEnd& frontEnd, bool simulator, const std::strin
     const CFrontEndPorts ports = session->Ports();
     IMainLoop& loop = ports.m_mainLoop;
     CEventSelect engine(loop);
+    engine.OfferEarlyConnection(std::move(early));
     CClientRoot root(engine, ports, simulator);
     CMainDlg& mainWindow = root.MainWindow();
     // The start-up sequence is the loop's first task, ahead of anything the front end hands
