@@ -17,6 +17,7 @@
 #include "adapters/qt/qt_main_window.h"
 #include "adapters/qt/qt_message_boxes.h"
 #include "adapters/qt/qt_minipop.h"
+#include "adapters/qt/qt_notification_minipop.h"
 #include "adapters/qt/qt_remedy_user_screen.h"
 #include "adapters/qt/qt_settings.h"
 #include "adapters/qt/qt_simulator.h"
@@ -38,6 +39,9 @@ class CDesktopSession : public IClientSession {
     CDesktopSession(const CDesktopSession&) = delete;
     CDesktopSession& operator=(const CDesktopSession&) = delete;
 
+    // Where the platform cannot place windows, the minipop is a desktop notification.
+    void PlaceWindows(bool placed) { m_notifiedMinipop.PreferNotifications(!placed); }
+
     CFrontEndPorts Ports() override;
     bool Start(CMainDlg& mainWindow, ISessionEnding& ending) override;
     void Stop() override;
@@ -57,6 +61,7 @@ class CDesktopSession : public IClientSession {
     CQtClipboard m_clipboard;
     CQtSimulator m_simulator;
     CQtMinipop m_minipop;
+    CQtNotificationMinipop m_notifiedMinipop{m_minipop};
     CQtSettings m_settings;
     CQtAbout m_about;
     CQtOpener m_opener;
