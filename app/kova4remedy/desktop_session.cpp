@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "foundation/diagnostic_log.h"
-#include "shell/desktop_platform.h"
 #include "standin_setup.h"
 
 namespace kova {
@@ -118,7 +117,7 @@ CClientFrontEnd DesktopFrontEnd(int& argc, char** argv, RemedyStandinStart stand
                                const CDesktopPlatform platform = TakeDesktopPlatform();
                                auto session = std::make_unique<CDesktopSession>(
                                    argc, argv, standinStart, seedFile, browser);
-                               session->PlaceWindows(platform.m_bPlacesWindows);
+                               session->UsePlatform(platform);
                                return session;
                            },
                            std::string()};

@@ -26,6 +26,7 @@
 #include "adapters/remedy_standin/remedy_standin.h"
 #include "browser_setup.h"
 #include "shell/client_main.h"
+#include "shell/desktop_platform.h"
 #include "shell/session_end_relay.h"
 
 namespace kova {
@@ -40,7 +41,10 @@ class CDesktopSession : public IClientSession {
     CDesktopSession& operator=(const CDesktopSession&) = delete;
 
     // Where the platform cannot place windows, the minipop is a desktop notification.
-    void PlaceWindows(bool placed) { m_notifiedMinipop.PreferNotifications(!placed); }
+    void UsePlatform(const CDesktopPlatform& platform) {
+        m_notifiedMinipop.PreferNotifications(!platform.m_bPlacesWindows);
+        m_minipop.SetUnmanaged(platform.m_bMinipopUnmanaged);
+    }
 
     CFrontEndPorts Ports() override;
     bool Start(CMainDlg& mainWindow, ISessionEnding& ending) override;

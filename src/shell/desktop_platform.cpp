@@ -21,7 +21,7 @@ CDesktopPlatform ChooseDesktopPlatform(const CDesktopEnvironment& environment) {
     if (!environment.m_strQtPlatform.empty()) {
         const bool placed = !IsWaylandPlatform(environment.m_strQtPlatform);
         return CDesktopPlatform{
-            std::string(), placed,
+            std::string(), placed, false,
             std::string(kLogPrefix) + "Running on Qt's \"" + environment.m_strQtPlatform +
                 "\" platform, which QT_QPA_PLATFORM asks for" +
                 (placed ? std::string()
@@ -29,21 +29,21 @@ CDesktopPlatform ChooseDesktopPlatform(const CDesktopEnvironment& environment) {
                           "stays on top")};
     }
     if (wayland && x11) {
-        return CDesktopPlatform{"xcb", true,
+        return CDesktopPlatform{"xcb", true, true,
                                 std::string(kLogPrefix) +
                                     "Running on Qt's xcb platform through XWayland: a Wayland "
                                     "session does not let a program place its own windows"};
     }
     if (wayland) {
         return CDesktopPlatform{
-            "wayland", false,
+            "wayland", false, false,
             std::string(kLogPrefix) +
                 "Running on Qt's wayland platform: the Wayland session offers no XWayland "
                 "($DISPLAY is not set), so the minipop is not placed at the screen's corner, "
                 "no window stays on top, and the minipop is a desktop notification where the "
                 "session has a notification service"};
     }
-    return CDesktopPlatform{std::string(), true,
+    return CDesktopPlatform{std::string(), true, false,
                             std::string(kLogPrefix) +
                                 "Running on Qt's xcb platform: an X11 "
                                 "session ($WAYLAND_DISPLAY is not set)"};

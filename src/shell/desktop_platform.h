@@ -20,6 +20,9 @@ struct CDesktopPlatform {
     // False on a native Wayland platform: windows go where the compositor puts them and none
     // stays on top, so the minipop is better a desktop notification.
     bool m_bPlacesWindows = true;
+    // Through XWayland the compositor's window manager places the windows it manages as it
+    // likes (weston cascades them); the minipop then keeps its corner only unmanaged.
+    bool m_bMinipopUnmanaged = false;
     // One line for the diagnostic log: the platform and why.
     std::string m_strLogLine;
 };
