@@ -49,12 +49,27 @@ class CQtNotificationMinipop::CSignals : public QObject {
     CQtNotificationMinipop& m_owner;
 };
 
+CQtNotificationMinipop::CQtNotificationMinipop(IMinipopView& window)
+    : m_window(window), m_signals(std::make_unique<CSignals>(*this)) {}
+
 CQtNotificationMinipop::CQtNotificationMinipop(IMinipopView& window, const QDBusConnection& bus)
-    : m_window(window), m_bus(bus), m_signals(std::make_unique<CSignals>(*this)) {
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), m_signals.get(),
-                  SLOT(OnActionInvoked(uint, QString)));
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"),
-                  m_signals.get(), SLOT(OnNotificationClosed(uint, uint)));
+    : CQtNotificationMinipop(window) {
+    UseBus(bus);
+}
+
+void CQtNotificationMinipop::UseBus(const QDBusConnection& bus) {
+    m_bus = bus;
+    m_bus->connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), m_signals.get(),
+                   SLOT(OnActionInvoked(uint, QString)));
+    m_bus->connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"),
+                   m_signals.get(), SLOT(OnNotificationClosed(uint, uint)));
+}
+
+void CQtNotificationMinipop::PreferNotifications(bool prefer) {
+    m_bPreferNotifications = prefer;
+    if (prefer && !m_bus) {
+        UseBus(QDBusConnection::sessionBus());
+    }
 }
 
 CQtNotificationMinipop::~CQtNotificationMinipop() {
@@ -64,7 +79,8 @@ CQtNotificationMinipop::~CQtNotificationMinipop() {
 }
 
 bool CQtNotificationMinipop::ServiceAvailable() const {
-    const QDBusConnectionInterface* daemon = m_bus.isConnected() ? m_bus.interface() : nullptr;
+    const QDBusConnectionInterface* daemon =
+        m_bus && m_bus->isConnected() ? m_bus->interface() : nullptr;
     if (daemon == nullptr) {
         return false;
     }
@@ -131,7 +147,7 @@ void CQtNotificationMinipop::Notify() {
          << QStringLiteral("kova4remedy") << QStringLiteral("Kova for Remedy") << BodyOf(m_strText)
          << QStringList{kDefaultAction, QStringLiteral("Pop"), kPopAction, QStringLiteral("Pop")}
          << hints << kNeverExpires;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), m_signals.get());
+    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), m_signals.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_signals.get(),
                      [this, generation = m_nGeneration](QDBusPendingCallWatcher* answered) {
                          answered->deleteLater();
@@ -150,9 +166,9 @@ void CQtNotificationMinipop::OnNotified(std::uint64_t generation, bool ok, std::
     }
     if (generation != m_nGeneration || !m_bNotifying) {
         // Closed or hidden while the service was answering.
-        m_bus.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                       QStringLiteral("CloseNotification"))
-                        << static_cast<uint>(id));
+        m_bus->asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                        QStringLiteral("CloseNotification"))
+                         << static_cast<uint>(id));
         return;
     }
     m_nShown = id;
@@ -161,9 +177,9 @@ void CQtNotificationMinipop::OnNotified(std::uint64_t generation, bool ok, std::
 void CQtNotificationMinipop::Withdraw() {
     ++m_nGeneration;
     if (m_nShown != 0) {
-        m_bus.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                       QStringLiteral("CloseNotification"))
-                        << static_cast<uint>(m_nShown));
+        m_bus->asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                        QStringLiteral("CloseNotification"))
+                         << static_cast<uint>(m_nShown));
         m_nShown = 0;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ports/minipop_view.h"
@@ -16,16 +17,18 @@ namespace kova {
 
 class CQtNotificationMinipop : public IMinipopView {
   public:
-    // window: the minipop window; bus: where the notification service is looked for.
-    explicit CQtNotificationMinipop(IMinipopView& window,
-                                    const QDBusConnection& bus = QDBusConnection::sessionBus());
+    // window: the minipop window. The service is looked for on the session bus, which is
+    // reached only once notifications are preferred.
+    explicit CQtNotificationMinipop(IMinipopView& window);
+    // The service is looked for on bus.
+    CQtNotificationMinipop(IMinipopView& window, const QDBusConnection& bus);
     ~CQtNotificationMinipop() override;
     CQtNotificationMinipop(const CQtNotificationMinipop&) = delete;
     CQtNotificationMinipop& operator=(const CQtNotificationMinipop&) = delete;
 
     // Whether a minipop opened from now on is to be a notification (when the session has a
     // notification service then) rather than the window.
-    void PreferNotifications(bool prefer) { m_bPreferNotifications = prefer; }
+    void PreferNotifications(bool prefer);
     // The open minipop is a notification.
     bool IsNotifying() const { return m_bNotifying; }
     // The service has answered with the notification's id; for tests.
@@ -40,6 +43,7 @@ class CQtNotificationMinipop : public IMinipopView {
   private:
     class CSignals;
 
+    void UseBus(const QDBusConnection& bus);
     bool ServiceAvailable() const;
     void Notify();
     void OnNotified(std::uint64_t generation, bool ok, std::uint32_t id);
@@ -49,7 +53,7 @@ class CQtNotificationMinipop : public IMinipopView {
     void FallBackToWindow();
 
     IMinipopView& m_window;
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
     bool m_bPreferNotifications = false;
     bool m_bNotifying = false;
     IMinipopClicks* m_pClicks = nullptr;
