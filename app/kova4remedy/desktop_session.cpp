@@ -118,6 +118,10 @@ CClientFrontEnd DesktopFrontEnd(int& argc, char** argv, RemedyStandinStart stand
                                auto session = std::make_unique<CDesktopSession>(
                                    argc, argv, standinStart, seedFile, browser);
                                session->UsePlatform(platform);
+                               // Qt has read it; the programs the client starts choose their own.
+                               if (!platform.m_strQtPlatform.empty()) {
+                                   ::unsetenv("QT_QPA_PLATFORM");
+                               }
                                return session;
                            },
                            std::string()};

@@ -24,7 +24,7 @@ def main():
     pid, role, name = int(sys.argv[1]), sys.argv[2], sys.argv[3]
     # An action that opens a modal dialog answers only once the dialog closes: the press is
     # made by then, so a late answer is not waited for.
-    pyatspi.setTimeout(2000, 15000)
+    pyatspi.setTimeout(2000, 2000)
     for application in pyatspi.Registry.getDesktop(0):
         if application is not None and application.get_process_id() == pid:
             target = find(application, role, name)
