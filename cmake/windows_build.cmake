@@ -12,6 +12,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
 set(kova_windows_left_out_sources
     # shell: the program's main (the headless console)
     /shell/client_main\\.cpp$
+    # the dial hand-over: the instance channel has no Windows side yet
+    /shell/dial_handover\\.cpp$
     # the headless front end's console and output (poll, write)
     /adapters/headless/headless_console\\.cpp$ /adapters/headless/headless_output\\.cpp$)
 
@@ -48,7 +50,7 @@ set(kova_windows_left_out_tests
     "/remedy_standin/remedy_standin_query_test\\.cpp$"
     # Wine 8 lacks SystemTimeToTzSpecificLocalTimeEx (local_time.cpp): the call's time aborts the
     # program, and one that dies holding the moved data folder leaves it moved for the rest.
-    "/telephony/(call_list|event_handler|softphone)_test\\.cpp$"
+    "/telephony/(call_list|event_handler|softphone|softphone_dial)_test\\.cpp$"
     # Their checks of the log in the moved data folder fail under Wine (not yet understood), and
     # the general exception's test expects errno's texts.
     "/foundation/(general_exception|periodic_timer)_test\\.cpp$"
@@ -56,6 +58,8 @@ set(kova_windows_left_out_tests
     # The program's path (help_file.cpp), the instance lock and a forked child (instance_lock.cpp,
     # forked_run.cpp), the console (headless_console.cpp).
     "/shell/(help_file|instance_lock|client_main)_test\\.cpp$"
+    # The dial hand-over's channel has no Windows side yet.
+    "/shell/dial_handover_test\\.cpp$"
     "/headless/headless_(login|minipop|softphone|main_loop)_test\\.cpp$"
     "/contract/headless_main_loop_contract_test\\.cpp$"
     # The user's language for the version table (UserLocaleName has no Windows side yet).

@@ -27,6 +27,10 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows
 
+# The desktop entries as desktop environments read them (the client handles telephone links).
+echo "== desktop entries: desktop-file-validate"
+desktop-file-validate app/desktop/*.desktop
+
 # The Debian package of the optimised build, as lintian judges it: no error and no warning.
 if command -v lintian >/dev/null; then
     echo "== package: lintian"

@@ -45,7 +45,8 @@ CFrontEndPorts CDesktopSession::Ports() {
                             m_window, m_window, m_window, m_window, m_tray, m_softphone,
                             m_clipboard, m_simulator, m_settings, m_about, m_opener},
         CPopPorts{m_notifiedMinipop, m_remedyUser, m_notices, m_loginDialogs, m_browser.Ports(),
-                  m_browserLaunch}};
+                  m_browserLaunch},
+        &m_callService};
 }
 
 bool CDesktopSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
@@ -67,6 +68,7 @@ bool CDesktopSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
         // After the start-up sequence, which leaves the window hidden.
         m_loop.Post([this] { m_window.ShowWindow(); });
     }
+    m_callService.Offer(mainWindow.CallControl());
     m_signals = std::make_unique<CSessionEndRelay>(m_loop, mainWindow, &ending);
     return m_signals->Start();
 }
@@ -75,6 +77,7 @@ void CDesktopSession::Stop() {
     m_window.SetCommandTarget(nullptr);
     m_tray.SetCommandTarget(nullptr);
     QObject::disconnect(&m_application, &QGuiApplication::commitDataRequest, nullptr, nullptr);
+    m_callService.Withdraw();
     if (m_signals) {
         m_signals->Stop();
         m_signals.reset();

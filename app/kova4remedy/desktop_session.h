@@ -9,6 +9,7 @@
 #include <string>
 
 #include "adapters/qt/qt_about.h"
+#include "adapters/qt/qt_call_service.h"
 #include "adapters/qt/qt_commands_outside_waits.h"
 #include "adapters/qt/qt_connection_dialogs.h"
 #include "adapters/qt/qt_desktop_services.h"
@@ -78,6 +79,8 @@ class CDesktopSession : public IClientSession {
     CBrowserLaunch m_browserLaunch;
     std::unique_ptr<CSessionEndRelay> m_signals;
     std::unique_ptr<CQtCommandsOutsideWaits> m_trayCommands;  // while started
+    // Offered on the session bus while started.
+    CQtCallService m_callService{QDBusConnection::sessionBus()};
 };
 
 // Whether a desktop is there to open windows on: $DISPLAY (X11) or $WAYLAND_DISPLAY is set.

@@ -11,6 +11,7 @@
 #include "platform/system_facts.h"
 #include "shell/client_root.h"
 #include "shell/crash_report.h"
+#include "shell/dial_handover.h"
 #include "shell/instance_lock.h"
 #include "shell/startup_banner.h"
 #include "shell/version_table.h"
@@ -23,7 +24,22 @@ std::string VersionText() {
            GetVersionString(std::string(), "FileVersion");
 }
 
-int RunSession(const CClientFrontEnd& frontEnd, bool simulator) {
+// A later start with a link: the running instance dials it; this one ends at once.
+int HandOverToRunningInstance(const std::string& number) {
+    std::string failure;
+    if (!HandOverDial(number, failure)) {
+        std::cerr << "kova4remedy: the number could not be handed to the instance that runs: "
+                  << failure << '\n'
+                  << std::flush;
+        return 1;
+    }
+    return 0;
+}
+
+// dialNumber: a link's number to dial once started; guarded: this process holds the instance
+// guard, and so hears later starts' links.
+int RunSession(const CClientFrontEnd& frontEnd, bool simulator, const std::string& dialNumber,
+               bool guarded) {
     std::unique_ptr<IClientSession> session = frontEnd.m_create();
     if (!session) {
         return 0;  // as when the main window cannot be created
@@ -36,11 +52,22 @@ int RunSession(const CClientFrontEnd& frontEnd, bool simulator) {
     // The start-up sequence is the loop's first task, ahead of anything the front end hands
     // in, and runs inside the loop: its boxes and dialogs then let posted work through, a
     // session end among it, as every later box does.
-    loop.Post([&mainWindow] { mainWindow.OnInitDialog(); });
+    loop.Post([&mainWindow, dialNumber] {
+        mainWindow.OnInitDialog();
+        if (!dialNumber.empty()) {
+            mainWindow.DialWhenRegistered(dialNumber);
+        }
+    });
     if (!session->Start(mainWindow, engine)) {
         AppendLog("RunClient. The front end could not deliver commands");
     }
+    CDialHandover handover(
+        loop, [&mainWindow](const std::string& number) { mainWindow.DialDestination(number); });
+    if (guarded) {
+        handover.Start();
+    }
     const int exitCode = loop.Run();
+    handover.Stop();
     root.CommandQueue().StopCommandQueue();
     session->Stop();
     // No message may reach the main window once it is gone.
@@ -67,13 +94,17 @@ int RunClient(const CCommandLine& commandLine, const std::string& usage,
         std::cout << VersionText() << '\n' << std::flush;
         return 0;
     }
+    // A second instance ends here, before anything is written anywhere; one with a link to
+    // dial hands it over first, with or without a display.
+    CInstanceLock instance;
+    if (!commandLine.m_strDialNumber.empty() &&
+        instance.Acquire() == CInstanceLock::Result::HeldElsewhere) {
+        return HandOverToRunningInstance(commandLine.m_strDialNumber);
+    }
     if (!frontEnd.m_create) {
         std::cerr << "kova4remedy: " << frontEnd.m_strAbsent << '\n' << std::flush;
         return 2;
     }
-
-    // A second instance ends here, before anything is written anywhere.
-    CInstanceLock instance;
     const CInstanceLock::Result guard = instance.Acquire();
     if (guard == CInstanceLock::Result::HeldElsewhere) {
         return 1;
@@ -92,8 +123,10 @@ int RunClient(const CCommandLine& commandLine, const std::string& usage,
     }
 
     int exitCode = 0;
-    RunLoggingFailures("RunClient",
-                       [&] { exitCode = RunSession(frontEnd, commandLine.m_bSimulator); });
+    RunLoggingFailures("RunClient", [&] {
+        exitCode = RunSession(frontEnd, commandLine.m_bSimulator, commandLine.m_strDialNumber,
+                              guard == CInstanceLock::Result::Taken);
+    });
     return exitCode;
 }
 

@@ -15,6 +15,6 @@ CClientRoot::CClientRoot(ICtiLink& link, const CFrontEndPorts& ports, bool simul
                             ports.m_pops.m_browserLaunch}),
       m_popWnd(ports.m_mainLoop, ports.m_pops.m_minipopView, m_remedyPop, m_state.m_line),
       m_mainWindow(CMainDlgPorts{link, ports.m_mainLoop, ports.m_ui, m_state, m_remedyPop, m_webPop,
-                                 m_popWnd, m_commandQueue, simulator}) {}
+                                 m_popWnd, m_commandQueue, simulator, ports.m_pCallEvents}) {}
 
 }  // namespace kova

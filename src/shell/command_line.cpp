@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "foundation/ascii_text.h"
+#include "telephony/dial_link.h"
 
 namespace kova {
 namespace {
@@ -52,6 +53,15 @@ CCommandLine ParseCommandLine(int argc, char** argv,
             }
         } else if (argument == "--browser-headless") {
             line.m_browser.m_bHeadless = true;
+        } else if (IsDialLink(argument)) {
+            const CDialLink link = ReadDialLink(argument);
+            if (!line.m_strDialNumber.empty()) {
+                line.m_strError = "one link to dial at a time: " + ShownLink(argument);
+            } else if (!link.m_strRefusal.empty()) {
+                line.m_strError = link.m_strRefusal;
+            } else {
+                line.m_strDialNumber = link.m_strNumber;
+            }
         }
     }
     return line;
@@ -60,6 +70,7 @@ CCommandLine ParseCommandLine(int argc, char** argv,
 std::string CommandLineUsage(const std::vector<std::string>& standinStarts,
                              const std::string& frontEndCommands) {
     return "Usage: kova4remedy [--headless] [-sim]\n"
+           "       kova4remedy [--headless] tel:<number> | callto:<number> | sip:<number>@<host>\n"
            "       kova4remedy --help | --version\n"
            "\n"
            "Kova for Remedy, the computer-telephony client for help-desk agents.\n"
@@ -74,6 +85,10 @@ std::string CommandLineUsage(const std::vector<std::string>& standinStarts,
            "  --help      this text\n"
            "  --version   the program's version\n"
            "  -sim, /sim  as the last word of the line: the call simulator may be used\n"
+           "\n"
+           "A telephone link dials its number from the registered extension, as the\n"
+           "softphone's Dial does: handed to the instance that runs, else once this one is\n"
+           "registered.\n"
            "\n"
            "The desktop help-desk client is an in-process stand-in:\n"
            "  --remedy <state>  how it starts: " +

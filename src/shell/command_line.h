@@ -26,6 +26,8 @@ struct CCommandLine {
     std::string m_strStandinStart;         // --remedy <state>; empty when not given
     std::string m_strStandinSeed;          // --remedy-seed <file>; empty when not given
     CBrowserChoice m_browser;
+    // The number of a tel:, callto: or sip: link given as an argument; empty when none was.
+    std::string m_strDialNumber;
     // What is wrong with the line, without the program's name; empty when nothing is. The
     // first mistake ends the reading.
     std::string m_strError;

@@ -4,6 +4,7 @@
 
 #include "ports/about_view.h"
 #include "ports/browser.h"
+#include "ports/call_control.h"
 #include "ports/clipboard.h"
 #include "ports/dialogs.h"
 #include "ports/main_loop.h"
@@ -56,6 +57,8 @@ struct CFrontEndPorts {
     IMainLoop& m_mainLoop;
     CUserInterfacePorts m_ui;
     CPopPorts m_pops;
+    // Another program told of the extension's calls; absent where the front end offers none.
+    ICallEventListener* m_pCallEvents = nullptr;
 };
 
 }  // namespace kova

@@ -33,7 +33,7 @@ CMainDlg::CMainDlg(const CMainDlgPorts& ports)
       m_eventHandler(CEventHandlerPorts{ports.m_link, m_callList, m_line, ports.m_ui.m_boxes,
                                         ports.m_ui.m_devices, m_trayState, ports.m_commandQueue,
                                         m_popConfiguration, ports.m_remedyPop, ports.m_webPop,
-                                        ports.m_popWindow, m_softphone}),
+                                        ports.m_popWindow, m_softphone, ports.m_pCallEvents}),
       m_connection(CConnectionPorts{
           ports.m_link, m_line, m_ini, ports.m_ui.m_boxes, ports.m_ui.m_serverFields,
           ports.m_ui.m_preferences, ports.m_ui.m_devices, ports.m_ui.m_window,
@@ -46,7 +46,9 @@ CMainDlg::CMainDlg(const CMainDlgPorts& ports)
       m_settingsDlg(ports.m_ui.m_settingsView, ports.m_ui.m_opener, *this, m_ini,
                     m_popConfiguration, m_bSimulator, HelpFilePath(ProgramPath())),
       m_aboutDlg(ports.m_ui.m_aboutView, ports.m_ui.m_opener, AboutLinkAddress(ProgramPath()),
-                 GetLogFilePath()) {}
+                 GetLogFilePath()),
+      m_callControl(ports.m_link, m_line,
+                    [this](const std::string& number) { DialDestination(number); }) {}
 
 CMainDlg::~CMainDlg() {
     m_ports.m_mainLoop.KillTimer(this, IDT_SHOW_MAIN);

@@ -16,6 +16,7 @@
 #include "shell/main_dlg_ports.h"
 #include "shell/settings_dlg.h"
 #include "shell/simulator.h"
+#include "telephony/call_control.h"
 #include "telephony/connection_manager.h"
 #include "telephony/event_handler.h"
 #include "telephony/softphone.h"
@@ -51,12 +52,23 @@ class CMainDlg : public ICommandTarget {
     void OnSessionEnd() override;
     void OnTrayDoubleClick() override;
 
+    // Dials destination from the registered extension as the softphone's "&Dial" does (its
+    // rules and boxes), showing the softphone with the number in it. For other programs and
+    // clicked links; main thread only.
+    void DialDestination(const std::string& destination);
+    // As DialDestination, but at start-up: while the line is connected and not yet
+    // registered, the softphone shows the number and the dial waits for the agent's
+    // registration ("Select &Extension"); a line that is not connected says so at once.
+    void DialWhenRegistered(const std::string& destination);
+
     const CLineState& LineState() const { return m_line; }
     const CCallList& CallList() const { return m_callList; }
     const CPopConfiguration& PopConfiguration() const { return m_popConfiguration; }
     const CTrayState& TrayState() const { return m_trayState; }
     bool IsSimulatorEnabled() const { return m_bSimulator; }
     bool IsExiting() const { return m_line.IsExiting(); }
+    // What another program on the desktop may ask of the line.
+    ICallControl& CallControl() { return m_callControl; }
 
   private:
     // main_dlg_settings.cpp
@@ -72,6 +84,9 @@ class CMainDlg : public ICommandTarget {
     void OnCancel();
     void OnDeleteLog();
     void OnSimulator();
+
+    // main_dlg_dial.cpp
+    void OnSelectExtension();
 
     // main_dlg.cpp
     void OnShowMainTimer();
@@ -93,8 +108,11 @@ class CMainDlg : public ICommandTarget {
     CSimulator m_simulator;
     CSettingsDlg m_settingsDlg;
     CAboutDlg m_aboutDlg;
+    CCallControl m_callControl;
     // A connection attempt failed: the agent is to see the main window.
     bool m_bShowMainWindow = false;
+    // The destination DialWhenRegistered keeps for the registration; empty when none waits.
+    std::string m_strDialOnRegistration;
 };
 
 }  // namespace kova

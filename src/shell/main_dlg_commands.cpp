@@ -37,7 +37,7 @@ void CMainDlg::OnCommand(int commandId, int notification) {
             m_clientTypeSelection.OnClientTypeCommand(notification);
             break;
         case CmdSelectExtension:
-            m_connection.OnLogonOff();
+            OnSelectExtension();
             break;
         case CmdSoftphone:
             m_softphone.Open();

@@ -23,6 +23,8 @@ struct CMainDlgPorts {
     ICommandQueueTimer& m_commandQueue;
     // The command line ended in "sim": the settings dialog's "&Simulator" may be pressed.
     bool m_bSimulator = false;
+    // Another program told of the extension's calls; may be absent.
+    ICallEventListener* m_pCallEvents = nullptr;
 };
 
 }  // namespace kova

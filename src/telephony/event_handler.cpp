@@ -8,6 +8,7 @@
 #include "foundation/diagnostic_log.h"
 #include "link/wire_codec.h"
 #include "ports/tray_icon.h"
+#include "telephony/call_notice.h"
 
 namespace kova {
 namespace {
@@ -39,6 +40,10 @@ void CEventHandler::HandleEvents(const CCtiMessage& received) {
     m_ports.m_calls.UpdateFromEvent(message);
     if (m_ports.m_softphone.IsSoftphoneOpen()) {
         m_ports.m_softphone.AddEvent(message);
+    }
+    // Before the pops, whose boxes and automation may take long.
+    if (m_ports.m_pCallEvents != nullptr && message.m_nKind == MessageEvent) {
+        TellCallListener(*m_ports.m_pCallEvents, message.m_event);
     }
     if (m_ports.m_line.IsFullLogging()) {
         // DumpMessage's text, kept on one line.

@@ -8,6 +8,7 @@
 
 #include "link/cti_link.h"
 #include "link/cti_message.h"
+#include "ports/call_control.h"
 #include "ports/main_window_view.h"
 #include "ports/message_boxes.h"
 #include "telephony/call_list.h"
@@ -34,6 +35,8 @@ struct CEventHandlerPorts {
     IWebPop& m_webPop;
     IPopWindow& m_popWindow;
     ISoftphoneEventSink& m_softphone;
+    // Told of ringing, answered and ended calls; may be absent.
+    ICallEventListener* m_pCallEvents = nullptr;
 };
 
 class CEventHandler {

@@ -22,7 +22,9 @@ constexpr std::size_t kDialDestinationBytes = 59;
 constexpr std::size_t kLongDestinationBytes = 99;
 constexpr std::size_t kUserDataBytes = 254;
 
-std::string NotReadyText(int buttonId) {
+}  // namespace
+
+std::string SoftphoneNotReadyText(int buttonId) {
     const std::string lead =
         "You need to be connected to Kova Server and an extension registered before you can ";
     switch (buttonId) {
@@ -41,6 +43,8 @@ std::string NotReadyText(int buttonId) {
             return lead + "perform a Dial or Hangup operation";
     }
 }
+
+namespace {
 
 // A dialled number without its blanks and brackets: "(20) 1" dials 201.
 std::string CleanNumber(const std::string& text) {
@@ -142,7 +146,8 @@ bool CSoftphone::CheckLine(int buttonId) {
     if (m_ports.m_line.IsConnected() && m_ports.m_line.IsRegistered()) {
         return true;
     }
-    m_ports.m_boxes.ShowBox(kCaption, NotReadyText(buttonId), BoxIcon::None, BoxButtons::Ok);
+    m_ports.m_boxes.ShowBox(kCaption, SoftphoneNotReadyText(buttonId), BoxIcon::None,
+                            BoxButtons::Ok);
     return false;
 }
 
@@ -150,19 +155,22 @@ void CSoftphone::OnDial() {
     ISoftphoneView& view = m_ports.m_view;
     // The label changes before the request goes out, whatever its result.
     if (EqualsIgnoringAsciiCase(TextPrefix(view.DialText(), kLabelBytes), kDialLabel)) {
-        view.SetDialText(kHangupLabel);
-        const int result = m_ports.m_link.RequestMakeCall(
-            Device(), CleanNumber(Destination(kDialDestinationBytes)), UserData(),
-            kSoftphoneTimeoutMs);
-        if (result <= 0) {
-            AppendLog("MakeCall error: " + std::to_string(result));
-        }
+        MakeCallFromFields();
         return;
     }
     view.SetDialText(kDialLabel);
     const int result = m_ports.m_link.RequestClearCall(Device(), 0, kSoftphoneTimeoutMs);
     if (result <= 0) {
         AppendLog("ClearCall error: " + std::to_string(result));
+    }
+}
+
+void CSoftphone::MakeCallFromFields() {
+    m_ports.m_view.SetDialText(kHangupLabel);
+    const int result = m_ports.m_link.RequestMakeCall(
+        Device(), CleanNumber(Destination(kDialDestinationBytes)), UserData(), kSoftphoneTimeoutMs);
+    if (result <= 0) {
+        AppendLog("MakeCall error: " + std::to_string(result));
     }
 }
 

@@ -45,10 +45,19 @@ class CSoftphone : public ISoftphoneEventSink, private ISoftphoneButtons {
     // Shows the event's name and sets the Dial/Hangup label from it.
     void UpdateDialButton(const std::string& name);
 
+    // Dialling from outside the window (a link, another program): opens the softphone (or
+    // focuses it) with destination in "Destination number" ...
+    void ShowDestination(const std::string& destination);
+    // ... and then dials it as "&Dial" does: the same line check and box, the same cleaning,
+    // user data and log line. The label reads "&Hangup" afterwards, whatever it read before.
+    void DialDestination(const std::string& destination);
+
   private:
     void OnSoftphoneButton(int buttonId) override;
     bool CheckLine(int buttonId);
     void OnDial();
+    // "&Dial"'s request from the fields as they stand.
+    void MakeCallFromFields();
     void OnAnswer();
     void OnInitiateTransfer();
     void OnCompleteTransfer();
@@ -73,6 +82,9 @@ class CSoftphone : public ISoftphoneEventSink, private ISoftphoneButtons {
     CSoftphonePorts m_ports;
     bool m_bOpen = false;
 };
+
+// What a button says when the line is not connected or no extension is registered.
+std::string SoftphoneNotReadyText(int buttonId);
 
 // The first maxBytes bytes of text, shortened further so that no UTF-8 character is cut.
 std::string TextPrefix(const std::string& text, std::size_t maxBytes);

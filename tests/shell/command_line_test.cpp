@@ -15,7 +15,7 @@ void PrintTo(const CCommandLine& line, std::ostream* out) {
          << static_cast<int>(line.m_info) << ", remedy \"" << line.m_strStandinStart
          << "\", seed \"" << line.m_strStandinSeed << "\", browser \""
          << line.m_browser.m_strProgram << "\" headless " << line.m_browser.m_bHeadless
-         << ", error \"" << line.m_strError << "\"}";
+         << ", dial \"" << line.m_strDialNumber << "\", error \"" << line.m_strError << "\"}";
 }
 
 namespace {
@@ -53,6 +53,10 @@ CCommandLine Standin(const std::string& start, const std::string& seed = {}) {
 CCommandLine Browser(const std::string& program, bool headless = false) {
     CCommandLine line;
     line.m_browser = CBrowserChoice{program, headless};
+    return line;
+}
+CCommandLine Dial(const std::string& number, CCommandLine line = {}) {
+    line.m_strDialNumber = number;
     return line;
 }
 CCommandLine Mistake(const std::string& error) {
@@ -111,6 +115,14 @@ TEST(ParseCommandLineTest, EveryOptionItsValueAndItsMistakes) {
         {{"kova4remedy", "--browser"}, Mistake(kBrowserMistake)},
         {{"kova4remedy", "--browser", ""}, Mistake(kBrowserMistake)},
         {{"kova4remedy", "--browser", "", "--help"}, Mistake(kBrowserMistake)},
+        // A link to dial stands alone; one that is not plainly a number is a mistake.
+        {{"kova4remedy", "tel:+1-555-0100"}, Dial("+15550100")},
+        {{"kova4remedy", "--headless", "SIP:2001@pbx"}, Dial("2001", Headless())},
+        {{"kova4remedy", "--remedy-seed", "tel:1"}, Standin("", "tel:1")},
+        {{"kova4remedy", "tel:1-800-FLOWERS", "--headless"},
+         Mistake("Not a telephone number link (not a number): tel:1-800-FLOWERS")},
+        {{"kova4remedy", "callto:1", "tel:2"},
+         Dial("1", Mistake("one link to dial at a time: tel:2"))},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Parse(c.m_args), c.m_expected) << ::testing::PrintToString(c.m_args);

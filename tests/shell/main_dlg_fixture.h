@@ -110,9 +110,10 @@ class MainDlgTest : public ::testing::Test {
         const CUserInterfacePorts ui{m_boxes,     m_dialogs,   m_dialogs,  m_dialogs, m_window,
                                      m_window,    m_window,    m_window,   m_tray,    m_softphone,
                                      m_clipboard, m_simulator, m_settings, m_about,   m_opener};
-        m_dlg = std::make_unique<CMainDlg>(CMainDlgPorts{
-            m_link, m_loop, ui, *m_state, m_remedyPop, m_webPop,
-            minipop ? static_cast<IPopWindow&>(*m_popWnd) : m_popWindow, m_commandQueue, false});
+        m_dlg = std::make_unique<CMainDlg>(
+            CMainDlgPorts{m_link, m_loop, ui, *m_state, m_remedyPop, m_webPop,
+                          minipop ? static_cast<IPopWindow&>(*m_popWnd) : m_popWindow,
+                          m_commandQueue, false, m_pCallEvents});
     }
 
     void StoreServer() {
@@ -171,6 +172,8 @@ class MainDlgTest : public ::testing::Test {
     std::unique_ptr<CClientState> m_state;
     std::unique_ptr<CPopWnd> m_popWnd;
     std::unique_ptr<CMainDlg> m_dlg;
+    // Told of calls by the main windows MakeDlg makes from then on.
+    ICallEventListener* m_pCallEvents = nullptr;
 };
 
 }  // namespace kova
