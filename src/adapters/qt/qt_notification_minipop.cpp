@@ -23,12 +23,13 @@ const QString kPopAction = QStringLiteral("pop");
 // What a click on the notification itself sends, where the service offers it.
 const QString kDefaultAction = QStringLiteral("default");
 
-// Services read the body as a small markup language: a caller's "<" or "&" is shown as it is.
-QString BodyOf(const std::string& text) {
+// A service that reads the body as markup gets a caller's "<" and "&" escaped, so that they are
+// shown as they are; one that does not shows the text as it comes.
+QString BodyOf(const std::string& text, bool markup) {
     QString body = ToQt(text);
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return body.toHtmlEscaped();
+    return markup ? body.toHtmlEscaped() : body;
 }
 
 }  // namespace
@@ -99,6 +100,29 @@ void CQtNotificationMinipop::OpenWindow(IMinipopClicks& clicks) {
     m_pClicks = &clicks;
     m_strText.clear();
     m_nShown = 0;
+    AskCapabilities();
+}
+
+void CQtNotificationMinipop::AskCapabilities() {
+    m_bodyMarkup.reset();
+    m_bShowWaiting = false;
+    const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                             QStringLiteral("GetCapabilities"));
+    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), m_signals.get());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_signals.get(),
+                     [this, opening = ++m_nOpening](QDBusPendingCallWatcher* answered) {
+                         answered->deleteLater();
+                         const QDBusPendingReply<QStringList> reply = *answered;
+                         if (opening != m_nOpening || !m_bNotifying) {
+                             return;
+                         }
+                         m_bodyMarkup = !reply.isError() &&
+                                        reply.value().contains(QStringLiteral("body-markup"));
+                         if (m_bShowWaiting) {
+                             m_bShowWaiting = false;
+                             Notify();
+                         }
+                     });
 }
 
 void CQtNotificationMinipop::CloseWindow() {
@@ -109,6 +133,7 @@ void CQtNotificationMinipop::CloseWindow() {
     Withdraw();
     m_pClicks = nullptr;
     m_bNotifying = false;
+    m_bShowWaiting = false;
 }
 
 void CQtNotificationMinipop::SetText(const std::string& text) {
@@ -120,15 +145,19 @@ void CQtNotificationMinipop::SetText(const std::string& text) {
 }
 
 void CQtNotificationMinipop::ShowWindow() {
-    if (m_bNotifying) {
+    if (!m_bNotifying) {
+        m_window.ShowWindow();
+    } else if (m_bodyMarkup) {
         Notify();
     } else {
-        m_window.ShowWindow();
+        // Sent once the service has said whether it reads markup.
+        m_bShowWaiting = true;
     }
 }
 
 void CQtNotificationMinipop::HideWindow() {
     if (m_bNotifying) {
+        m_bShowWaiting = false;
         Withdraw();
     } else {
         m_window.HideWindow();
@@ -144,7 +173,8 @@ void CQtNotificationMinipop::Notify() {
     // Never expires by itself: the minipop's own timer withdraws it.
     constexpr int kNeverExpires = 0;
     call << QStringLiteral("Kova for Remedy") << static_cast<uint>(m_nShown)
-         << QStringLiteral("kova4remedy") << QStringLiteral("Kova for Remedy") << BodyOf(m_strText)
+         << QStringLiteral("kova4remedy") << QStringLiteral("Kova for Remedy")
+         << BodyOf(m_strText, m_bodyMarkup.value_or(false))
          << QStringList{kDefaultAction, QStringLiteral("Pop"), kPopAction, QStringLiteral("Pop")}
          << hints << kNeverExpires;
     auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), m_signals.get());

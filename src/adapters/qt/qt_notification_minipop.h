@@ -45,6 +45,7 @@ class CQtNotificationMinipop : public IMinipopView {
 
     void UseBus(const QDBusConnection& bus);
     bool ServiceAvailable() const;
+    void AskCapabilities();
     void Notify();
     void OnNotified(std::uint64_t generation, bool ok, std::uint32_t id);
     void Withdraw();
@@ -62,6 +63,12 @@ class CQtNotificationMinipop : public IMinipopView {
     std::uint32_t m_nShown = 0;
     // Counts openings, closings and hidings: an answer or an action from before is stale.
     std::uint64_t m_nGeneration = 0;
+    // Counts openings: the service's capabilities are asked anew for each.
+    std::uint64_t m_nOpening = 0;
+    // Whether the service reads the body as markup; unknown until it answers.
+    std::optional<bool> m_bodyMarkup;
+    // Shown before that answer: the notification goes out with it.
+    bool m_bShowWaiting = false;
     std::unique_ptr<CSignals> m_signals;
 };
 

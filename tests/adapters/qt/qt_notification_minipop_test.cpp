@@ -57,6 +57,17 @@ class FakeNotificationService : public QObject, protected QDBusContext {
     std::vector<uint> m_ids;  // those it answered with
     std::vector<uint> m_closed;
     bool m_bFail = false;
+    // Notify's answers kept back until ReleaseAnswers.
+    bool m_bHoldAnswers = false;
+    std::vector<QDBusMessage> m_held;
+    void ReleaseAnswers() {
+        for (const QDBusMessage& answer : m_held) {
+            m_bus.send(answer);
+        }
+        m_held.clear();
+    }
+    QStringList m_capabilities = {QStringLiteral("actions"), QStringLiteral("body"),
+                                  QStringLiteral("body-markup")};
 
   public slots:
     uint Notify(const QString& app, uint replaces, const QString& /*icon*/, const QString& summary,
@@ -68,13 +79,17 @@ class FakeNotificationService : public QObject, protected QDBusContext {
         }
         m_notified.push_back({app, replaces, summary, body, actions, hints, timeout});
         m_ids.push_back(replaces != 0 ? replaces : ++m_nLastId);
+        if (m_bHoldAnswers) {
+            setDelayedReply(true);
+            m_held.push_back(message().createReply(m_ids.back()));
+        }
         return m_ids.back();
     }
     void CloseNotification(uint id) {
         m_closed.push_back(id);
         Signal(QStringLiteral("NotificationClosed"), {id, 3U});
     }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return m_capabilities; }
 
   private:
     QDBusConnection m_bus;
@@ -170,6 +185,32 @@ TEST_F(QtNotificationMinipopTest, TheCallersTextReachesTheServiceWithAPopActionA
     EXPECT_EQ(m_clicks->m_nRight, 0);
 }
 
+// A caller's text is shown as it is: escaped for a service that reads markup, as it comes for
+// one that does not.
+TEST_F(QtNotificationMinipopTest, TheBodyIsEscapedOnlyForAServiceThatReadsMarkup) {
+    ASSERT_TRUE(m_service->Register());
+    const struct {
+        const char* what;
+        QStringList capabilities;
+        QString body;
+    } cases[] = {
+        {"markup",
+         {QStringLiteral("actions"), QStringLiteral("body-markup")},
+         QStringLiteral("ACME &lt;b&gt;Ltd&lt;/b&gt; &amp; Co")},
+        {"plain text",
+         {QStringLiteral("actions"), QStringLiteral("body")},
+         QStringLiteral("ACME <b>Ltd</b> & Co")},
+    };
+    for (const auto& [what, capabilities, body] : cases) {
+        m_service->m_capabilities = capabilities;
+        m_service->m_notified.clear();
+        ShowCall("ACME <b>Ltd</b> & Co");
+        ASSERT_TRUE(WaitForNotified(1)) << what;
+        EXPECT_EQ(m_service->m_notified[0].m_strBody, body) << what;
+        m_view->CloseWindow();
+    }
+}
+
 // Each signal is followed by the agent dismissing the notification: where the first did
 // nothing, that dismissal is what the core hears.
 TEST_F(QtNotificationMinipopTest, ThePopActionPopsAndTheServiceClosingItDismissesIt) {
@@ -252,9 +293,11 @@ TEST_F(QtNotificationMinipopTest, HidingWithdrawsItAndTheOldOnesActionsAreStale)
 
 TEST_F(QtNotificationMinipopTest, ClosedBeforeTheServiceAnsweredItIsWithdrawnOnTheAnswer) {
     ASSERT_TRUE(m_service->Register());
+    m_service->m_bHoldAnswers = true;
     ShowCall("5551234");
+    ASSERT_TRUE(test::QtWaitFor([&] { return m_service->m_held.size() == 1; }));
     m_view->CloseWindow();
-    ASSERT_TRUE(test::QtWaitFor([&] { return m_service->m_ids.size() == 1; }));
+    m_service->ReleaseAnswers();
     EXPECT_TRUE(
         test::QtWaitFor([&] { return m_service->m_closed == std::vector{m_service->m_ids[0]}; }));
 }
