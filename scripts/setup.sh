@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config git libgtest-dev libgmock-dev libbenchmark-dev clang-format
           clang libclang-rt-14-dev lld libcpp-httplib-dev nlohmann-json3-dev chromium python3
-          qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev xvfb xauth fonts-dejavu-core
+          qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-wayland libgl-dev xvfb xauth fonts-dejavu-core
+          weston xwayland
           x11-utils imagemagick xdotool trayer at-spi2-core python3-pyatspi dbus openbox dpkg-dev
           file lintian desktop-file-utils g++-mingw-w64-x86-64-posix wine64 googletest)
 

@@ -42,7 +42,7 @@ CFrontEndPorts CDesktopSession::Ports() {
         CUserInterfacePorts{m_boxes, m_connectionDialogs, m_connectionDialogs, m_loginDialogs,
                             m_window, m_window, m_window, m_window, m_tray, m_softphone,
                             m_clipboard, m_simulator, m_settings, m_about, m_opener},
-        CPopPorts{m_minipop, m_remedyUser, m_notices, m_loginDialogs, m_browser.Ports(),
+        CPopPorts{m_notifiedMinipop, m_remedyUser, m_notices, m_loginDialogs, m_browser.Ports(),
                   m_browserLaunch},
         &m_callService};
 }
@@ -82,11 +82,38 @@ void CDesktopSession::Stop() {
     }
 }
 
+namespace {
+
+std::string Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+// Before Qt starts: it reads QT_QPA_PLATFORM once, when the application is made.
+CDesktopPlatform TakeDesktopPlatform() {
+    const CDesktopPlatform platform = ChooseDesktopPlatform(CDesktopEnvironment{
+        Variable("WAYLAND_DISPLAY"), Variable("DISPLAY"), Variable("QT_QPA_PLATFORM")});
+    if (!platform.m_strQtPlatform.empty()) {
+        ::setenv("QT_QPA_PLATFORM", platform.m_strQtPlatform.c_str(), 1);
+    }
+    AppendLog(platform.m_strLogLine);
+    return platform;
+}
+
+}  // namespace
+
 CClientFrontEnd DesktopFrontEnd(int& argc, char** argv, RemedyStandinStart standinStart,
                                 const std::string& seedFile, const CBrowserChoice& browser) {
     return CClientFrontEnd{[&argc, argv, standinStart, seedFile, browser] {
-                               return std::make_unique<CDesktopSession>(argc, argv, standinStart,
-                                                                        seedFile, browser);
+                               const CDesktopPlatform platform = TakeDesktopPlatform();
+                               auto session = std::make_unique<CDesktopSession>(
+                                   argc, argv, standinStart, seedFile, browser);
+                               session->UsePlatform(platform);
+                               // Qt has read it; the programs the client starts choose their own.
+                               if (!platform.m_strQtPlatform.empty()) {
+                                   ::unsetenv("QT_QPA_PLATFORM");
+                               }
+                               return session;
                            },
                            std::string()};
 }

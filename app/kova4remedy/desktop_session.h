@@ -18,6 +18,7 @@
 #include "adapters/qt/qt_main_window.h"
 #include "adapters/qt/qt_message_boxes.h"
 #include "adapters/qt/qt_minipop.h"
+#include "adapters/qt/qt_notification_minipop.h"
 #include "adapters/qt/qt_remedy_user_screen.h"
 #include "adapters/qt/qt_settings.h"
 #include "adapters/qt/qt_simulator.h"
@@ -26,6 +27,7 @@
 #include "adapters/remedy_standin/remedy_standin.h"
 #include "browser_setup.h"
 #include "shell/client_main.h"
+#include "shell/desktop_platform.h"
 #include "shell/session_end_relay.h"
 
 namespace kova {
@@ -38,6 +40,12 @@ class CDesktopSession : public IClientSession {
     ~CDesktopSession() override;
     CDesktopSession(const CDesktopSession&) = delete;
     CDesktopSession& operator=(const CDesktopSession&) = delete;
+
+    // Where the platform cannot place windows, the minipop is a desktop notification.
+    void UsePlatform(const CDesktopPlatform& platform) {
+        m_notifiedMinipop.PreferNotifications(!platform.m_bPlacesWindows);
+        m_minipop.SetUnmanaged(platform.m_bMinipopUnmanaged);
+    }
 
     CFrontEndPorts Ports() override;
     bool Start(CMainDlg& mainWindow, ISessionEnding& ending) override;
@@ -58,6 +66,7 @@ class CDesktopSession : public IClientSession {
     CQtClipboard m_clipboard;
     CQtSimulator m_simulator;
     CQtMinipop m_minipop;
+    CQtNotificationMinipop m_notifiedMinipop{m_minipop};
     CQtSettings m_settings;
     CQtAbout m_about;
     CQtOpener m_opener;

@@ -36,9 +36,10 @@ void DrawFrame(QPainter& painter, const QRect& outer, const QPalette& palette) {
 
 class CQtMinipop::CWindow : public QFrame {
   public:
-    CWindow(IMinipopClicks& clicks, const QIcon& icon)
+    CWindow(IMinipopClicks& clicks, const QIcon& icon, bool unmanaged)
         : QFrame(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                              Qt::WindowDoesNotAcceptFocus),
+                              Qt::WindowDoesNotAcceptFocus |
+                              (unmanaged ? Qt::X11BypassWindowManagerHint : Qt::WindowFlags())),
           m_clicks(clicks) {
         setObjectName(QStringLiteral("minipop"));
         // Never shown (no taskbar entry), but without one the program's icon in all its sizes
@@ -108,7 +109,7 @@ QWidget* CQtMinipop::Widget() const {
 }
 
 void CQtMinipop::OpenWindow(IMinipopClicks& clicks) {
-    m_window = std::make_unique<CWindow>(clicks, m_icon);
+    m_window = std::make_unique<CWindow>(clicks, m_icon, m_bUnmanaged);
 }
 
 void CQtMinipop::CloseWindow() {

@@ -21,6 +21,10 @@ class CQtMinipop : public IMinipopView {
     CQtMinipop(const CQtMinipop&) = delete;
     CQtMinipop& operator=(const CQtMinipop&) = delete;
 
+    // Windows opened from now on bypass the window manager: where it would place them itself
+    // (a compositor's, through XWayland), only an unmanaged window keeps its corner.
+    void SetUnmanaged(bool unmanaged) { m_bUnmanaged = unmanaged; }
+
     // The open window, or none; for pictures and tests.
     QWidget* Widget() const;
 
@@ -34,6 +38,7 @@ class CQtMinipop : public IMinipopView {
     class CWindow;
     // Drawn once: a ring makes a new window, and a window's icon travels to the X server with it.
     QIcon m_icon;
+    bool m_bUnmanaged = false;
     std::unique_ptr<CWindow> m_window;
 };
 
