@@ -2,8 +2,13 @@
 // Qt library, and a program whose module is missing says so and how to run without it.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +51,45 @@ TEST(DesktopModuleTest, AHeadlessRunMapsNoDesktopLibrary) {
          {"libQt6Core", "libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "kova4remedy-desktop"}) {
         EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped:\n" << maps;
     }
+}
+
+// The dynamic symbols of a file that nm lists with the given option, of our own namespace.
+std::set<std::string> OwnDynamicSymbols(const std::string& path, const std::string& option) {
+    const std::string command = "nm -D --format=posix " + option + " '" + path + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr) << command;
+    std::set<std::string> symbols;
+    if (pipe == nullptr) {
+        return symbols;
+    }
+    std::string text;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+        text.append(chunk, got);
+    }
+    EXPECT_EQ(::pclose(pipe), 0) << command;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string name = line.substr(0, line.find(' '));
+        if (name.find("4kova") != std::string::npos) {
+            symbols.insert(name);
+        }
+    }
+    return symbols;
+}
+
+// The module's functions are bound when first called: one the program lacks would end a
+// windowed run only once that call is made, so every one must be there from the start.
+TEST(DesktopModuleTest, EveryCallTheModuleMakesIntoTheCoreFindsItInTheProgram) {
+    const std::set<std::string> needed =
+        OwnDynamicSymbols(KOVA_DESKTOP_MODULE_PATH, "--undefined-only");
+    const std::set<std::string> offered = OwnDynamicSymbols(KOVA_CLIENT_PATH, "--defined-only");
+    ASSERT_FALSE(needed.empty());
+    std::vector<std::string> missing;
+    std::set_difference(needed.begin(), needed.end(), offered.begin(), offered.end(),
+                        std::back_inserter(missing));
+    EXPECT_TRUE(missing.empty()) << "the program lacks " << missing.size() << " of them, first "
+                                 << (missing.empty() ? std::string() : missing.front());
 }
 
 // The program alone in a folder of its own, where its desktop module is not.
