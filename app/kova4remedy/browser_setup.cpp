@@ -27,8 +27,13 @@ struct CSessionBrowser::CImpl {
 
 namespace {
 
+#ifdef _WIN32
+// The Windows build has no browser adapter yet.
+constexpr const char* kNoBrowser = "The web pop's browser is not available in this build";
+#else
 constexpr const char* kNoBrowser =
     "this build of the client has no browser support (nlohmann-json was missing)";
+#endif
 
 class CAbsentBrowser : public IBrowser, public IBrowserPage {
   public:
