@@ -9,18 +9,14 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
                                   ${PROJECT_BINARY_DIR}/wine-prefix)
 
 # Sources of src/ left out, as regular expressions on their paths.
-set(kova_windows_left_out_sources
-    # shell: the program's main (the headless console)
-    /shell/client_main\\.cpp$
-    # the headless front end's console and output (poll, write)
-    /adapters/headless/headless_console\\.cpp$ /adapters/headless/headless_output\\.cpp$)
+set(kova_windows_left_out_sources)
 
 # Sources of tests/support left out.
 list(APPEND kova_windows_left_out_sources
-     # fork and exec, FIFOs; the POSIX temporary environment (temp_environment_win32.cpp is
-     # Windows' own)
+     # fork and exec, FIFOs; the POSIX temporary environment and input pipe (the _win32.cpp
+     # files are Windows' own)
      /support/child_process\\.cpp$ /support/fifo_trap\\.cpp$ /support/forked_run\\.cpp$
-     /support/temp_environment\\.cpp$)
+     /support/temp_environment\\.cpp$ /support/input_pipe\\.cpp$)
 
 # Test programs left out, as regular expressions on their paths.
 set(kova_windows_left_out_tests
@@ -29,7 +25,6 @@ set(kova_windows_left_out_tests
     "/foundation/(basic_file|data_folder|diagnostic_log|file_manager|ini_file)_test\\.cpp$"
     "/link/event_select_[a-z_]*_test\\.cpp$" "/telephony/command_queue_test\\.cpp$"
     "/pop/login_name_test\\.cpp$" "/shell/(crash_report|startup_banner)_test\\.cpp$"
-    "/headless/headless_(console|output)_test\\.cpp$"
     # It raises SIGTERM and SIGINT; Wine cannot send the console's control events.
     "/shell/session_end_relay_test\\.cpp$"
     # The POSIX side of the platform's own tests.
@@ -54,10 +49,11 @@ set(kova_windows_left_out_tests
     "/foundation/(general_exception|periodic_timer)_test\\.cpp$"
     "/link/wire_codec_(requests|text)_test\\.cpp$" "/pop/timed_notice_test\\.cpp$"
     # The program's path (help_file.cpp), the instance lock and a forked child (instance_lock.cpp,
-    # forked_run.cpp), the console (headless_console.cpp).
+    # forked_run.cpp).
     "/shell/(help_file|instance_lock|client_main)_test\\.cpp$"
-    "/headless/headless_(login|minipop|softphone|main_loop)_test\\.cpp$"
-    "/contract/headless_main_loop_contract_test\\.cpp$"
+    # POSIX by nature: non-blocking pipes, a FIFO whose reader goes and comes, SIGPIPE and
+    # errno's text.
+    "/headless/headless_output_test\\.cpp$"
     # The user's language for the version table (UserLocaleName has no Windows side yet).
     "/shell/about_dlg_test\\.cpp$")
 

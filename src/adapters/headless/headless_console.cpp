@@ -1,13 +1,9 @@
-// The headless console: a poll-driven reader that hands whole lines to the main loop, and the
+// The headless console: a reader that hands whole lines to the main loop, and the
 // command table that turns each line into a command or a change of the window's controls.
 #include "adapters/headless/headless_console.h"
 
-#include <fcntl.h>
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <array>
 #include <iterator>
 #include <sstream>
 #include <system_error>
@@ -234,19 +230,19 @@ class CHeadlessConsole::CCommands {
 
 CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, ISessionEnding* ending,
                                    CHeadlessMainWindow& window, const CHeadlessTrayIcon& tray,
-                                   int inputFd, std::ostream& out, std::ostream& err)
+                                   std::intptr_t input, std::ostream& out, std::ostream& err)
     : m_loop(loop),
-      m_nInputFd(inputFd),
       m_commands(std::make_unique<CCommands>(target, window, tray, nullptr, out, err)),
+      m_input(input),
       m_pEnding(ending) {}
 
 CHeadlessConsole::CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, ISessionEnding* ending,
                                    CHeadlessMainWindow& window, const CHeadlessTrayIcon& tray,
-                                   const CHeadlessPhoneWindows& phone, int inputFd,
+                                   const CHeadlessPhoneWindows& phone, std::intptr_t input,
                                    std::ostream& out, std::ostream& err)
     : m_loop(loop),
-      m_nInputFd(inputFd),
       m_commands(std::make_unique<CCommands>(target, window, tray, &phone, out, err)),
+      m_input(input),
       m_pEnding(ending) {}
 
 CHeadlessConsole::~CHeadlessConsole() {
@@ -257,13 +253,11 @@ bool CHeadlessConsole::Start() {
     if (m_reader.joinable()) {
         return false;
     }
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        AppendLog(std::string("CHeadlessConsole::Start pipe failed. ") + std::strerror(errno));
+    std::string failure;
+    if (!m_input.Open(failure)) {
+        AppendLog("CHeadlessConsole::Start " + failure);
         return false;
     }
-    m_wakeRead.Reset(ends[0]);
-    m_wakeWrite.Reset(ends[1]);
     m_bInputEnded = false;
     try {
         m_reader = std::thread([this, alive = m_alive.Watch()] {
@@ -283,13 +277,10 @@ bool CHeadlessConsole::Start() {
 
 void CHeadlessConsole::Stop() {
     if (m_reader.joinable()) {
-        const char wake = 1;
-        while (write(m_wakeWrite.Get(), &wake, 1) < 0 && errno == EINTR) {
-        }
+        m_input.Stop();
         m_reader.join();
     }
-    m_wakeRead.Reset();
-    m_wakeWrite.Reset();
+    m_input.Close();
 }
 
 void CHeadlessConsole::Execute(const std::string& line) {
@@ -310,38 +301,24 @@ bool CHeadlessConsole::Read(CLifetimeGuard::CWatch alive) {
     std::string pending;
     std::array<char, 4096> buffer{};
     for (;;) {
-        pollfd fds[2] = {{m_nInputFd, POLLIN, 0}, {m_wakeRead.Get(), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            AppendLog(std::string("CHeadlessConsole::Read poll failed. ") + std::strerror(errno));
-            return true;
+        const CStoppableInput::CRead got = m_input.Read(buffer.data(), buffer.size());
+        switch (got.m_outcome) {
+            case CStoppableInput::Outcome::Stopped:
+                return false;
+            case CStoppableInput::Outcome::Gone:
+                return true;
+            case CStoppableInput::Outcome::Failed:
+                AppendLog("CHeadlessConsole::Read " + got.m_strFailure);
+                return true;
+            case CStoppableInput::Outcome::Ended:
+                if (!pending.empty()) {
+                    hand(std::move(pending));
+                }
+                return true;
+            case CStoppableInput::Outcome::Bytes:
+                break;
         }
-        if (fds[1].revents != 0) {
-            return false;
-        }
-        if ((fds[0].revents & POLLNVAL) != 0) {
-            return true;
-        }
-        if (fds[0].revents == 0) {
-            continue;
-        }
-        const ssize_t got = read(m_nInputFd, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN) {
-                continue;
-            }
-            AppendLog(std::string("CHeadlessConsole::Read read failed. ") + std::strerror(errno));
-            return true;
-        }
-        if (got == 0) {
-            if (!pending.empty()) {
-                hand(std::move(pending));
-            }
-            return true;
-        }
-        pending.append(buffer.data(), static_cast<std::size_t>(got));
+        pending.append(buffer.data(), got.m_nBytes);
         std::string::size_type newline;
         while ((newline = pending.find('\n')) != std::string::npos) {
             hand(pending.substr(0, newline));

@@ -4,9 +4,8 @@
 // softphone's, the simulator's and the dialogs'.
 #pragma once
 
-#include <unistd.h>
-
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -23,7 +22,7 @@
 #include "adapters/headless/headless_softphone.h"
 #include "adapters/headless/headless_ui.h"
 #include "foundation/lifetime_guard.h"
-#include "platform/posix/unique_fd.h"
+#include "platform/console_input.h"
 #include "ports/commands.h"
 #include "ports/main_loop.h"
 #include "ports/session_ending.h"
@@ -50,18 +49,19 @@ struct CHeadlessPhoneWindows {
 
 class CHeadlessConsole {
   public:
-    // Reads inputFd (not closed here); "help" answers on out, mistakes go to err.
-    // The tray's menu items are typed as their text without "&" and a trailing "...".
+    // Reads input (not closed here; a descriptor or a handle); "help" answers on out, mistakes go
+    // to err. The tray's menu items are typed as their text without "&" and a trailing "...".
     // ending, when there is one, is told on the reader thread when an Exit line arrives, before
     // the main thread is handed it, so that what holds the main thread up gives way.
     CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, ISessionEnding* ending,
                      CHeadlessMainWindow& window, const CHeadlessTrayIcon& tray,
-                     int inputFd = STDIN_FILENO, std::ostream& out = std::cout,
-                     std::ostream& err = std::cerr);
+                     std::intptr_t input = CStoppableInput::StandardInput(),
+                     std::ostream& out = std::cout, std::ostream& err = std::cerr);
     // With the softphone and the simulator; without them their commands are refused.
     CHeadlessConsole(IMainLoop& loop, ICommandTarget& target, ISessionEnding* ending,
                      CHeadlessMainWindow& window, const CHeadlessTrayIcon& tray,
-                     const CHeadlessPhoneWindows& phone, int inputFd = STDIN_FILENO,
+                     const CHeadlessPhoneWindows& phone,
+                     std::intptr_t input = CStoppableInput::StandardInput(),
                      std::ostream& out = std::cout, std::ostream& err = std::cerr);
     CHeadlessConsole(const CHeadlessConsole&) = delete;
     CHeadlessConsole& operator=(const CHeadlessConsole&) = delete;
@@ -88,13 +88,11 @@ class CHeadlessConsole {
     bool Read(CLifetimeGuard::CWatch alive);
 
     IMainLoop& m_loop;
-    const int m_nInputFd;
     std::unique_ptr<CCommands> m_commands;
     // Lines left in the loop after the console is gone do nothing.
     CLifetimeGuard m_alive;
-    // Stop writes to the write end to end the reader's poll.
-    CUniqueFd m_wakeRead;
-    CUniqueFd m_wakeWrite;
+    // Stop ends the reader's wait through it.
+    CStoppableInput m_input;
     std::thread m_reader;
     std::atomic<bool> m_bInputEnded{false};
     ISessionEnding* const m_pEnding;

@@ -1,20 +1,17 @@
-// CHeadlessOutputBuffer: lines gathered, cleaned and written with write(2).
+// CHeadlessOutputBuffer: lines gathered, cleaned and written whole.
 #include "adapters/headless/headless_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
 #include "foundation/diagnostic_log.h"
 #include "foundation/line_text.h"
-#include "platform/posix/write_all.h"
+#include "platform/last_error.h"
+#include "platform/standard_output.h"
 
 namespace kova {
 
-CHeadlessOutputBuffer::CHeadlessOutputBuffer(int fd, std::string name)
-    : m_nFd(fd), m_strName(std::move(name)) {}
+CHeadlessOutputBuffer::CHeadlessOutputBuffer(std::intptr_t output, std::string name)
+    : m_output(output), m_strName(std::move(name)) {}
 
 CHeadlessOutputBuffer::~CHeadlessOutputBuffer() {
     const std::lock_guard<std::mutex> guard(m_lock);
@@ -61,20 +58,21 @@ void CHeadlessOutputBuffer::WriteLocked(bool all) {
         BlankControlCharacters(text.data() + begin, text.data() + stop, LineBreaks::Blanked);
         begin = stop + 1;
     }
-    if (WriteAll(m_nFd, text)) {
+    if (WriteWholeText(m_output, text)) {
         m_bFailing = false;
         return;
     }
     if (!m_bFailing) {
         m_bFailing = true;
         AppendLog("CHeadlessOutputBuffer::sync. " + m_strName + " cannot be written (" +
-                  std::strerror(errno) + "): its lines are lost until a write succeeds again");
+                  SystemErrorText(LastErrorNumber()) +
+                  "): its lines are lost until a write succeeds again");
     }
 }
 
 CHeadlessStandardStreams::CHeadlessStandardStreams()
-    : m_out(STDOUT_FILENO, "standard output"),
-      m_err(STDERR_FILENO, "standard error"),
+    : m_out(StandardOutput(), "standard output"),
+      m_err(StandardErrorOutput(), "standard error"),
       m_pSavedOut(std::cout.rdbuf(&m_out)),
       m_pSavedErr(std::cerr.rdbuf(&m_err)) {}
 

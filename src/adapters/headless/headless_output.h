@@ -3,6 +3,7 @@
 // client.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <ostream>
 #include <streambuf>
@@ -10,14 +11,14 @@
 
 namespace kova {
 
-// A stream buffer writing whole lines to a descriptor with write(2). Control characters
+// A stream buffer writing whole lines to an output (a descriptor or a handle). Control characters
 // inside a line (ESC, BEL, CR, NUL...; tab kept) become blanks. A write that fails (the reader
 // is gone: EPIPE, with SIGPIPE ignored) loses its line and is logged once; the stream never
 // goes bad, so that lines reach a reader that comes back (a FIFO opened again). Any thread.
 class CHeadlessOutputBuffer : public std::streambuf {
   public:
-    // name: what the log calls the descriptor ("standard output").
-    CHeadlessOutputBuffer(int fd, std::string name);
+    // name: what the log calls the output ("standard output").
+    CHeadlessOutputBuffer(std::intptr_t output, std::string name);
     ~CHeadlessOutputBuffer() override;
     CHeadlessOutputBuffer(const CHeadlessOutputBuffer&) = delete;
     CHeadlessOutputBuffer& operator=(const CHeadlessOutputBuffer&) = delete;
@@ -31,7 +32,7 @@ class CHeadlessOutputBuffer : public std::streambuf {
     // Writes the whole lines of m_strPending, and the rest too when all is true.
     void WriteLocked(bool all);
 
-    const int m_nFd;
+    const std::intptr_t m_output;
     const std::string m_strName;
     // Guards what follows; the log is written under it (its lock is a leaf), never this taken
     // under the log's.

@@ -8,27 +8,13 @@
 
 #include "platform/win32/file_handles.h"
 #include "platform/win32/file_security.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/handle_writes.h"
 
 namespace kova {
 namespace {
 
 HANDLE HandleOf(std::intptr_t native) {
     return reinterpret_cast<HANDLE>(native);
-}
-
-std::size_t WriteAsMuchAs(HANDLE handle, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const std::size_t left = text.size() - done;
-        const DWORD asked = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
-        DWORD written = 0;
-        if (!::WriteFile(handle, text.data() + done, asked, &written, nullptr) || written == 0) {
-            break;
-        }
-        done += written;
-    }
-    return done;
 }
 
 }  // namespace
@@ -98,20 +84,11 @@ std::size_t CAppendingFile::WriteAsMuchAs(const std::string& text) const {
 
 std::size_t WriteToStandardError(const std::string& text) {
     const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-    if (error == nullptr || error == INVALID_HANDLE_VALUE) {
-        return 0;
-    }
     DWORD mode = 0;
-    if (!::GetConsoleMode(error, &mode)) {
-        return WriteAsMuchAs(error, text);  // a pipe or file takes the UTF-8 bytes as they are
+    if (error != nullptr && error != INVALID_HANDLE_VALUE && !::GetConsoleMode(error, &mode)) {
+        return WriteAsMuchAs(error, text);  // a pipe or file: as much as it took
     }
-    // A console shows UTF-16; its code page need not be UTF-8.
-    const std::wstring wide = Widen(text);
-    DWORD written = 0;
-    const bool whole =
-        ::WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
-        written == wide.size();
-    return whole ? text.size() : 0;
+    return WriteTextTo(error, text) ? text.size() : 0;
 }
 
 }  // namespace kova

@@ -9,6 +9,7 @@
 
 #include "platform/win32/file_handles.h"
 #include "platform/win32/file_security.h"
+#include "platform/win32/handle_writes.h"
 #include "platform/win32/wide_text.h"
 
 namespace kova {
@@ -19,22 +20,6 @@ std::string RandomSuffix() {
     char text[17];
     std::snprintf(text, sizeof text, "%08x%08x", source(), source());
     return text;
-}
-
-bool WriteAll(HANDLE file, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const std::size_t left = text.size() - done;
-        DWORD written = 0;
-        if (!::WriteFile(file, text.data() + done,
-                         left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left), &written,
-                         nullptr) ||
-            written == 0) {
-            return false;
-        }
-        done += written;
-    }
-    return true;
 }
 
 }  // namespace
@@ -60,7 +45,7 @@ bool ReplaceFileWith(const std::string& path, const std::string& text) {
             }
             return false;
         }
-        const bool written = WriteAll(file.Get(), text);
+        const bool written = WriteAsMuchAs(file.Get(), text) == text.size();
         file.Reset();
         const std::wstring wideTemporary = Widen(temporary);
         if (!written || !::MoveFileExW(wideTemporary.c_str(), Widen(path).c_str(),

@@ -2,12 +2,8 @@
 // one line on standard error; end of input changes nothing; stopping never waits for input.
 #include "adapters/headless/headless_console.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <array>
 #include <atomic>
 #include <sstream>
 #include <string>
@@ -18,6 +14,7 @@
 #include "ports/session_ending.h"
 #include "support/fake_main_loop.h"
 #include "support/fake_ui.h"
+#include "support/input_pipe.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
 
@@ -29,30 +26,7 @@ using test::FakeMainLoop;
 using test::WaitFor;
 using Command = FakeCommandTarget::Command;
 
-class Pipe {
-  public:
-    Pipe() { EXPECT_EQ(pipe2(m_fds.data(), O_CLOEXEC), 0); }
-    ~Pipe() {
-        CloseWriteEnd();
-        close(m_fds[0]);
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-
-    int ReadEnd() const { return m_fds[0]; }
-    void Write(const std::string& text) {
-        ASSERT_EQ(write(m_fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    void CloseWriteEnd() {
-        if (m_fds[1] >= 0) {
-            close(m_fds[1]);
-            m_fds[1] = -1;
-        }
-    }
-
-  private:
-    std::array<int, 2> m_fds = {-1, -1};
-};
+using Pipe = test::InputPipe;
 
 class HeadlessConsoleTest : public ::testing::Test {
   protected:
