@@ -51,17 +51,25 @@ class CClientProcess {
 
     void Send(const std::string& line) { ASSERT_TRUE(m_process.WriteLine(line)); }
 #ifndef _WIN32
-    void Signal(int signal) { m_process.Signal(signal); }
+    void Signal(int signal) {
+        m_process.Signal(signal);
+    }
 #endif
-    ProcessId Pid() const { return m_process.Pid(); }
+    ProcessId Pid() const {
+        return m_process.Pid();
+    }
 
     // The exit status once the program ended within the bound; nullopt when it did not end.
     std::optional<int> WaitExit(std::chrono::milliseconds bound = kClientBound) {
         return m_process.WaitExit(bound);
     }
 
-    const CLineReader& Out() const { return m_stdout; }
-    const CLineReader& Err() const { return m_stderr; }
+    const CLineReader& Out() const {
+        return m_stdout;
+    }
+    const CLineReader& Err() const {
+        return m_stderr;
+    }
 
   private:
     static std::vector<std::string> Argv(std::vector<std::string> args) {
@@ -80,8 +88,9 @@ class CClientProcess {
 inline void WriteClientSettings(const TempEnvironment& env, int serverPort,
                                 const std::string& extnItems = std::string()) {
 #ifdef _WIN32
+    const std::string folder = env.DataFolder();
     std::filesystem::create_directories(
-        std::filesystem::path(std::u8string(env.DataFolder().begin(), env.DataFolder().end())));
+        std::filesystem::path(std::u8string(folder.begin(), folder.end())));
 #else
     ::mkdir((env.Root() + "/data").c_str(), 0700);
     ::mkdir(env.DataFolder().c_str(), 0700);

@@ -146,11 +146,11 @@ TEST_F(Win32ClientEndToEndTest, ACommandFileBecomesItsRequestAtTheServerAndIsDel
                                      std::filesystem::file_time_type::clock::now() - 1h);
     std::filesystem::rename(folder / "call.tmp", folder / "Ticket 42.KOV");
 
-    EXPECT_NE(m_server->WaitForErrorLine("client 1 <- RequestMakeCall")
-                  .find(" [201, 0123, 456 xyz]"),
-              std::string::npos);
-    EXPECT_TRUE(test::WaitFor([&] { return !std::filesystem::exists(folder / "Ticket 42.KOV"); },
-                              kBound));
+    EXPECT_NE(
+        m_server->WaitForErrorLine("client 1 <- RequestMakeCall").find(" [201, 0123, 456 xyz]"),
+        std::string::npos);
+    EXPECT_TRUE(
+        test::WaitFor([&] { return !std::filesystem::exists(folder / "Ticket 42.KOV"); }, kBound));
     EXPECT_TRUE(WaitForLog("CMainDlg::CheckCommandQueue. MakeCall. RequestID: "));
 
     ExitWithOne();

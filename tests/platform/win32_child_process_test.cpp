@@ -63,8 +63,8 @@ TEST_F(Win32ChildProcessTest, ArgumentsArriveWholeThroughTheCommandLine) {
 
 TEST_F(Win32ChildProcessTest, KillEndsAProgramThatStillRuns) {
     Start({KOVA_CRASH_CHILD_PATH, "echo"});
-    const HANDLE watch = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                       m_child->Pid());
+    const HANDLE watch =
+        ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, m_child->Pid());
     ASSERT_NE(watch, nullptr);
 
     m_child->Kill();

@@ -1,15 +1,17 @@
 // Real crashes of a child program on Windows (under Wine): an access violation and an uncaught
 // exception leave crash.txt in the data folder, and the program still ends as the crash it was.
+#include <io.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/child_process.h"
-#include "support/line_reader.h"
 #include "support/temp_environment.h"
 
 namespace kova {
@@ -47,20 +49,22 @@ class Win32CrashReportTest : public ::testing::TestWithParam<CrashCase> {
 
 TEST_P(Win32CrashReportTest, TheCrashLeavesItsReportAndEndsTheProgramAsItself) {
     const CrashCase& crash = GetParam();
-    std::optional<int> exitCode;
-    {
-        test::CChildProcess child({KOVA_CRASH_CHILD_PATH, crash.mode});
-        test::CLineReader out;
-        test::CLineReader err;
-        out.Start(child.TakeStdout());
-        err.Start(child.TakeStderr());
-        exitCode = child.WaitExit(kBound);
-        child.Kill();
-        ASSERT_TRUE(exitCode.has_value()) << "the crashed program did not end: " << err.Text();
-    }
+    // An older, longer report is replaced, not overwritten in part.
+    const std::string folder = m_env.DataFolder();
+    std::filesystem::create_directories(std::u8string(folder.begin(), folder.end()));
+    test::WriteFile(ReportPath(), std::string(8000, 'x'));
+
+    test::CChildProcess child({KOVA_CRASH_CHILD_PATH, crash.mode});
+    // Nobody reads its outputs: Wine's debugger, started on the fault, may keep them open after
+    // the program has gone, and a reader waiting for their end would wait for ever.
+    ::_close(child.TakeStdout());
+    ::_close(child.TakeStderr());
+    const std::optional<int> exitCode = child.WaitExit(kBound);
+    ASSERT_TRUE(exitCode.has_value()) << "the crashed program did not end";
     EXPECT_EQ(static_cast<std::uint32_t>(*exitCode), crash.exitCode);
 
     const std::string report = test::ReadFile(ReportPath());
+    EXPECT_EQ(report.find('x'), std::string::npos);
     const std::vector<std::string> lines = Lines(report);
     ASSERT_GE(lines.size(), 8u) << report.substr(0, 1000);
     EXPECT_EQ(lines[0], std::string(52, '*'));
@@ -78,15 +82,15 @@ TEST_P(Win32CrashReportTest, TheCrashLeavesItsReportAndEndsTheProgramAsItself) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Crashes, Win32CrashReportTest,
-    ::testing::Values(CrashCase{"AccessViolation", "crash",
-                                "*** Error code C0000005: ACCESS VIOLATION", 0xC0000005u,
-                                "***     Flags: 00000000", true},
-                      // abort's own exit code once the report is written
-                      CrashCase{"UncaughtException", "throw", "*** Error code E06D7363: (unknown)",
-                                3u, "***     Flags: 00000001", false}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Crashes, Win32CrashReportTest,
+                         ::testing::Values(CrashCase{"AccessViolation", "crash",
+                                                     "*** Error code C0000005: ACCESS VIOLATION",
+                                                     0xC0000005u, "***     Flags: 00000000", true},
+                                           // abort's own exit code once the report is written
+                                           CrashCase{"UncaughtException", "throw",
+                                                     "*** Error code E06D7363: (unknown)", 3u,
+                                                     "***     Flags: 00000001", false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kova

@@ -38,8 +38,9 @@ class CChildProcess {
     // Closes its standard input, so that it reads the input's end.
     void CloseInput();
 #ifndef _WIN32
-    // Windows has no signals to send, and Wine cannot deliver a console's control events to
-    // another process, so these are POSIX only.
+    // POSIX only: Windows has no signals to send, and Wine cannot deliver a console's control
+    // events to another process. The one program the tests pause, kova-server, is a Linux
+    // program without a handle under Wine, so there is nothing to suspend either.
     void Signal(int signal) const;
     // Stops it (SIGSTOP) and returns once it has stopped; false when it did not within the
     // bound. Resume lets it go on.
@@ -52,15 +53,19 @@ class CChildProcess {
     std::optional<int> WaitExit(std::chrono::milliseconds bound);
     // SIGKILL (TerminateProcess) and reap, if it still runs.
     void Kill();
-    ProcessId Pid() const { return m_pid; }
+    ProcessId Pid() const {
+        return m_pid;
+    }
 
 #ifdef _WIN32
     // True for a Linux program started from a Windows test under Wine. Wine gives no handle of
     // such a process and cannot pass it pipes, so it runs behind a relay (tests/support/
-    // linux_program_relay.py) on loopback sockets: WaitExit never sees its end (nullopt), and
-    // Kill closes its standard input, on which the relay ends it. A test that dies closes the
-    // input too.
-    bool LinuxProgram() const { return m_bLinuxProgram; }
+    // linux_program_relay.py) on loopback sockets: Pid is 0, WaitExit never sees its end
+    // (nullopt), and Kill closes its standard input, on which the relay ends it (Kill does not
+    // wait for that; the end of its output shows it). A test that dies closes the input too.
+    bool LinuxProgram() const {
+        return m_bLinuxProgram;
+    }
 #endif
 
   private:

@@ -4,10 +4,12 @@
 // process neither a handle nor a pipe.
 #include "support/child_process.h"
 
+// winsock2.h before windows.h
 #include <winsock2.h>
-#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,7 +61,9 @@ bool IsLinuxProgram(const std::string& path) {
     std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
                        std::ios::binary);
     char magic[4] = {};
-    return file.read(magic, sizeof magic) && std::string(magic, 4) == "\x7f" "ELF";
+    return file.read(magic, sizeof magic) && std::string(magic, 4) ==
+                                                 "\x7f"
+                                                 "ELF";
 }
 
 // Both ends of one channel: the child's (made inheritable at the start) and the test's.
@@ -207,7 +211,8 @@ CChildProcess::CChildProcess(std::vector<std::string> argv) {
     std::optional<CErrorListener> errorListener;
     if (m_bLinuxProgram) {
         errorListener.emplace();
-        argv.insert(argv.begin(), {KOVA_LINUX_PROGRAM_RELAY, std::to_string(errorListener->Port())});
+        argv.insert(argv.begin(),
+                    {KOVA_LINUX_PROGRAM_RELAY, std::to_string(errorListener->Port())});
     }
     std::wstring commandLine;
     for (const std::string& arg : argv) {
@@ -215,8 +220,10 @@ CChildProcess::CChildProcess(std::vector<std::string> argv) {
     }
     CChannel channels[3];
     try {
-        for (int i = 0; i < 3; ++i) {
-            channels[i] = m_bLinuxProgram ? SocketPair() : Pipe(i == 0);
+        channels[0] = m_bLinuxProgram ? SocketPair() : Pipe(true);
+        channels[1] = m_bLinuxProgram ? SocketPair() : Pipe(false);
+        if (!m_bLinuxProgram) {
+            channels[2] = Pipe(false);  // a Linux program's errors come through errorListener
         }
     } catch (...) {
         for (CChannel& channel : channels) {
@@ -235,13 +242,17 @@ CChildProcess::CChildProcess(std::vector<std::string> argv) {
     {
         const std::lock_guard<std::mutex> lock(InheritanceMutex());
         for (CChannel& channel : channels) {
-            ::SetHandleInformation(channel.m_child, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+            if (channel.m_child != nullptr) {
+                ::SetHandleInformation(channel.m_child, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+            }
         }
-        bStarted = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                    nullptr, nullptr, &startup, &started);
+        bStarted = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                    nullptr, &startup, &started);
         for (CChannel& channel : channels) {
-            ::CloseHandle(channel.m_child);
-            channel.m_child = nullptr;
+            if (channel.m_child != nullptr) {
+                ::CloseHandle(channel.m_child);
+                channel.m_child = nullptr;
+            }
         }
     }
     if (!bStarted) {
@@ -259,7 +270,6 @@ CChildProcess::CChildProcess(std::vector<std::string> argv) {
     m_stdin = channels[0].m_own;
     m_stdout = ReadDescriptor(channels[1].m_own);
     if (errorListener) {
-        channels[2].Close();  // Wine does not pass it
         channels[2].m_own = errorListener->Accept(kReapBoundMs);
         if (channels[2].m_own == nullptr) {
             CloseInput();
@@ -293,8 +303,7 @@ bool CChildProcess::WriteLine(const std::string& line) {
     const std::string text = line + "\n";
     DWORD written = 0;
     return m_stdin != nullptr &&
-           ::WriteFile(m_stdin, text.data(), static_cast<DWORD>(text.size()), &written,
-                       nullptr) &&
+           ::WriteFile(m_stdin, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
            written == text.size();
 }
 

@@ -51,7 +51,9 @@ class CListeningProcess {
 #endif
 
   protected:
-    CChildProcess& Process() { return m_process; }
+    CChildProcess& Process() {
+        return m_process;
+    }
 
   private:
     static std::vector<std::string> Argv(const std::string& path,

@@ -55,8 +55,12 @@ class CServerProcess : public CListeningProcess {
 #ifndef _WIN32
     // Freezes the program, so that it does nothing with what arrives until Resume; the
     // system still takes new connections on its behalf.
-    bool Pause() { return Process().Pause(kServerBound); }
-    void Resume() { Process().Resume(); }
+    bool Pause() {
+        return Process().Pause(kServerBound);
+    }
+    void Resume() {
+        Process().Resume();
+    }
 #endif
 
     // The groups of the first match of pattern in line; throws when it does not match.
