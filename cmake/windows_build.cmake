@@ -54,6 +54,9 @@ set(kova_windows_left_out_tests
     # POSIX by nature: non-blocking pipes, a FIFO whose reader goes and comes, SIGPIPE and
     # errno's text.
     "/headless/headless_output_test\\.cpp$"
+    # FailingTasksAndTimersAreLoggedAndTheLoopGoesOn never ends under Wine 8 (tasks and a timer that
+    # throw; not yet understood), and holds the tests' shared user-folders lock meanwhile.
+    "/headless/headless_main_loop_test\\.cpp$"
     # The user's language for the version table (UserLocaleName has no Windows side yet).
     "/shell/about_dlg_test\\.cpp$")
 

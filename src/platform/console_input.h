@@ -22,7 +22,8 @@ class CStoppableInput {
 
     // Makes what Stop needs. False, with failure saying why ("pipe failed. <why>").
     bool Open(std::string& failure);
-    // Lets go of what Open made, once no thread reads any more.
+    // Lets go of what Open made, once no thread reads any more. A read that the system cannot
+    // end may go on after it, keeping what it reads for the next Open.
     void Close();
 
     enum class Outcome {
@@ -40,7 +41,7 @@ class CStoppableInput {
     // Waits until bytes arrive, the input ends or Stop is called; one reading thread at a time,
     // after Open. capacity is at least 4 bytes.
     CRead Read(char* buffer, std::size_t capacity);
-    // Any thread: ends the wait now and every later one until Close.
+    // Any thread: ends the wait now and every later one until the next Open.
     void Stop();
 
   private:

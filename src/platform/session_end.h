@@ -30,7 +30,10 @@ class CSessionEndWatch {
     // when this or another watch already runs or the system refused a step.
     bool Start(ISessionEndListener& listener, std::string& failure);
     // Gives the announcements back and ends the thread, after the listener was told of every
-    // announcement made before. Harmless when not started.
+    // announcement made before. Harmless when not started. Where the system ends the process
+    // as soon as an announcement returns (Windows' close, log-off and shut-down), the
+    // announcement is held until this is called, a few seconds at most: call it once the
+    // session has ended.
     void Stop();
 
   private:

@@ -25,8 +25,9 @@ class CSessionEndRelay : private ISessionEndListener {
     // Starts the watch; false (logged) when another one holds the announcements or it could not
     // be set up.
     bool Start();
-    // Gives the announcements back. A session end already handed to the loop still runs,
-    // unless this object is gone by then.
+    // Gives the announcements back; called once the main loop has ended the session, since an
+    // announcement after which the system ends the process waits for it. A session end already
+    // handed to the loop still runs, unless this object is gone by then.
     void Stop();
 
   private:

@@ -5,13 +5,22 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+
+#include "platform/win32/console_control.h"
 
 namespace kova {
 namespace {
 
 std::mutex g_watchLock;
+std::condition_variable g_watchStopped;
 ISessionEndListener* g_pListener = nullptr;  // the watch holding the events; guarded
+unsigned g_nStops = 0;                       // watches stopped so far; guarded
+
+// The system ends the process about five seconds after a close event at the latest.
+constexpr auto kSessionEndingBound = std::chrono::seconds(4);
 
 const char* EventName(DWORD event) {
     switch (event) {
@@ -30,17 +39,8 @@ const char* EventName(DWORD event) {
     }
 }
 
-BOOL WINAPI OnControlEvent(DWORD event) {
-    const char* name = EventName(event);
-    if (name == nullptr) {
-        return FALSE;
-    }
-    const std::lock_guard<std::mutex> lock(g_watchLock);
-    if (g_pListener == nullptr) {
-        return FALSE;  // the next handler (the default one ends the process)
-    }
-    g_pListener->OnSessionEndAnnounced(name);
-    return TRUE;
+bool EndsTheProcessOnReturn(DWORD event) {
+    return event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
 }
 
 std::string Failed(const char* step) {
@@ -48,6 +48,24 @@ std::string Failed(const char* step) {
 }
 
 }  // namespace
+
+BOOL WINAPI OnConsoleControlEvent(DWORD event) {
+    const char* name = EventName(event);
+    if (name == nullptr) {
+        return FALSE;
+    }
+    std::unique_lock<std::mutex> lock(g_watchLock);
+    if (g_pListener == nullptr) {
+        return FALSE;  // the next handler (the default one ends the process)
+    }
+    g_pListener->OnSessionEndAnnounced(name);
+    if (EndsTheProcessOnReturn(event)) {
+        // The session ends on the main thread, which stops the watch when it is done.
+        const unsigned stops = g_nStops;
+        g_watchStopped.wait_for(lock, kSessionEndingBound, [stops] { return g_nStops != stops; });
+    }
+    return TRUE;
+}
 
 struct CSessionEndWatch::CNative {
     bool m_bInstalled = false;
@@ -73,7 +91,7 @@ bool CSessionEndWatch::Start(ISessionEndListener& listener, std::string& failure
         }
         g_pListener = &listener;
     }
-    if (!::SetConsoleCtrlHandler(OnControlEvent, TRUE)) {
+    if (!::SetConsoleCtrlHandler(OnConsoleControlEvent, TRUE)) {
         failure = Failed("SetConsoleCtrlHandler");
         const std::lock_guard<std::mutex> lock(g_watchLock);
         g_pListener = nullptr;
@@ -88,10 +106,13 @@ void CSessionEndWatch::Stop() {
     if (!native.m_bInstalled) {
         return;
     }
-    ::SetConsoleCtrlHandler(OnControlEvent, FALSE);
-    // Waits for an announcement in progress on the system's thread.
+    ::SetConsoleCtrlHandler(OnConsoleControlEvent, FALSE);
+    // Waits for an announcement in progress on the system's thread; one that waits for the
+    // session's end is let go.
     const std::lock_guard<std::mutex> lock(g_watchLock);
     g_pListener = nullptr;
+    ++g_nStops;
+    g_watchStopped.notify_all();
     native.m_bInstalled = false;
 }
 
