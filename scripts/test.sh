@@ -21,9 +21,11 @@ for preset in asan tsan release-werror; do
     ctest --preset "$preset"
 done
 
-# The part of the tree that builds for Windows, cross-compiled, its tests run under Wine.
+# The part of the tree that builds for Windows, cross-compiled, its tests run under Wine; the
+# Windows client's end-to-end tests run against the optimised Linux build's kova-server.
 echo "== tests: windows (mingw-w64, under Wine)"
-cmake --preset windows >/dev/null
+cmake --preset windows -DKOVA_LINUX_SERVER="$PWD/build/release-werror/tools/kova-server/kova-server" \
+    >/dev/null
 cmake --build --preset windows
 ctest --preset windows
 

@@ -2,8 +2,12 @@
 // error, each output collected as it comes. Needs kova_uses_client_program(<target>).
 #pragma once
 
+#ifdef _WIN32
+#include <filesystem>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <mutex>
@@ -14,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/unique_fd.h"
 #include "support/child_process.h"
 #include "support/line_reader.h"
 #include "support/temp_environment.h"
@@ -47,16 +50,26 @@ class CClientProcess {
     CClientProcess& operator=(const CClientProcess&) = delete;
 
     void Send(const std::string& line) { ASSERT_TRUE(m_process.WriteLine(line)); }
-    void Signal(int signal) { m_process.Signal(signal); }
-    pid_t Pid() const { return m_process.Pid(); }
+#ifndef _WIN32
+    void Signal(int signal) {
+        m_process.Signal(signal);
+    }
+#endif
+    ProcessId Pid() const {
+        return m_process.Pid();
+    }
 
     // The exit status once the program ended within the bound; nullopt when it did not end.
     std::optional<int> WaitExit(std::chrono::milliseconds bound = kClientBound) {
         return m_process.WaitExit(bound);
     }
 
-    const CLineReader& Out() const { return m_stdout; }
-    const CLineReader& Err() const { return m_stderr; }
+    const CLineReader& Out() const {
+        return m_stdout;
+    }
+    const CLineReader& Err() const {
+        return m_stderr;
+    }
 
   private:
     static std::vector<std::string> Argv(std::vector<std::string> args) {
@@ -74,8 +87,14 @@ class CClientProcess {
 // extension 201 preselected with extnItems ("Key=value\r\n" lines) after it, full logging.
 inline void WriteClientSettings(const TempEnvironment& env, int serverPort,
                                 const std::string& extnItems = std::string()) {
+#ifdef _WIN32
+    const std::string folder = env.DataFolder();
+    std::filesystem::create_directories(
+        std::filesystem::path(std::u8string(folder.begin(), folder.end())));
+#else
     ::mkdir((env.Root() + "/data").c_str(), 0700);
     ::mkdir(env.DataFolder().c_str(), 0700);
+#endif
     WriteFile(env.DataFolder() + "/kova.ini",
               "[Connection]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(serverPort) +
                   "\r\n[Extn]\r\nDevice=201\r\n" + extnItems + "[Logging]\r\nLevel=1\r\n");

@@ -87,6 +87,10 @@ bool CChildProcess::WriteLine(const std::string& line) {
            ::write(m_stdin, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
+void CChildProcess::CloseInput() {
+    CloseIfOpen(m_stdin);
+}
+
 void CChildProcess::Signal(int signal) const {
     if (m_pid > 0) {
         ::kill(m_pid, signal);

@@ -68,6 +68,12 @@ class CLineReader {
         }
     }
 
+    // True once the pipe's writers are all gone (the program ended) within the bound.
+    bool WaitEnded(std::chrono::milliseconds bound) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, bound, [this] { return m_bEnded; });
+    }
+
     // Everything received so far, the lines WaitForLine passed over too.
     std::string Text() const {
         const std::lock_guard<std::mutex> lock(m_mutex);

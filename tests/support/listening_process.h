@@ -42,14 +42,18 @@ class CListeningProcess {
     std::string WaitForLine(const std::string& prefix) { return m_stdout.WaitForLine(prefix); }
     std::string WaitForErrorLine(const std::string& prefix) { return m_stderr.WaitForLine(prefix); }
 
+#ifndef _WIN32
     // Sends a signal and waits for the program to end; its exit status, or -1.
     int StopWith(int signal) {
         m_process.Signal(signal);
         return m_process.WaitExit(kServerBound).value_or(-1);
     }
+#endif
 
   protected:
-    CChildProcess& Process() { return m_process; }
+    CChildProcess& Process() {
+        return m_process;
+    }
 
   private:
     static std::vector<std::string> Argv(const std::string& path,

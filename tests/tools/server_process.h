@@ -1,7 +1,10 @@
 // Running the real kova-server in a test: the program with pipes on its standard input and
 // output, and a raw loopback client that speaks frames to it.
+// On Windows (under Wine) the program is the Linux one (see CChildProcess), without the
+// raw client.
 #pragma once
 
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -10,6 +13,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -21,11 +25,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/line_reader.h"
+#include "support/listening_process.h"
+#ifndef _WIN32
 #include "foundation/byte_array.h"
 #include "frame_reader.h"
 #include "platform/posix/unique_fd.h"
-#include "support/line_reader.h"
-#include "support/listening_process.h"
+#endif
 
 namespace kova::test {
 
@@ -46,10 +52,16 @@ class CServerProcess : public CListeningProcess {
         }
     }
 
+#ifndef _WIN32
     // Freezes the program, so that it does nothing with what arrives until Resume; the
     // system still takes new connections on its behalf.
-    bool Pause() { return Process().Pause(kServerBound); }
-    void Resume() { Process().Resume(); }
+    bool Pause() {
+        return Process().Pause(kServerBound);
+    }
+    void Resume() {
+        Process().Resume();
+    }
+#endif
 
     // The groups of the first match of pattern in line; throws when it does not match.
     static std::vector<std::string> Match(const std::string& line, const std::string& pattern) {
@@ -61,6 +73,7 @@ class CServerProcess : public CListeningProcess {
     }
 };
 
+#ifndef _WIN32
 // A raw client on 127.0.0.1.
 class CRawClient {
   public:
@@ -127,5 +140,6 @@ class CRawClient {
     CFrameReader m_reader;
     bool m_bClosed = false;
 };
+#endif
 
 }  // namespace kova::test
