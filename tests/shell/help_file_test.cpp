@@ -23,7 +23,14 @@ TEST(HelpFilePathTest, BesideTheProgramThenUnderThePrefixElseBeside) {
 
     EXPECT_EQ(HelpFilePath(program), beside);
     test::WriteFile(installed, "<html></html>");
+#ifdef _WIN32
+    // Resolved by the system, which writes its own separators.
+    const std::string found = HelpFilePath(program);
+    EXPECT_TRUE(std::filesystem::equivalent(found, installed)) << found;
+    EXPECT_EQ(found.find(".."), std::string::npos) << found;
+#else
     EXPECT_EQ(HelpFilePath(program), installed);
+#endif
     test::WriteFile(beside, "<html></html>");
     EXPECT_EQ(HelpFilePath(program), beside);
 }
