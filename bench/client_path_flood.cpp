@@ -3,8 +3,9 @@
 #include "client_path_flood.h"
 
 #ifdef _WIN32
-#include <psapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
 #endif
 
 #include <algorithm>
