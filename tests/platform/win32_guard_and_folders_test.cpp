@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/data_folder.h"
+#include "foundation/diagnostic_log.h"
 #include "platform/file_system.h"
 #include "platform/instance_guard.h"
 #include "platform/system_facts.h"
@@ -207,6 +208,38 @@ TEST(Win32UserFoldersTest, TheDataFolderFollowsTheShellsRoamingFolderNotTheVaria
     EXPECT_EQ(folder, env.DataFolder());
     EXPECT_TRUE(IsFolder(env.DataFolder()));
     EXPECT_EQ(GetLogFilePath().rfind(env.DataFolder() + "/", 0), 0u) << GetLogFilePath();
+}
+
+// The log keeps its file open between lines, and still notices at once when the user's
+// roaming folder is moved under it, and again when it is moved back.
+TEST(Win32UserFoldersTest, TheLogFollowsTheRoamingFolderWhenItIsMovedBetweenLines) {
+    test::TempEnvironment env;
+    const auto moveRoamingTo = [](const std::string& folder) {
+        const std::wstring wide(folder.begin(), folder.end());
+        ASSERT_EQ(::RegSetKeyValueW(
+                      HKEY_CURRENT_USER,
+                      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                      L"AppData", REG_SZ, wide.c_str(),
+                      static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+    };
+    const std::string first = env.DataFolder() + "/kova4remedy.txt";
+    const std::string moved = env.Root() + "/moved/Tarn/kova4remedy.txt";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string tag = std::to_string(round);
+        AppendLog("before the move " + tag);
+        moveRoamingTo(env.Root() + "/moved");
+        AppendLog("after the move " + tag);
+        moveRoamingTo(env.Root() + "/data");
+        AppendLog("moved back " + tag);
+        const std::string there = test::ReadFile(first);
+        const std::string here = test::ReadFile(moved);
+        EXPECT_NE(there.find("before the move " + tag), std::string::npos);
+        EXPECT_NE(here.find("after the move " + tag), std::string::npos) << there;
+        EXPECT_NE(there.find("moved back " + tag), std::string::npos) << here;
+        EXPECT_EQ(here.find("moved back " + tag), std::string::npos);
+    }
 }
 
 }  // namespace
