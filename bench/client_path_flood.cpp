@@ -2,10 +2,11 @@
 // second thread posts a task to the main loop every few milliseconds and times its wait.
 #include "client_path_flood.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -16,10 +17,10 @@
 #include <thread>
 
 #include "adapters/headless/headless_main_loop.h"
+#include "bench_socket.h"
 #include "frame_reader.h"
 #include "link/event_select.h"
 #include "loopback_listener.h"
-#include "platform/posix/unique_fd.h"
 #include "server_codec.h"
 #include "support/quiet_ports.h"
 #include "telephony/call_list.h"
@@ -32,7 +33,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The process's resident memory now (VmRSS) or at its peak (VmHWM), in MB; on Windows its
+// working set.
 double ResidentMb(const char* field) {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)) {
+        return 0;
+    }
+    const std::size_t bytes =
+        std::string(field) == "VmHWM:" ? counters.PeakWorkingSetSize : counters.WorkingSetSize;
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+#else
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind(field, 0) == 0) {
@@ -40,6 +52,7 @@ double ResidentMb(const char* field) {
         }
     }
     return 0;
+#endif
 }
 
 std::string Frame(int type, int call) {
@@ -81,11 +94,11 @@ struct Handled {
 
 // Answers the device-list request the client sends on connecting, as a server would, so that
 // the main thread is not left waiting for it while the flood comes.
-void AnswerFirstRequest(int peer) {
+void AnswerFirstRequest(NativeSocket peer) {
     CFrameReader reader;
     std::uint8_t chunk[4096];
     for (;;) {
-        const ssize_t n = ::recv(peer, chunk, sizeof chunk, 0);
+        const long n = ReceiveSome(peer, chunk, sizeof chunk);
         if (n <= 0) {
             throw std::runtime_error("the client sent no request");
         }
@@ -94,8 +107,8 @@ void AnswerFirstRequest(int peer) {
             if (const auto request = DecodeRequest(FrameBody(*frame))) {
                 const CByteArray answer =
                     EncodeResponse(request->m_nRequestId, request->m_nType, 0);
-                if (::send(peer, answer.Data(), answer.GetSize(), MSG_NOSIGNAL) !=
-                    static_cast<ssize_t>(answer.GetSize())) {
+                if (SendSome(peer, answer.Data(), answer.GetSize()) !=
+                    static_cast<long>(answer.GetSize())) {
                     throw std::runtime_error("cannot answer the client");
                 }
                 return;
@@ -140,7 +153,7 @@ CClientPathFigures FloodClientPath(int calls) {
         mainThread.join();
         throw std::runtime_error("engine cannot connect");
     }
-    const CUniqueFd peer = listener.Accept();
+    const CBenchSocket peer = listener.Accept();
     AnswerFirstRequest(peer.Get());
 
     CClientPathFigures figures;
@@ -155,8 +168,7 @@ CClientPathFigures FloodClientPath(int calls) {
             batch += Frame(EventCleared, call);
             if (batch.size() > 32768 || call + 1 == calls) {
                 for (std::size_t sent = 0; sent < batch.size();) {
-                    const ssize_t n =
-                        ::send(peer.Get(), batch.data() + sent, batch.size() - sent, MSG_NOSIGNAL);
+                    const long n = SendSome(peer.Get(), batch.data() + sent, batch.size() - sent);
                     if (n <= 0) {
                         return;
                     }
@@ -187,7 +199,7 @@ CClientPathFigures FloodClientPath(int calls) {
     figures.m_dPeakRssMb = ResidentMb("VmHWM:");
     figures.m_nLost = events - count + handled.outOfOrder;
 
-    ::shutdown(peer.Get(), SHUT_RDWR);
+    ShutDown(peer.Get());
     engine.Shutdown();
     loop.Quit(0);
     mainThread.join();

@@ -2,11 +2,6 @@
 // and request round trip, each beside a raw TCP ping-pong measured in the same run, and a
 // flood of events delivered in order with none lost; and a flood through the whole client path
 // (event handling and call list too) with its backlog, memory and a posted task's wait.
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -20,45 +15,27 @@
 #include <vector>
 
 #include "adapters/headless/headless_main_loop.h"
+#include "bench_socket.h"
 #include "client_path_flood.h"
 #include "frame_reader.h"
 #include "link/event_select.h"
 #include "loopback_listener.h"
-#include "platform/posix/unique_fd.h"
 #include "server_codec.h"
+#ifdef _WIN32
+#include "support/temp_environment.h"
+#endif
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using kova::CUniqueFd;
+using kova::bench::CBenchSocket;
 using kova::bench::Listener;
+using kova::bench::ReceiveAll;
+using kova::bench::SendAll;
 
 constexpr int kSamples = 5000;
 constexpr int kWarmUp = 500;
 constexpr int kFlood = 100000;
-
-void SendAll(int fd, const std::uint8_t* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t n = ::send(fd, bytes, count, MSG_NOSIGNAL);
-        if (n <= 0) {
-            throw std::runtime_error("send failed");
-        }
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-}
-
-bool RecvAll(int fd, std::uint8_t* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t n = ::recv(fd, bytes, count, 0);
-        if (n <= 0) {
-            return false;
-        }
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 double Micros(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
@@ -77,7 +54,7 @@ Figures Percentiles(std::vector<double> samples) {
 // Round trips of 7-byte messages between two plain sockets, the echo on its own thread.
 std::vector<double> RawRoundTrips() {
     Listener listener;
-    CUniqueFd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const CBenchSocket client = CBenchSocket::NewTcp();
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(listener.Port());
@@ -86,10 +63,10 @@ std::vector<double> RawRoundTrips() {
         throw std::runtime_error("cannot connect");
     }
     Listener::NoDelay(client.Get());
-    CUniqueFd server = listener.Accept();
+    const CBenchSocket server = listener.Accept();
     std::thread echo([&] {
         std::uint8_t message[7];
-        while (RecvAll(server.Get(), message, sizeof message)) {
+        while (ReceiveAll(server.Get(), message, sizeof message)) {
             SendAll(server.Get(), message, sizeof message);
         }
     });
@@ -98,12 +75,12 @@ std::vector<double> RawRoundTrips() {
     for (int i = 0; i < kWarmUp + kSamples; ++i) {
         const auto start = Clock::now();
         SendAll(client.Get(), message, sizeof message);
-        RecvAll(client.Get(), message, sizeof message);
+        ReceiveAll(client.Get(), message, sizeof message);
         if (i >= kWarmUp) {
             samples.push_back(Micros(Clock::now() - start));
         }
     }
-    ::shutdown(client.Get(), SHUT_RDWR);
+    kova::bench::ShutDown(client.Get());
     echo.join();
     return samples;
 }
@@ -186,7 +163,7 @@ int Run() {
             kova::CEventSelect::kConnectTimeoutMs) != 0) {
         throw std::runtime_error("engine cannot connect");
     }
-    CUniqueFd peer = listener.Accept();
+    const CBenchSocket peer = listener.Accept();
 
     // Event latency: one event at a time, from the peer's send to the callback.
     deliveries.Reset(kWarmUp + kSamples);
@@ -209,7 +186,7 @@ int Run() {
         kova::CFrameReader reader;
         std::uint8_t chunk[4096];
         for (;;) {
-            const ssize_t n = ::recv(peer.Get(), chunk, sizeof chunk, 0);
+            const long n = kova::bench::ReceiveSome(peer.Get(), chunk, sizeof chunk);
             if (n <= 0) {
                 return;
             }
@@ -249,7 +226,7 @@ int Run() {
     const int delivered = deliveries.count.load();
     const int lost = kFlood - delivered + deliveries.outOfOrder.load();
 
-    ::shutdown(peer.Get(), SHUT_RDWR);
+    kova::bench::ShutDown(peer.Get());
     responder.join();
     engine.Shutdown();
     loop.Quit(0);
@@ -273,6 +250,16 @@ int Run() {
 
 int main() {
     // The engine logs; keep its log out of the user's data folder.
+#ifdef _WIN32
+    const kova::test::TempEnvironment environment;
+    int status = 2;
+    try {
+        status = Run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "link_bench: %s\n", e.what());
+    }
+    return status;
+#else
     char folder[] = "/tmp/kova-link-bench-XXXXXX";
     if (::mkdtemp(folder) == nullptr) {
         return 2;
@@ -286,4 +273,5 @@ int main() {
     }
     std::filesystem::remove_all(folder);
     return status;
+#endif
 }

@@ -31,28 +31,11 @@ set(kova_windows_left_out_tests
     "/shell/session_end_relay_test\\.cpp$"
     # The POSIX side of the platform's own tests.
     "/platform/posix_[a-z_]*_test\\.cpp$"
-    # The per-user value store has no Windows side yet (OpenSystemUserValueStore), and the test
-    # checks the XDG configuration folder's paths.
-    "/foundation/user_values_test\\.cpp$"
-    # The code under test needs platform calls with no Windows side yet: the login name's
-    # environment (EnvironmentLoginName), the per-user value store, the user's language
-    # (UserLocaleName), or a FIFO (fifo_trap.cpp).
-    "/telephony/connection_manager_test\\.cpp$"
-    "/pop/(caller_lookup|log_line_forging|remedy_automation)_test\\.cpp$"
-    "/pop/(remedy_pop|remedy_pop_reentry|remedy_pop_save|remedy_pop_unexpected)_test\\.cpp$"
-    "/pop/web_pop_(ending|guards|stages)_test\\.cpp$"
-    "/shell/(client_root|main_dlg|main_dlg_exit|simulator|version_table)_test\\.cpp$"
+    # A FIFO (fifo_trap.cpp) to catch the stand-in's query file being opened.
     "/remedy_standin/remedy_standin_query_test\\.cpp$"
-    # Wine 8 lacks SystemTimeToTzSpecificLocalTimeEx (local_time.cpp): the call's time aborts the
-    # program, and one that dies holding the moved data folder leaves it moved for the rest.
-    "/telephony/(call_list|event_handler|softphone|softphone_dial)_test\\.cpp$"
-    # Their checks of the log in the moved data folder fail under Wine (not yet understood), and
-    # the general exception's test expects errno's texts.
-    "/foundation/(general_exception|periodic_timer)_test\\.cpp$"
-    "/link/wire_codec_(requests|text)_test\\.cpp$" "/pop/timed_notice_test\\.cpp$"
-    # The program's path (help_file.cpp), the instance lock and a forked child (instance_lock.cpp,
-    # forked_run.cpp).
-    "/shell/(help_file|instance_lock|client_main)_test\\.cpp$"
+    # A forked child holding the lock (forked_run.cpp; the guard's Windows side has its own test),
+    # the program's main (its own tests fork).
+    "/shell/(instance_lock|client_main)_test\\.cpp$"
     # The dial hand-over's channel has no Windows side yet.
     "/shell/dial_handover_test\\.cpp$"
     # POSIX by nature: non-blocking pipes, a FIFO whose reader goes and comes, SIGPIPE and
@@ -60,9 +43,7 @@ set(kova_windows_left_out_tests
     "/headless/headless_output_test\\.cpp$"
     # FailingTasksAndTimersAreLoggedAndTheLoopGoesOn never ends under Wine 8 (tasks and a timer that
     # throw; not yet understood), and holds the tests' shared user-folders lock meanwhile.
-    "/headless/headless_main_loop_test\\.cpp$"
-    # The user's language for the version table (UserLocaleName has no Windows side yet).
-    "/shell/about_dlg_test\\.cpp$")
+    "/headless/headless_main_loop_test\\.cpp$")
 
 # GoogleTest and GoogleMock built for the target from Debian's source package (googletest),
 # under the names find_package(GTest) gives.

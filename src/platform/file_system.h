@@ -18,6 +18,10 @@ struct CPathFacts {
 // a folder on the way is not there; Failed (the last error number set) for anything else.
 CPathFacts LookAtPath(const std::string& path);
 
+// The position of path's last folder separator ('/', on Windows '\\' as well); npos when it has
+// none.
+std::string::size_type LastSeparator(const std::string& path);
+
 // Whether path is a folder, following links.
 bool IsFolder(const std::string& path);
 

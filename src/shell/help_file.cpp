@@ -10,7 +10,7 @@ namespace {
 #include "build_settings.inc"
 
 std::string FolderOf(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
+    const std::string::size_type slash = LastSeparator(path);
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 

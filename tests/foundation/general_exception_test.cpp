@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <cerrno>
 #include <cstring>
+#endif
+
 #include <stdexcept>
 #include <string>
 
 #include "foundation/byte_array.h"
 #include "foundation/catcher.h"
 #include "foundation/data_folder.h"
+#include "platform/last_error.h"
 #include "support/temp_environment.h"
 
 namespace kova {
@@ -24,6 +30,34 @@ CGeneralException Caught(void (*thrower)()) {
     }
     ADD_FAILURE() << "no exception";
     return CGeneralException(-1);
+}
+
+// A missing file's error number and the system's own text for it: errno's on POSIX, the
+// thread's last error's on Windows (whose text ends in CR LF).
+struct SystemError {
+    int number;
+    std::string text;
+};
+
+SystemError MissingFileError() {
+#ifdef _WIN32
+    char text[512] = {};
+    const DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         ERROR_FILE_NOT_FOUND, 0, text, sizeof text, nullptr);
+    return {ERROR_FILE_NOT_FOUND, std::string(text, length)};
+#else
+    return {ENOENT, std::strerror(ENOENT)};
+#endif
+}
+
+std::string LineBreaksAsSpaces(std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return text;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
@@ -65,7 +99,7 @@ TEST(GeneralExceptionTest, ThrowGeneralAddsFunctionAndDetail) {
 
 TEST(GeneralExceptionTest, ThrowLastErrorWithoutErrorSaysSo) {
     const CGeneralException e = Caught([] {
-        errno = 0;
+        SetLastErrorNumber(0);
         ThrowLastError(1, "CBasicFile::Open", "CreateFile failed-file=a");
     });
     EXPECT_EQ(e.m_dwLastError, 0u);
@@ -74,21 +108,23 @@ TEST(GeneralExceptionTest, ThrowLastErrorWithoutErrorSaysSo) {
               "error set");
 }
 
-TEST(GeneralExceptionTest, ThrowLastErrorCarriesErrnoAndItsText) {
+TEST(GeneralExceptionTest, ThrowLastErrorCarriesTheSystemsErrorAndItsText) {
+    const SystemError missing = MissingFileError();
+    ASSERT_FALSE(missing.text.empty());
     const CGeneralException e = Caught([] {
-        errno = ENOENT;
+        SetLastErrorNumber(MissingFileError().number);
         ThrowLastError(1, "F::G", "d");
     });
-    EXPECT_EQ(e.m_dwLastError, static_cast<std::uint32_t>(ENOENT));
+    EXPECT_EQ(e.m_dwLastError, static_cast<std::uint32_t>(missing.number));
     EXPECT_EQ(e.GetText(),
-              std::string("System call failed : -F::G-d-Last Error-") + std::strerror(ENOENT));
-    EXPECT_EQ(LastErrorText(ENOENT), std::strerror(ENOENT));
+              "System call failed : -F::G-d-Last Error-" + LineBreaksAsSpaces(missing.text));
+    EXPECT_EQ(LastErrorText(static_cast<std::uint32_t>(missing.number)), missing.text);
     EXPECT_EQ(LastErrorText(0), "No last error set");
 }
 
 TEST(GeneralExceptionTest, ThrowLastErrorTurnsLineBreaksIntoSpaces) {
     const CGeneralException e = Caught([] {
-        errno = EACCES;
+        SetLastErrorNumber(MissingFileError().number);
         ThrowLastError(0, "F::G", "line\r\nbreak\n");
     });
     EXPECT_EQ(e.GetText().find_first_of("\r\n"), std::string::npos);

@@ -1,7 +1,12 @@
-// The per-user value store: where it lives, the dial placement's default and round trip.
+// The per-user value store: where it lives, the dial placement's default and round trip. On
+// Windows the store is the current user's registry, elsewhere a profile file.
 #include "foundation/user_values.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,53 @@
 
 namespace kova {
 namespace {
+
+#ifdef _WIN32
+
+void SetValue(const wchar_t* key, DWORD type, const void* data, DWORD size) {
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key, L"DialPlacement", type, data, size),
+              ERROR_SUCCESS);
+}
+
+TEST(UserValuesTest, DialPlacementIsZeroUntilWritten) {
+    test::TempEnvironment env;
+    EXPECT_EQ(ReadDialPlacement(), 0) << "no key";
+    const DWORD three = 3;
+    const struct {
+        const char* name;
+        const wchar_t* key;
+        DWORD type;
+        const void* data;
+        DWORD size;
+    } cases[] = {
+        {"a number under the parent key", L"Software\\Tarn", REG_DWORD, &three, sizeof three},
+        {"text, not a number", L"Software\\Tarn\\Tarnpop", REG_SZ, L"3", 2 * sizeof(wchar_t)},
+        {"a number of eight bytes", L"Software\\Tarn\\Tarnpop", REG_BINARY, "\3\0\0\0\0\0\0\0", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tarn");
+        SetValue(c.key, c.type, c.data, c.size);
+        EXPECT_EQ(ReadDialPlacement(), 0);
+    }
+}
+
+TEST(UserValuesTest, DialPlacementRoundTrips) {
+    test::TempEnvironment env;
+    for (const int placement : {3, 4, 0}) {
+        EXPECT_TRUE(WriteDialPlacement(placement));
+        EXPECT_EQ(ReadDialPlacement(), placement);
+        // Where the system keeps it: a DWORD value of the current user's.
+        DWORD raw = 99;
+        DWORD size = sizeof raw;
+        EXPECT_EQ(::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Tarn\\Tarnpop", L"DialPlacement",
+                                 RRF_RT_REG_DWORD, nullptr, &raw, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(raw, static_cast<DWORD>(placement));
+    }
+}
+
+#else
 
 unsigned ModeOf(const std::string& path) {
     struct stat info {};
@@ -63,6 +115,8 @@ TEST(UserValuesTest, StoreFollowsTheConfigHome) {
     EXPECT_EQ(test::ReadFile(home + "/.config/Tarn/registry.ini"),
               "[Software\\Tarn\\Tarnpop]\nDialPlacement=2\n");
 }
+
+#endif
 
 }  // namespace
 }  // namespace kova

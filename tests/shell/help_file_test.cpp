@@ -23,10 +23,35 @@ TEST(HelpFilePathTest, BesideTheProgramThenUnderThePrefixElseBeside) {
 
     EXPECT_EQ(HelpFilePath(program), beside);
     test::WriteFile(installed, "<html></html>");
+#ifdef _WIN32
+    // Resolved by the system, which writes its own separators.
+    const std::string found = HelpFilePath(program);
+    EXPECT_TRUE(std::filesystem::equivalent(found, installed)) << found;
+    EXPECT_EQ(found.find(".."), std::string::npos) << found;
+#else
     EXPECT_EQ(HelpFilePath(program), installed);
+#endif
     test::WriteFile(beside, "<html></html>");
     EXPECT_EQ(HelpFilePath(program), beside);
 }
+
+#ifdef _WIN32
+// The system names the running program with its own separators.
+TEST(HelpFilePathTest, BesideAProgramNamedWithBackslashes) {
+    test::TempEnvironment env;
+    std::string folder = env.Root() + "/bin";
+    std::filesystem::create_directories(folder);
+    for (char& c : folder) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    const std::string beside = folder + "\\" + kHelpFileName;
+    EXPECT_EQ(HelpFilePath(folder + "\\kova4remedy.exe"), beside);
+    test::WriteFile(beside, "<html></html>");
+    EXPECT_EQ(HelpFilePath(folder + "\\kova4remedy.exe"), beside);
+}
+#endif
 
 TEST(HelpFilePathTest, TheRunningProgramIsFound) {
     const std::string program = ProgramPath();

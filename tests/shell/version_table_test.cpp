@@ -32,7 +32,7 @@ constexpr CVersionBlock kBlocks[] = {
 
 TEST(VersionTableTest, LooksUpByTranslationOrElseTheUsersLanguage) {
     const std::uint8_t german1252[] = {0x07, 0x04, 0xE4, 0x04};
-    const std::uint8_t shortValue[] = {0x07, 0x04};
+    [[maybe_unused]] const std::uint8_t shortValue[] = {0x07, 0x04};
     const std::uint8_t french[] = {0x0C, 0x04, 0xB0, 0x04};
     struct Case {
         const char* name;
@@ -44,10 +44,14 @@ TEST(VersionTableTest, LooksUpByTranslationOrElseTheUsersLanguage) {
     const Case cases[] = {
         {"translation picks the block", german1252, 4, "en_US.UTF-8", "deutsch"},
         {"translation without its block", french, 4, "de_DE.UTF-8", ""},
+    // Without a translation, the user's language: on Windows the system's setting, not the
+    // locale variables.
+#ifndef _WIN32
         {"no translation, German user", nullptr, 0, "de_DE.UTF-8", "deutsch-unicode"},
         {"no translation, English user", nullptr, 0, "en_GB", "english-unicode"},
         {"no translation, C locale", nullptr, 0, "C", "english-unicode"},
         {"a translation that is not 4 bytes is none", shortValue, 2, "de", "deutsch-unicode"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,6 +65,7 @@ TEST(VersionTableTest, LooksUpByTranslationOrElseTheUsersLanguage) {
     }
 }
 
+#ifndef _WIN32
 TEST(VersionTableTest, TakesTheLanguageFromTheFirstLocaleVariableSet) {
     struct Case {
         const char* all;
@@ -86,6 +91,7 @@ TEST(VersionTableTest, TakesTheLanguageFromTheFirstLocaleVariableSet) {
         EXPECT_EQ(UserDefaultLanguageId(), c.expected);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace kova

@@ -1,6 +1,7 @@
 // A fresh temporary home for one test: the XDG folders (on Windows the roaming application-data
-// folder) point into it, so nothing the test does touches the user's files. Restores the
-// variables and removes the folder afterwards.
+// folder) point into it, so nothing the test does touches the user's files; on Windows the
+// client's per-user registry values are set aside as well. Restores the variables and removes
+// the folder afterwards.
 #pragma once
 
 #include <map>

@@ -10,6 +10,9 @@
 #include <random>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
+
+#include "foundation/diagnostic_log.h"
 
 namespace kova::test {
 namespace {
@@ -19,6 +22,10 @@ constexpr const wchar_t* kShellFolders =
 constexpr const wchar_t* kRoamingValue = L"AppData";
 constexpr const wchar_t* kRoamingDefault = L"%USERPROFILE%\\AppData\\Roaming";
 constexpr const wchar_t* kRootPrefix = L"kova-test-";
+// The client's own per-user values, set aside while a test runs and put back afterwards.
+constexpr const wchar_t* kUserValues = L"Software\\Tarn";
+constexpr const wchar_t* kSetAsideFolder = L"Software\\kova-test-set-aside";
+constexpr const wchar_t* kSetAsideUserValues = L"Software\\kova-test-set-aside\\Tarn";
 
 std::wstring Wide(const std::string& text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end())).wstring();
@@ -44,6 +51,67 @@ void SetRoaming(DWORD type, const std::wstring& path) {
                           bytes) != ERROR_SUCCESS) {
         throw std::runtime_error("the roaming folder's shell-folder value could not be set");
     }
+}
+
+bool KeyExists(const wchar_t* path) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    ::RegCloseKey(key);
+    return true;
+}
+
+// Copies the key from over to, which is made if missing.
+void CopyKey(const wchar_t* from, const wchar_t* to) {
+    HKEY source = nullptr;
+    HKEY target = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from, 0, KEY_READ, &source) != ERROR_SUCCESS) {
+        return;
+    }
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &target,
+                          nullptr) == ERROR_SUCCESS) {
+        ::RegCopyTreeW(source, nullptr, target);
+        ::RegCloseKey(target);
+    }
+    ::RegCloseKey(source);
+}
+
+// Each test starts without the client's per-user values. A set-aside copy already there was
+// left by a test that died and still holds the values from before it, so it is kept.
+void SetAsideUserValues() {
+    if (!KeyExists(kSetAsideUserValues) && KeyExists(kUserValues)) {
+        CopyKey(kUserValues, kSetAsideUserValues);
+    }
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kUserValues);
+}
+
+void PutBackUserValues() {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kUserValues);
+    if (KeyExists(kSetAsideUserValues)) {
+        CopyKey(kSetAsideUserValues, kUserValues);
+    }
+    if (KeyExists(kSetAsideFolder)) {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kSetAsideFolder);
+    }
+}
+
+// Removes path and what is under it, each name once. The C++ library's remove_all retries a name
+// that stays listed after its deletion, and under Wine a file still open somewhere stays listed
+// until its last handle goes: it would spin for ever, holding the shared folders' lock.
+void RemoveTree(const std::filesystem::path& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))) {
+        std::vector<std::filesystem::path> children;
+        for (std::filesystem::directory_iterator it(path, ignored), end; !ignored && it != end;
+             it.increment(ignored)) {
+            children.push_back(it->path());
+        }
+        for (const auto& child : children) {
+            RemoveTree(child);
+        }
+    }
+    std::filesystem::remove(path, ignored);
 }
 
 }  // namespace
@@ -84,9 +152,14 @@ TempEnvironment::TempEnvironment() {
     }
     // With a slash, as the core joins its own names, so DataFolder() is the core's own text.
     SetRoaming(REG_SZ, Wide(m_root + "/data"));
+    SetAsideUserValues();
 }
 
 TempEnvironment::~TempEnvironment() {
+    // The process's log keeps its file open between lines; a file open cannot leave its folder
+    // on Windows, so it is closed (and deleted) while the folder is still the data folder.
+    DeleteLogFile();
+    PutBackUserValues();
     try {
         SetRoaming(m_savedRoamingType, m_savedRoaming);
     } catch (const std::runtime_error&) {
@@ -95,8 +168,7 @@ TempEnvironment::~TempEnvironment() {
     for (const auto& [name, value] : m_saved) {
         ::_putenv_s(name.c_str(), value ? value->c_str() : "");
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(Wide(m_root), ignored);
+    RemoveTree(Wide(m_root));
 }
 
 // An empty value is how the C runtime unsets a variable.

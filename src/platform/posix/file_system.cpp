@@ -37,6 +37,10 @@ CPathFacts LookAtPath(const std::string& path) {
     return {PathKind::RegularFile, static_cast<std::uint64_t>(info.st_size)};
 }
 
+std::string::size_type LastSeparator(const std::string& path) {
+    return path.rfind('/');
+}
+
 bool IsFolder(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -60,6 +60,10 @@ CPathFacts LookAtPath(const std::string& path) {
             size};
 }
 
+std::string::size_type LastSeparator(const std::string& path) {
+    return path.find_last_of("\\/");
+}
+
 bool IsFolder(const std::string& path) {
     DWORD attributes = 0;
     return FollowedAttributes(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
