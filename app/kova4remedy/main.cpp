@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     const kova::CCommandLine commandLine =
         kova::ParseCommandLine(argc, argv, kova::StandinStartNames());
-    return kova::RunClient(commandLine, kova::ProgramUsage(),
-                           kova::PickFrontEnd(commandLine, argc, argv));
+    return kova::RunClient(commandLine, kova::ProgramUsage(), [&commandLine, &argc, argv] {
+        return kova::PickFrontEnd(commandLine, argc, argv);
+    });
 }

@@ -94,7 +94,7 @@ int RunSession(const CClientFrontEnd& frontEnd, bool simulator, const std::strin
 }  // namespace
 
 int RunClient(const CCommandLine& commandLine, const std::string& usage,
-              const CClientFrontEnd& frontEnd) {
+              const std::function<CClientFrontEnd()>& pickFrontEnd) {
     // A reader of our output or of a FIFO we write that goes away must not end the client: the
     // write fails instead, and the writer says so.
     IgnoreBrokenPipes();
@@ -117,6 +117,7 @@ int RunClient(const CCommandLine& commandLine, const std::string& usage,
         instance.Acquire() == CInstanceLock::Result::HeldElsewhere) {
         return HandOverToRunningInstance(commandLine.m_strDialNumber);
     }
+    const CClientFrontEnd frontEnd = pickFrontEnd();
     if (!frontEnd.m_create) {
         std::cerr << "kova4remedy: " << frontEnd.m_strAbsent << '\n' << std::flush;
         return 2;

@@ -39,8 +39,9 @@ struct CClientFrontEnd {
 // The program, with SIGPIPE ignored from its start: 2 for a mistake on the command line; 0 for
 // --help (usage is its text) and --version; 2 without a front end; 1 at once when another
 // instance runs, but with a link to dial 0 once that instance took the number (1 when it did
-// not); else the main loop's exit code (1 after Exit).
+// not); else the main loop's exit code (1 after Exit). pickFrontEnd is called once a link
+// could not be handed over, so that a hand-over loads no front end (a desktop's takes a while).
 int RunClient(const CCommandLine& commandLine, const std::string& usage,
-              const CClientFrontEnd& frontEnd);
+              const std::function<CClientFrontEnd()>& pickFrontEnd);
 
 }  // namespace kova

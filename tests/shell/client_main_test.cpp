@@ -36,7 +36,7 @@ int RunClientWith(std::vector<std::string> args, const CClientFrontEnd& frontEnd
     }
     argv.push_back(nullptr);
     return RunClient(ParseCommandLine(static_cast<int>(args.size()), argv.data(), kStandinStarts),
-                     Usage(), frontEnd);
+                     Usage(), [&frontEnd] { return frontEnd; });
 }
 
 // A front end that says it was asked for a session and gives none, so the client ends at
