@@ -3,8 +3,6 @@
 // shown as the minipop whose click pops the call into the stand-in, and Exit; the main window
 // painting while a connection attempt to a server that does not answer goes on; and, under a
 // window manager, a box of the softphone stacked above it.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,13 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/data_folder.h"
-#include "integration/desktop_display.h"
+#include "integration/desktop_client_fixture.h"
 #include "link/loopback_peer.h"
-#include "support/desktop_server_config.h"
-#include "support/temp_environment.h"
 #include "support/wait_for.h"
-#include "tools/server_process.h"
 
 namespace kova {
 namespace {
@@ -31,26 +25,12 @@ using namespace std::chrono_literals;
 using test::CXvfbDisplay;
 using test::CXWindow;
 
-// Generous: the sanitizer builds are slow, and the client's start-up connects over TCP.
-constexpr std::chrono::milliseconds kBound = 30s;
+constexpr std::chrono::milliseconds kBound = test::kDesktopBound;
+using test::FindWindow;
+using test::IsTrayIcon;
 
-// The program's windows as the X server has them; the tray icon is the small one in the panel.
-std::optional<CXWindow> FindWindow(bool (*matches)(const CXWindow&)) {
-    for (const CXWindow& window : CXvfbDisplay::VisibleWindows("kova4remedy")) {
-        if (matches(window)) {
-            return window;
-        }
-    }
-    return std::nullopt;
-}
-bool IsTrayIcon(const CXWindow& window) {
-    return window.m_nHeight <= 24 && window.m_nWidth <= 24;
-}
 bool IsMinipop(const CXWindow& window) {
     return window.m_nWidth == 120 && window.m_nHeight == 100;
-}
-bool IsExtensionSelection(const CXWindow& window) {
-    return window.m_strName == "Kova - Extension Selection";
 }
 bool IsMainWindow(const CXWindow& window) {
     return window.m_strName == "Kova for Remedy";
@@ -98,71 +78,7 @@ double Brightness(const CXWindow& window) {
     return text.empty() ? 0.0 : std::stod(text);
 }
 
-class DesktopEndToEndTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const std::vector<std::string> missing = CXvfbDisplay::MissingTools();
-        if (!missing.empty()) {
-            std::string names;
-            for (const std::string& tool : missing) {
-                names += " " + tool;
-            }
-            GTEST_SKIP() << "not installed (scripts/setup.sh installs them):" << names;
-        }
-        m_env.Set("QT_QPA_PLATFORM", "xcb");
-        m_env.Set("WAYLAND_DISPLAY", std::nullopt);
-        m_display.emplace();
-        test::WriteFile(m_env.Root() + "/server.conf", test::kDesktopServerConfig);
-        m_server.emplace(std::vector<std::string>{"--config", m_env.Root() + "/server.conf"});
-        ::mkdir((m_env.Root() + "/data").c_str(), 0700);
-        ::mkdir(m_env.DataFolder().c_str(), 0700);
-        // Extension 201 preselected, the Minipop pop type.
-        test::WriteFile(
-            m_env.DataFolder() + "/kova.ini",
-            "[Connection]\r\nServer=127.0.0.1\r\nPort=" + std::to_string(m_server->Port()) +
-                "\r\n[Extn]\r\nDevice=201\r\npoptype=1\r\n[Logging]\r\nLevel=1\r\n");
-    }
-
-    std::string Log() const { return test::ReadFile(GetLogFilePath()); }
-    bool WaitForLog(const std::string& part) const {
-        return test::WaitFor([&] { return Log().find(part) != std::string::npos; }, kBound);
-    }
-    std::optional<CXWindow> WaitForWindow(bool (*matches)(const CXWindow&)) const {
-        std::optional<CXWindow> found;
-        test::PollFor([&] { return (found = FindWindow(matches)).has_value(); }, kBound);
-        return found;
-    }
-
-    // Opens the tray icon's menu and picks an item by its mnemonic. The icon is a new window
-    // after each change of look, which Qt may not have taken in when the first click comes:
-    // the click is repeated until the menu is up.
-    void ChooseFromTrayMenu(const std::string& mnemonic) {
-        const std::optional<CXWindow> icon = WaitForWindow(IsTrayIcon);
-        ASSERT_TRUE(icon) << "the tray icon is shown";
-        const std::size_t before = CXvfbDisplay::VisibleWindows("kova4remedy").size();
-        const auto menuOpen = [&] {
-            return CXvfbDisplay::VisibleWindows("kova4remedy").size() > before;
-        };
-        ASSERT_TRUE(test::PollFor(
-            [&] {
-                CXvfbDisplay::Click(*icon, 3);
-                return test::PollFor(menuOpen, 500ms);
-            },
-            kBound))
-            << "the menu opens";
-        CXvfbDisplay::Key(mnemonic);
-    }
-
-    // Gives the window the focus, as the agent's click on it would, and types key there.
-    static void KeyTo(const CXWindow& window, const std::string& key) {
-        CXvfbDisplay::Xdotool({"windowactivate", "--sync", window.m_strId});
-        CXvfbDisplay::Key(key);
-    }
-
-    test::TempEnvironment m_env;
-    std::optional<CXvfbDisplay> m_display;
-    std::optional<test::CServerProcess> m_server;
-};
+class DesktopEndToEndTest : public test::DesktopClientFixture {};
 
 TEST_F(DesktopEndToEndTest, RegistersFromTheTrayPopsTheMinipopsCallAndExitsWithOne) {
     test::CHelperProcess client({KOVA_CLIENT_PATH});
@@ -171,11 +87,7 @@ TEST_F(DesktopEndToEndTest, RegistersFromTheTrayPopsTheMinipopsCallAndExitsWithO
     EXPECT_EQ(Log().find("the main window is shown instead"), std::string::npos)
         << "the panel is the desktop's system tray";
 
-    ChooseFromTrayMenu("e");  // "Select &Extension"
-    ASSERT_TRUE(WaitForWindow(IsExtensionSelection));
-    CXvfbDisplay::Key("Return");  // "&Select", 201 preselected
-    m_server->WaitForLine("client 1 registered 201");
-    ASSERT_TRUE(WaitForLog("Client registered"));
+    RegisterFromTheTray();
 
     m_server->Command("ring 201 5551234 ticket=INC000123");
     const std::optional<CXWindow> minipop = WaitForWindow(IsMinipop);

@@ -80,6 +80,11 @@ class CLineReader {
         return m_text;
     }
     bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
+    // Whether the pipe is closed: everything the program wrote is in Text.
+    bool Ended() const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bEnded;
+    }
 
   private:
     CUniqueFd m_fd;
