@@ -14,7 +14,7 @@ set(kova_windows_left_out_sources
      # fork and exec, FIFOs; the POSIX temporary environment and input pipe (the _win32.cpp
      # files are Windows' own)
      /support/child_process\\.cpp$ /support/fifo_trap\\.cpp$ /support/forked_run\\.cpp$
-     /support/temp_environment\\.cpp$ /support/input_pipe\\.cpp$)
+     /support/temp_environment\\.cpp$ /support/input_pipe\\.cpp$ /support/raw_channel_sender\\.cpp$)
 
 # Test programs left out, as regular expressions on their paths.
 set(kova_windows_left_out_tests

@@ -15,6 +15,7 @@
 
 #include "platform/last_error.h"
 #include "platform/win32/file_security.h"
+#include "platform/win32/instance_pipe_name.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
 
@@ -25,23 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 std::string Failed(const std::string& step) {
     return step + ": " + SystemErrorText(static_cast<int>(::GetLastError()));
-}
-
-// \\.\pipe\ names are machine-wide: the session and a digest of the whole path keep users,
-// sessions and data folders apart; the path's file name keeps the name readable.
-std::wstring PipeName(const std::string& path) {
-    std::uint64_t digest = 14695981039346656037ull;  // FNV-1a
-    for (const unsigned char byte : path) {
-        digest = (digest ^ byte) * 1099511628211ull;
-    }
-    DWORD session = 0;
-    ::ProcessIdToSessionId(::GetCurrentProcessId(), &session);
-    const std::size_t slash = path.find_last_of("/\\");
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".%lu.%016llx", static_cast<unsigned long>(session),
-                  static_cast<unsigned long long>(digest));
-    return L"\\\\.\\pipe\\" +
-           Widen((slash == std::string::npos ? path : path.substr(slash + 1)) + suffix);
 }
 
 // Whether the process runs as the running user; false when that cannot be told.
@@ -164,6 +148,23 @@ const char* LineReadText(LineRead read) {
 
 }  // namespace
 
+// \\.\pipe\ names are machine-wide: the session and a digest of the whole path keep users,
+// sessions and data folders apart; the path's file name keeps the name readable.
+std::wstring InstancePipeName(const std::string& path) {
+    std::uint64_t digest = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char byte : path) {
+        digest = (digest ^ byte) * 1099511628211ull;
+    }
+    DWORD session = 0;
+    ::ProcessIdToSessionId(::GetCurrentProcessId(), &session);
+    const std::size_t slash = path.find_last_of("/\\");
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%lu.%016llx", static_cast<unsigned long>(session),
+                  static_cast<unsigned long long>(digest));
+    return L"\\\\.\\pipe\\" +
+           Widen((slash == std::string::npos ? path : path.substr(slash + 1)) + suffix);
+}
+
 struct CInstanceChannel::CNative {
     CUniqueHandle m_pipe;
     CUniqueHandle m_stop;
@@ -266,7 +267,7 @@ bool CInstanceChannel::Open(const std::string& path, IInstanceChannelReceiver& r
         failure = "no private security for the channel's pipe";
         return false;
     }
-    const std::wstring name = PipeName(path);
+    const std::wstring name = InstancePipeName(path);
     native->m_pipe.Reset(::CreateNamedPipeW(
         name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
@@ -299,7 +300,7 @@ void CInstanceChannel::Close() {
 bool SendToInstance(const std::string& path, const std::string& message, std::uint32_t timeoutMs,
                     std::string& reply, std::string& failure) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    const std::wstring name = PipeName(path);
+    const std::wstring name = InstancePipeName(path);
     CUniqueHandle pipe;
     for (;;) {
         // Identification only: a pipe's server may learn who sent, never act as the sender.
