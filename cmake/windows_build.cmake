@@ -8,17 +8,13 @@ add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
                                   ${PROJECT_BINARY_DIR}/wine-prefix)
 
-# Sources of src/ left out, as regular expressions on their paths.
+# Sources of tests/support left out, as regular expressions on their paths (every source of
+# src/ is built).
 set(kova_windows_left_out_sources
-    # the dial hand-over: the instance channel has no Windows side yet
-    /shell/dial_handover\\.cpp$)
-
-# Sources of tests/support left out.
-list(APPEND kova_windows_left_out_sources
      # fork and exec, FIFOs; the POSIX temporary environment and input pipe (the _win32.cpp
      # files are Windows' own)
      /support/child_process\\.cpp$ /support/fifo_trap\\.cpp$ /support/forked_run\\.cpp$
-     /support/temp_environment\\.cpp$ /support/input_pipe\\.cpp$)
+     /support/temp_environment\\.cpp$ /support/input_pipe\\.cpp$ /support/raw_channel_sender\\.cpp$)
 
 # Test programs left out, as regular expressions on their paths.
 set(kova_windows_left_out_tests
@@ -36,8 +32,6 @@ set(kova_windows_left_out_tests
     # A forked child holding the lock (forked_run.cpp; the guard's Windows side has its own test),
     # the program's main (its own tests fork).
     "/shell/(instance_lock|client_main)_test\\.cpp$"
-    # The dial hand-over's channel has no Windows side yet.
-    "/shell/dial_handover_test\\.cpp$"
     # POSIX by nature: non-blocking pipes, a FIFO whose reader goes and comes, SIGPIPE and
     # errno's text.
     "/headless/headless_output_test\\.cpp$"

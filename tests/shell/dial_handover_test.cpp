@@ -1,75 +1,30 @@
-// The running instance's side of the dial hand-over over a real socket: only "DIAL " and a
+// The running instance's side of the dial hand-over over the real channel: only "DIAL " and a
 // dialable number reaches the main loop; messages too long, cut short, doubled, malformed or
 // never sent are refused without holding up the next sender.
 #include "shell/dial_handover.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/un.h>
+#endif
 
-#include <chrono>
-#include <cstring>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "foundation/data_folder.h"
-#include "platform/posix/unique_fd.h"
 #include "support/fake_main_loop.h"
+#include "support/raw_channel_sender.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
 
 namespace kova {
 namespace {
 
-using namespace std::chrono_literals;
-
-// A sender of its own making: connected to the channel, it writes what a test asks.
-class CRawSender {
-  public:
-    explicit CRawSender(const std::string& path) : m_fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-        m_bConnected = ::connect(m_fd.Get(), reinterpret_cast<const sockaddr*>(&address),
-                                 sizeof(address)) == 0;
-    }
-    bool IsConnected() const { return m_bConnected; }
-    void Send(const std::string& bytes) {
-        ASSERT_EQ(::send(m_fd.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(bytes.size()));
-    }
-    void EndSending() { ::shutdown(m_fd.Get(), SHUT_WR); }
-    // Everything the channel wrote before it closed the connection.
-    std::string Reply() {
-        std::string reply;
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        for (;;) {
-            pollfd fd{m_fd.Get(), POLLIN, 0};
-            if (std::chrono::steady_clock::now() > deadline || ::poll(&fd, 1, 100) < 0) {
-                return reply + "<no end>";
-            }
-            char chunk[512];
-            const ssize_t got = ::recv(m_fd.Get(), chunk, sizeof(chunk), MSG_DONTWAIT);
-            if (got == 0 || (got < 0 && errno == ECONNRESET)) {
-                return reply;
-            }
-            if (got > 0) {
-                reply.append(chunk, static_cast<std::size_t>(got));
-            }
-        }
-    }
-
-  private:
-    CUniqueFd m_fd;
-    bool m_bConnected = false;
-};
-
 class DialHandoverTest : public ::testing::Test {
   protected:
     std::string Exchange(const std::string& bytes, bool endSending) {
-        CRawSender sender(DialHandoverPath());
+        test::CRawChannelSender sender(DialHandoverPath());
         EXPECT_TRUE(sender.IsConnected());
         sender.Send(bytes);
         if (endSending) {
@@ -93,9 +48,6 @@ class DialHandoverTest : public ::testing::Test {
 
 TEST_F(DialHandoverTest, OnlyADialOfANumberReachesTheMainLoop) {
     ASSERT_TRUE(m_handover.Start());
-    struct stat info {};
-    ASSERT_EQ(::stat(DialHandoverPath().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
     struct Case {
         std::string m_strBytes;
         bool m_bEndSending;
@@ -104,7 +56,8 @@ TEST_F(DialHandoverTest, OnlyADialOfANumberReachesTheMainLoop) {
     };
     const std::vector<Case> cases = {
         {"DIAL 5550100\n", false, "OK\n", "Dialling a handed-over number: 5550100"},
-        {"DIAL +15550100\n", true, "OK\n", "Dialling a handed-over number: +15550100"},
+        {"DIAL +15550100\n", test::kSenderCanEndSendingAlone, "OK\n",
+         "Dialling a handed-over number: +15550100"},
         {"dial 555\n", false, "REFUSED\n", "Refused a message: dial 555"},
         {"DIAL \n", false, "REFUSED\n", "Refused a message: DIAL "},
         {"DIAL 555 666\n", false, "REFUSED\n", "Refused a message: DIAL 555 666"},
@@ -124,11 +77,12 @@ TEST_F(DialHandoverTest, OnlyADialOfANumberReachesTheMainLoop) {
         EXPECT_TRUE(Logged(c.m_strLogged)) << c.m_strLogged;
     }
     EXPECT_EQ(Dialled(), (std::vector<std::string>{"5550100", "+15550100"}));
+    EXPECT_TRUE(test::OnlyTheUserMayReach(DialHandoverPath()));
 }
 
 TEST_F(DialHandoverTest, ASilentSenderIsDroppedInTimeAndTheNextIsHeard) {
     ASSERT_TRUE(m_handover.Start());
-    CRawSender silent(DialHandoverPath());
+    test::CRawChannelSender silent(DialHandoverPath());
     ASSERT_TRUE(silent.IsConnected());
 
     std::string failure;
@@ -138,6 +92,26 @@ TEST_F(DialHandoverTest, ASilentSenderIsDroppedInTimeAndTheNextIsHeard) {
     EXPECT_EQ(Dialled(), (std::vector<std::string>{"2001"}));
 }
 
+#ifdef _WIN32
+TEST_F(DialHandoverTest, ASecondChannelIsRefusedWhileTheFirstServesAndTakenOnceItCloses) {
+    ASSERT_TRUE(m_handover.Start());
+    {
+        // Another process of the user that wrongly thinks it holds the guard.
+        CDialHandover second(m_loop, [](const std::string&) {});
+        EXPECT_FALSE(second.Start());
+        EXPECT_TRUE(Logged("No channel for dials from links: CreateNamedPipeW "));
+    }
+    std::string failure;
+    EXPECT_TRUE(HandOverDial("2002", failure)) << failure;
+    m_handover.Stop();
+    EXPECT_FALSE(HandOverDial("2003", failure));
+
+    CDialHandover later(m_loop, [this](const std::string& n) { m_dialled.push_back(n); });
+    ASSERT_TRUE(later.Start());
+    EXPECT_TRUE(HandOverDial("2004", failure)) << failure;
+    EXPECT_EQ(Dialled(), (std::vector<std::string>{"2002", "2004"}));
+}
+#else
 TEST_F(DialHandoverTest, ALeftOverSocketIsReplacedAndAnythingElseKeepsTheChannelShut) {
     {
         // As a run that ended without closing its channel leaves it.
@@ -161,6 +135,7 @@ TEST_F(DialHandoverTest, ALeftOverSocketIsReplacedAndAnythingElseKeepsTheChannel
     EXPECT_TRUE(Logged("No channel for dials from links: something else is at "));
     EXPECT_FALSE(HandOverDial("2003", failure));
 }
+#endif
 
 }  // namespace
 }  // namespace kova
