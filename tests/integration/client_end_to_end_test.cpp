@@ -178,6 +178,8 @@ TEST_P(StalledConnectTest, EndsWithoutWaitingForTheAttemptsTimeOut) {
                         "\r\n[Extn]\r\nDevice=201\r\n");
     m_client.emplace(std::vector<std::string>{"--headless"});
     ASSERT_TRUE(test::WaitFor([&] { return ConnectAttemptUnderWay(stalled.Port()); }, kBound));
+    // The attempt begins before the front end is up; the end is asked for once it is.
+    ASSERT_TRUE(WaitForText(m_client->Out(), "Visible: yes\n"));
 
     if (GetParam().signal) {
         m_client->Signal(SIGTERM);
