@@ -24,8 +24,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The system's text ends with a line break, which a one-line message must not carry.
 std::string Failed(const std::string& step) {
-    return step + ": " + SystemErrorText(static_cast<int>(::GetLastError()));
+    std::string text = SystemErrorText(static_cast<int>(::GetLastError()));
+    text.erase(text.find_last_not_of("\r\n") + 1);
+    return step + ": " + text;
 }
 
 // Whether the process runs as the running user; false when that cannot be told.
