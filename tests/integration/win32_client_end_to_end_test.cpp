@@ -161,7 +161,8 @@ TEST_F(Win32ClientEndToEndTest, ALaterStartWithALinkHandsItsNumberOverAndEndsAtO
     StartRegistered();
 
     test::CClientProcess later({"--headless", "tel:+1-555-0100"});
-    EXPECT_EQ(later.WaitExit(kBound), std::optional<int>(0)) << later.Err().Text();
+    EXPECT_EQ(later.WaitExit(kBound), std::optional<int>(0));
+    EXPECT_TRUE(later.WaitOutputEnded(kBound));
     EXPECT_EQ(later.Out().Text(), "");
     EXPECT_EQ(later.Err().Text(), "");
     const std::string frame = m_server->WaitForErrorLine("client 1 <- RequestMakeCall");
