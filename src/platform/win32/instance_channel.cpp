@@ -185,7 +185,15 @@ struct CInstanceChannel::CNative {
         if (::ConnectNamedPipe(m_pipe.Get(), &overlapped)) {
             return true;
         }
-        const DWORD error = ::GetLastError();
+        DWORD error = ::GetLastError();
+        if (error == ERROR_NO_DATA) {
+            // A sender came and went before we listened: the pipe is free once disconnected.
+            ::DisconnectNamedPipe(m_pipe.Get());
+            if (::ConnectNamedPipe(m_pipe.Get(), &overlapped)) {
+                return true;
+            }
+            error = ::GetLastError();
+        }
         if (error == ERROR_PIPE_CONNECTED) {
             return true;
         }
