@@ -70,6 +70,7 @@ class ClientDialLinkTest : public ::testing::Test {
     static std::pair<std::optional<int>, std::string> LaterStart(std::vector<std::string> args) {
         test::CClientProcess later(std::move(args));
         const std::optional<int> code = later.WaitExit();
+        EXPECT_TRUE(later.WaitOutputEnded());
         EXPECT_EQ(later.Out().Text(), "");
         return {code, later.Err().Text()};
     }

@@ -64,6 +64,12 @@ class CClientProcess {
         return m_process.WaitExit(bound);
     }
 
+    // True once everything the program wrote reached Out() and Err(): its exit can come
+    // before its output's readers see the pipes' ends.
+    bool WaitOutputEnded(std::chrono::milliseconds bound = kClientBound) {
+        return m_stdout.WaitEnded(bound) && m_stderr.WaitEnded(bound);
+    }
+
     const CLineReader& Out() const {
         return m_stdout;
     }

@@ -1,7 +1,8 @@
 // The Windows kova4remedy --headless under Wine against the Linux kova-server over loopback:
 // connecting at start-up, the device list, registering the preselected extension from standard
 // input, a second instance refused, a rung call popped into the stand-in and saved, a command
-// file carried out at the server, and Exit. The server is the Linux build's (KOVA_LINUX_SERVER).
+// file carried out at the server, a later start's link dialled by the running instance, and
+// Exit. The server is the Linux build's (KOVA_LINUX_SERVER).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,21 @@ TEST_F(Win32ClientEndToEndTest, ACommandFileBecomesItsRequestAtTheServerAndIsDel
     EXPECT_TRUE(
         test::WaitFor([&] { return !std::filesystem::exists(folder / "Ticket 42.KOV"); }, kBound));
     EXPECT_TRUE(WaitForLog("CMainDlg::CheckCommandQueue. MakeCall. RequestID: "));
+
+    ExitWithOne();
+}
+
+TEST_F(Win32ClientEndToEndTest, ALaterStartWithALinkHandsItsNumberOverAndEndsAtOnce) {
+    StartRegistered();
+
+    test::CClientProcess later({"--headless", "tel:+1-555-0100"});
+    EXPECT_EQ(later.WaitExit(kBound), std::optional<int>(0));
+    EXPECT_TRUE(later.WaitOutputEnded(kBound));
+    EXPECT_EQ(later.Out().Text(), "");
+    EXPECT_EQ(later.Err().Text(), "");
+    const std::string frame = m_server->WaitForErrorLine("client 1 <- RequestMakeCall");
+    EXPECT_NE(frame.find(" [201, +15550100]"), std::string::npos) << frame;
+    EXPECT_TRUE(WaitForLog("CDialHandover. Dialling a handed-over number: +15550100"));
 
     ExitWithOne();
 }

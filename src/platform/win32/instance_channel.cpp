@@ -24,8 +24,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The system's text ends with a line break, which a one-line message must not carry.
 std::string Failed(const std::string& step) {
-    return step + ": " + SystemErrorText(static_cast<int>(::GetLastError()));
+    std::string text = SystemErrorText(static_cast<int>(::GetLastError()));
+    text.erase(text.find_last_not_of("\r\n") + 1);
+    return step + ": " + text;
 }
 
 // Whether the process runs as the running user; false when that cannot be told.
@@ -182,7 +185,15 @@ struct CInstanceChannel::CNative {
         if (::ConnectNamedPipe(m_pipe.Get(), &overlapped)) {
             return true;
         }
-        const DWORD error = ::GetLastError();
+        DWORD error = ::GetLastError();
+        if (error == ERROR_NO_DATA) {
+            // A sender came and went before we listened: the pipe is free once disconnected.
+            ::DisconnectNamedPipe(m_pipe.Get());
+            if (::ConnectNamedPipe(m_pipe.Get(), &overlapped)) {
+                return true;
+            }
+            error = ::GetLastError();
+        }
         if (error == ERROR_PIPE_CONNECTED) {
             return true;
         }
