@@ -39,6 +39,9 @@ set(kova_windows_left_out_tests
     # throw; not yet understood), and holds the tests' shared user-folders lock meanwhile.
     "/headless/headless_main_loop_test\\.cpp$")
 
+# Test programs that open windows, each run under a display of its own (scripts/wine-run.sh).
+set(kova_windows_tests_with_windows win32_boxes_contract_test)
+
 # GoogleTest and GoogleMock built for the target from Debian's source package (googletest),
 # under the names find_package(GTest) gives.
 macro(kova_windows_googletest)

@@ -25,9 +25,28 @@ else
     wine=wine64
     wineserver=wineserver
 fi
-# The tests show no window and need no display.
+# The tests need no display, but for those that ask for one of their own (at the end).
 unset DISPLAY WAYLAND_DISPLAY
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+# A program that opens windows asks for a display of its own (KOVA_WINE_DISPLAY=xvfb; a
+# message-only window needs none). Wine's desktop lives in its server and keeps the display of
+# the program that started it, so such a program runs in a prefix of its own with a server of
+# its own, ended with it (ctest runs them one at a time).
+if [ "${KOVA_WINE_DISPLAY:-}" = xvfb ]; then
+    prefix="$prefix-display"
+    export WINEPREFIX="$prefix"
+    display_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+    xvfb=$!
+    trap '"$wineserver" -k 2>/dev/null; "$wineserver" -w 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -f "$display_file"' EXIT
+    for _ in $(seq 100); do
+        [ -s "$display_file" ] && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$display_file")"
+fi
 
 mkdir -p "$(dirname "$prefix")"
 (
@@ -46,4 +65,9 @@ mkdir -p "$(dirname "$prefix")"
     fi
 ) 9>"$prefix.lock"
 
+if [ -n "${xvfb:-}" ]; then
+    status=0
+    "$wine" "$@" || status=$?
+    exit $status
+fi
 exec "$wine" "$@"
