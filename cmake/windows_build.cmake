@@ -34,10 +34,7 @@ set(kova_windows_left_out_tests
     "/shell/(instance_lock|client_main)_test\\.cpp$"
     # POSIX by nature: non-blocking pipes, a FIFO whose reader goes and comes, SIGPIPE and
     # errno's text.
-    "/headless/headless_output_test\\.cpp$"
-    # FailingTasksAndTimersAreLoggedAndTheLoopGoesOn never ends under Wine 8 (tasks and a timer that
-    # throw; not yet understood), and holds the tests' shared user-folders lock meanwhile.
-    "/headless/headless_main_loop_test\\.cpp$")
+    "/headless/headless_output_test\\.cpp$")
 
 # GoogleTest and GoogleMock built for the target from Debian's source package (googletest),
 # under the names find_package(GTest) gives.
