@@ -34,10 +34,7 @@ set(kova_windows_left_out_tests
     "/shell/(instance_lock|client_main)_test\\.cpp$"
     # POSIX by nature: non-blocking pipes, a FIFO whose reader goes and comes, SIGPIPE and
     # errno's text.
-    "/headless/headless_output_test\\.cpp$"
-    # FailingTasksAndTimersAreLoggedAndTheLoopGoesOn never ends under Wine 8 (tasks and a timer that
-    # throw; not yet understood), and holds the tests' shared user-folders lock meanwhile.
-    "/headless/headless_main_loop_test\\.cpp$")
+    "/headless/headless_output_test\\.cpp$")
 
 # Test programs that open windows, each run under a display of its own (scripts/wine-run.sh).
 set(kova_windows_tests_with_windows win32_boxes_contract_test)
