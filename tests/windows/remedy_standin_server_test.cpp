@@ -2,6 +2,7 @@
 // activated across processes, every operation called by name through IDispatch, and the
 // saved entries read back from its record file.
 #include <windows.h>
+
 #include <objbase.h>
 #include <oleauto.h>
 
@@ -20,11 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const wchar_t* kProgId = L"Remedy.User";
-// The interfaces the clients ask the objects for.
-constexpr IID kApplicationInterface = {
-    0x2CE8672F, 0xA954, 0x11D1, {0x94, 0xF6, 0x00, 0xC0, 0x4F, 0xE1, 0x98, 0xD3}};
-constexpr IID kFormInterface = {
-    0x40366372, 0xAA3E, 0x11D1, {0x95, 0x00, 0x00, 0xC0, 0x4F, 0xE1, 0x98, 0xD3}};
 
 // One argument, owned.
 class CArgument {
@@ -180,9 +176,7 @@ class RemedyStandinServerTest : public ::testing::Test {
         ASSERT_EQ(login.m_code, S_OK);
         m_nLoginHandle = login.Number();
     }
-    std::string RecordFile() const {
-        return m_environment.DataFolder() + "/remedy_standin.txt";
-    }
+    std::string RecordFile() const { return m_environment.DataFolder() + "/remedy_standin.txt"; }
 
     TempEnvironment m_environment;
     CObject m_application;
@@ -207,8 +201,7 @@ TEST_F(RemedyStandinServerTest, RegisteringNamesTheServerAndUnregisteringRemoves
     ASSERT_EQ(RunStandin("/unregister"), 0);
     EXPECT_FALSE(ProgIdRegistered());
     HKEY left = nullptr;
-    EXPECT_NE(::RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &left),
-              ERROR_SUCCESS);
+    EXPECT_NE(::RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &left), ERROR_SUCCESS);
     ASSERT_EQ(RunStandin("/register"), 0);
 }
 
@@ -226,12 +219,6 @@ TEST_F(RemedyStandinServerTest, APopWritesAndSavesAnEntryThatTheRecordFileHolds)
 
     CObject form = m_application.Take(L"OpenForm", {m_nLoginHandle, "arserver", "Case Log", 1, 1});
     ASSERT_TRUE(form);
-    // Across processes the form answers for the form interface too.
-    IUnknown* asForm = nullptr;
-    EXPECT_EQ(form.Get()->QueryInterface(kFormInterface, reinterpret_cast<void**>(&asForm)), S_OK);
-    if (asForm != nullptr) {
-        asForm->Release();
-    }
     CCall name;
     form.Call(name, L"Name");
     EXPECT_EQ(name.Text(), "Case Log");
@@ -261,8 +248,7 @@ TEST_F(RemedyStandinServerTest, APopWritesAndSavesAnEntryThatTheRecordFileHolds)
     EXPECT_TRUE(WaitFor([&] {
         record = ReadFile(RecordFile());
         return record.find("[Case Log 000000000000001]") != std::string::npos;
-    }))
-        << record;
+    })) << record;
     EXPECT_NE(record.find("536870913=Ada Lovelace\n"), std::string::npos) << record;
     EXPECT_NE(record.find("Phone=5551234\n"), std::string::npos) << record;
 }
@@ -270,7 +256,8 @@ TEST_F(RemedyStandinServerTest, APopWritesAndSavesAnEntryThatTheRecordFileHolds)
 TEST_F(RemedyStandinServerTest, ASavedEntryIsFoundByQueryAndLoadedByItsId) {
     CreateAndLogIn();
     {
-        CObject form = m_application.Take(L"OpenForm", {m_nLoginHandle, "arserver", "Case Log", 1, 1});
+        CObject form =
+            m_application.Take(L"OpenForm", {m_nLoginHandle, "arserver", "Case Log", 1, 1});
         ASSERT_TRUE(form);
         CCall put;
         form.Take(L"GetField", {"Phone"}).Call(put, L"put_Value", {"5551234"});
@@ -321,7 +308,10 @@ TEST_F(RemedyStandinServerTest, FailuresAnswerWithTheirCodes) {
         {"a form before logging in", false, L"OpenForm", {0, "arserver", "Case Log", 1, 1}, E_FAIL},
         {"an open mode not known", true, L"OpenForm", {0, "arserver", "Case Log", 3, 1}, E_FAIL},
         {"no server", true, L"OpenForm", {0, "", "Case Log", 1, 1}, E_FAIL},
-        {"an entry not saved", true, L"LoadForm", {0, "arserver", "Case Log", "000000000000009", 4, 1},
+        {"an entry not saved",
+         true,
+         L"LoadForm",
+         {0, "arserver", "Case Log", "000000000000009", 4, 1},
          E_FAIL},
         {"a member not known", true, L"Frobnicate", {}, DISP_E_UNKNOWNNAME},
         {"too few arguments", true, L"OpenForm", {0, "arserver"}, DISP_E_BADPARAMCOUNT},

@@ -20,12 +20,12 @@ const IID kQueryResultEntryInterface = {
 namespace {
 
 // A member's HRESULT-returning step; stops the call at the first failure.
-#define KOVA_TRY(expression)                                                                      \
-    do {                                                                                          \
-        const HRESULT kova_code = (expression);                                                   \
-        if (FAILED(kova_code)) {                                                                  \
-            return kova_code;                                                                     \
-        }                                                                                         \
+#define KOVA_TRY(expression)                    \
+    do {                                        \
+        const HRESULT kova_code = (expression); \
+        if (FAILED(kova_code)) {                \
+            return kova_code;                   \
+        }                                       \
     } while (false)
 
 // --- A query's entry
@@ -77,8 +77,8 @@ class CQueryListObject final : public CDispatchObject {
         KOVA_TRY(arguments.Number(0, position));
         std::unique_ptr<IRemedyQueryResultEntry> entry;
         KOVA_TRY(m_list->GetEntry(position, entry));
-        SetObjectResult(result, entry ? new CQueryEntryObject(Lifetime(), std::move(entry))
-                                      : nullptr);
+        SetObjectResult(result,
+                        entry ? new CQueryEntryObject(Lifetime(), std::move(entry)) : nullptr);
         return S_OK;
     }
 
@@ -163,60 +163,60 @@ class CFormObject final : public CDispatchObject {
     HRESULT Call(DISPID member, WORD, const CDispatchArguments& arguments,
                  VARIANT& result) override {
         switch (member) {
-        case kSaveAsNewEntry: {
-            KOVA_TRY(CheckCount(arguments, 0));
-            std::string entryId;
-            KOVA_TRY(m_form->SaveAsNewEntry(entryId));
-            SetTextResult(result, entryId);
-            return S_OK;
-        }
-        case kSaveChanges:
-            KOVA_TRY(CheckCount(arguments, 0));
-            return m_form->SaveChanges();
-        case kBringForward:
-            KOVA_TRY(CheckCount(arguments, 0));
-            return m_form->BringForward();
-        case kGetField: {
-            KOVA_TRY(CheckCount(arguments, 1));
-            std::string fieldId;
-            KOVA_TRY(arguments.Text(0, fieldId));
-            std::unique_ptr<IRemedyField> field;
-            KOVA_TRY(m_form->GetField(fieldId, field));
-            SetObjectResult(result, FieldOrNone(Lifetime(), std::move(field)));
-            return S_OK;
-        }
-        case kGiveFieldFocus: {
-            KOVA_TRY(CheckCount(arguments, 1));
-            std::string fieldId;
-            KOVA_TRY(arguments.Text(0, fieldId));
-            return m_form->GiveFieldFocus(fieldId);
-        }
-        case kGetFieldByNumber: {
-            KOVA_TRY(CheckCount(arguments, 1));
-            std::int32_t number = 0;
-            KOVA_TRY(arguments.Number(0, number));
-            std::unique_ptr<IRemedyField> field;
-            KOVA_TRY(m_form->GetFieldByNumber(number, field));
-            SetObjectResult(result, FieldOrNone(Lifetime(), std::move(field)));
-            return S_OK;
-        }
-        case kQuery: {
-            KOVA_TRY(CheckCount(arguments, 1));
-            std::string qualification;
-            KOVA_TRY(arguments.Text(0, qualification));
-            std::unique_ptr<IRemedyQueryResultList> list;
-            KOVA_TRY(m_form->Query(qualification, list));
-            SetObjectResult(result,
-                            list ? new CQueryListObject(Lifetime(), std::move(list)) : nullptr);
-            return S_OK;
-        }
-        default: {
-            KOVA_TRY(CheckCount(arguments, 0));
-            std::string name;
-            KOVA_TRY(m_form->GetName(name));
-            SetTextResult(result, name);
-            return S_OK;
-        }
+            case kSaveAsNewEntry: {
+                KOVA_TRY(CheckCount(arguments, 0));
+                std::string entryId;
+                KOVA_TRY(m_form->SaveAsNewEntry(entryId));
+                SetTextResult(result, entryId);
+                return S_OK;
+            }
+            case kSaveChanges:
+                KOVA_TRY(CheckCount(arguments, 0));
+                return m_form->SaveChanges();
+            case kBringForward:
+                KOVA_TRY(CheckCount(arguments, 0));
+                return m_form->BringForward();
+            case kGetField: {
+                KOVA_TRY(CheckCount(arguments, 1));
+                std::string fieldId;
+                KOVA_TRY(arguments.Text(0, fieldId));
+                std::unique_ptr<IRemedyField> field;
+                KOVA_TRY(m_form->GetField(fieldId, field));
+                SetObjectResult(result, FieldOrNone(Lifetime(), std::move(field)));
+                return S_OK;
+            }
+            case kGiveFieldFocus: {
+                KOVA_TRY(CheckCount(arguments, 1));
+                std::string fieldId;
+                KOVA_TRY(arguments.Text(0, fieldId));
+                return m_form->GiveFieldFocus(fieldId);
+            }
+            case kGetFieldByNumber: {
+                KOVA_TRY(CheckCount(arguments, 1));
+                std::int32_t number = 0;
+                KOVA_TRY(arguments.Number(0, number));
+                std::unique_ptr<IRemedyField> field;
+                KOVA_TRY(m_form->GetFieldByNumber(number, field));
+                SetObjectResult(result, FieldOrNone(Lifetime(), std::move(field)));
+                return S_OK;
+            }
+            case kQuery: {
+                KOVA_TRY(CheckCount(arguments, 1));
+                std::string qualification;
+                KOVA_TRY(arguments.Text(0, qualification));
+                std::unique_ptr<IRemedyQueryResultList> list;
+                KOVA_TRY(m_form->Query(qualification, list));
+                SetObjectResult(result,
+                                list ? new CQueryListObject(Lifetime(), std::move(list)) : nullptr);
+                return S_OK;
+            }
+            default: {
+                KOVA_TRY(CheckCount(arguments, 0));
+                std::string name;
+                KOVA_TRY(m_form->GetName(name));
+                SetTextResult(result, name);
+                return S_OK;
+            }
         }
     }
 
@@ -257,73 +257,73 @@ class CApplicationObject final : public CDispatchObject {
     HRESULT Call(DISPID member, WORD, const CDispatchArguments& arguments,
                  VARIANT& result) override {
         switch (member) {
-        case kLogin: {
-            KOVA_TRY(CheckCount(arguments, 3));
-            std::string user;
-            std::string password;
-            std::int32_t flag = 0;
-            KOVA_TRY(arguments.Text(0, user));
-            KOVA_TRY(arguments.Text(1, password));
-            KOVA_TRY(arguments.Number(2, flag));
-            std::int32_t loginHandle = 0;
-            const HRESULT code = m_application->Login(user, password, flag, loginHandle);
-            SecureZeroMemory(password.data(), password.size());
-            KOVA_TRY(code);
-            SetNumberResult(result, loginHandle);
-            return S_OK;
-        }
-        case kOpenForm: {
-            KOVA_TRY(CheckCount(arguments, 5));
-            std::int32_t loginHandle = 0;
-            std::string server;
-            std::string formName;
-            std::int32_t openMode = 0;
-            std::int32_t flag = 0;
-            KOVA_TRY(arguments.Number(0, loginHandle));
-            KOVA_TRY(arguments.Text(1, server));
-            KOVA_TRY(arguments.Text(2, formName));
-            KOVA_TRY(arguments.Number(3, openMode));
-            KOVA_TRY(arguments.Number(4, flag));
-            std::unique_ptr<IRemedyForm> form;
-            KOVA_TRY(
-                m_application->OpenForm(loginHandle, server, formName, openMode, flag, form));
-            SetObjectResult(result, FormOrNone(Lifetime(), std::move(form)));
-            return S_OK;
-        }
-        case kActiveForm: {
-            KOVA_TRY(CheckCount(arguments, 0));
-            std::unique_ptr<IRemedyForm> form;
-            KOVA_TRY(m_application->GetActiveForm(form));
-            SetObjectResult(result, FormOrNone(Lifetime(), std::move(form)));
-            return S_OK;
-        }
-        case kLoadForm: {
-            KOVA_TRY(CheckCount(arguments, 6));
-            std::int32_t loginHandle = 0;
-            std::string server;
-            std::string formName;
-            std::string entryId;
-            std::int32_t openMode = 0;
-            std::int32_t flag = 0;
-            KOVA_TRY(arguments.Number(0, loginHandle));
-            KOVA_TRY(arguments.Text(1, server));
-            KOVA_TRY(arguments.Text(2, formName));
-            KOVA_TRY(arguments.Text(3, entryId));
-            KOVA_TRY(arguments.Number(4, openMode));
-            KOVA_TRY(arguments.Number(5, flag));
-            std::unique_ptr<IRemedyForm> form;
-            KOVA_TRY(m_application->LoadForm(loginHandle, server, formName, entryId, openMode,
-                                             flag, form));
-            SetObjectResult(result, FormOrNone(Lifetime(), std::move(form)));
-            return S_OK;
-        }
-        default: {
-            KOVA_TRY(CheckCount(arguments, 0));
-            std::int32_t state = 0;
-            KOVA_TRY(m_application->GetLoginState(state));
-            SetNumberResult(result, state);
-            return S_OK;
-        }
+            case kLogin: {
+                KOVA_TRY(CheckCount(arguments, 3));
+                std::string user;
+                std::string password;
+                std::int32_t flag = 0;
+                KOVA_TRY(arguments.Text(0, user));
+                KOVA_TRY(arguments.Text(1, password));
+                KOVA_TRY(arguments.Number(2, flag));
+                std::int32_t loginHandle = 0;
+                const HRESULT code = m_application->Login(user, password, flag, loginHandle);
+                SecureZeroMemory(password.data(), password.size());
+                KOVA_TRY(code);
+                SetNumberResult(result, loginHandle);
+                return S_OK;
+            }
+            case kOpenForm: {
+                KOVA_TRY(CheckCount(arguments, 5));
+                std::int32_t loginHandle = 0;
+                std::string server;
+                std::string formName;
+                std::int32_t openMode = 0;
+                std::int32_t flag = 0;
+                KOVA_TRY(arguments.Number(0, loginHandle));
+                KOVA_TRY(arguments.Text(1, server));
+                KOVA_TRY(arguments.Text(2, formName));
+                KOVA_TRY(arguments.Number(3, openMode));
+                KOVA_TRY(arguments.Number(4, flag));
+                std::unique_ptr<IRemedyForm> form;
+                KOVA_TRY(
+                    m_application->OpenForm(loginHandle, server, formName, openMode, flag, form));
+                SetObjectResult(result, FormOrNone(Lifetime(), std::move(form)));
+                return S_OK;
+            }
+            case kActiveForm: {
+                KOVA_TRY(CheckCount(arguments, 0));
+                std::unique_ptr<IRemedyForm> form;
+                KOVA_TRY(m_application->GetActiveForm(form));
+                SetObjectResult(result, FormOrNone(Lifetime(), std::move(form)));
+                return S_OK;
+            }
+            case kLoadForm: {
+                KOVA_TRY(CheckCount(arguments, 6));
+                std::int32_t loginHandle = 0;
+                std::string server;
+                std::string formName;
+                std::string entryId;
+                std::int32_t openMode = 0;
+                std::int32_t flag = 0;
+                KOVA_TRY(arguments.Number(0, loginHandle));
+                KOVA_TRY(arguments.Text(1, server));
+                KOVA_TRY(arguments.Text(2, formName));
+                KOVA_TRY(arguments.Text(3, entryId));
+                KOVA_TRY(arguments.Number(4, openMode));
+                KOVA_TRY(arguments.Number(5, flag));
+                std::unique_ptr<IRemedyForm> form;
+                KOVA_TRY(m_application->LoadForm(loginHandle, server, formName, entryId, openMode,
+                                                 flag, form));
+                SetObjectResult(result, FormOrNone(Lifetime(), std::move(form)));
+                return S_OK;
+            }
+            default: {
+                KOVA_TRY(CheckCount(arguments, 0));
+                std::int32_t state = 0;
+                KOVA_TRY(m_application->GetLoginState(state));
+                SetNumberResult(result, state);
+                return S_OK;
+            }
         }
     }
 

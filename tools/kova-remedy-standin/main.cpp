@@ -4,6 +4,7 @@
 //   kova-remedy-standin /unregister               removes the registration
 // COM starts it with -Embedding (after the options given at registration).
 #include <windows.h>
+
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -49,8 +50,8 @@ bool ParseOptions(const std::vector<std::wstring>& arguments, COptions& options)
             return false;
         }
     }
-    const int modes = int(options.m_bRegister) + int(options.m_bUnregister) +
-                      int(options.m_bEmbedding);
+    const int modes =
+        int(options.m_bRegister) + int(options.m_bUnregister) + int(options.m_bEmbedding);
     return modes == 1 && (options.m_seedFile.empty() || !options.m_bUnregister);
 }
 

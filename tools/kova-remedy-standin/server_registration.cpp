@@ -40,8 +40,8 @@ bool SetDefault(HKEY root, const std::wstring& key, const std::wstring& value, s
     const LSTATUS status =
         ::RegSetKeyValueW(root, key.c_str(), nullptr, REG_SZ, value.c_str(), bytes);
     if (status != ERROR_SUCCESS) {
-        error = "cannot write the registry key " +
-                std::string(key.begin(), key.end()) + " (error " + std::to_string(status) + ")";
+        error = "cannot write the registry key " + std::string(key.begin(), key.end()) +
+                " (error " + std::to_string(status) + ")";
         return false;
     }
     return true;
@@ -50,8 +50,8 @@ bool SetDefault(HKEY root, const std::wstring& key, const std::wstring& value, s
 bool DeleteTree(HKEY root, const std::wstring& key, std::string& error) {
     const LSTATUS status = ::RegDeleteTreeW(root, key.c_str());
     if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
-        error = "cannot remove the registry key " +
-                std::string(key.begin(), key.end()) + " (error " + std::to_string(status) + ")";
+        error = "cannot remove the registry key " + std::string(key.begin(), key.end()) +
+                " (error " + std::to_string(status) + ")";
         return false;
     }
     // RegDeleteTreeW leaves the key itself.
@@ -63,8 +63,8 @@ bool DeleteTree(HKEY root, const std::wstring& key, std::string& error) {
 bool SystemSeesRegistration() {
     wchar_t value[64] = {};
     DWORD bytes = sizeof(value);
-    return ::RegGetValueW(HKEY_CLASSES_ROOT, L"Remedy.User\\CLSID", nullptr, RRF_RT_REG_SZ,
-                          nullptr, value, &bytes) == ERROR_SUCCESS &&
+    return ::RegGetValueW(HKEY_CLASSES_ROOT, L"Remedy.User\\CLSID", nullptr, RRF_RT_REG_SZ, nullptr,
+                          value, &bytes) == ERROR_SUCCESS &&
            GuidText(kStandinClassId) == value;
 }
 
