@@ -19,6 +19,7 @@
 #include "adapters/qt/qt_message_boxes.h"
 #include "adapters/qt/qt_minipop.h"
 #include "adapters/qt/qt_notification_minipop.h"
+#include "adapters/qt/qt_picture_readers.h"
 #include "adapters/qt/qt_remedy_user_screen.h"
 #include "adapters/qt/qt_settings.h"
 #include "adapters/qt/qt_simulator.h"
@@ -55,6 +56,9 @@ class CDesktopSession : public IClientSession {
     // Declared first: every window needs it, and it outlives them.
     QApplication m_application;
     CQtMainLoop m_loop;
+    // Without a tray the main window's menu bar reads a picture at start; the readers load
+    // meanwhile.
+    CQtPictureReadersLoading m_pictureReaders{!QSystemTrayIcon::isSystemTrayAvailable()};
     // Before the boxes, dialogs and the softphone: their owner when none of ours is active.
     CQtMainWindow m_window;
     CQtMessageBoxes m_boxes{&m_window.Widget()};
