@@ -13,6 +13,7 @@
 #include "adapters/qt/qt_commands_outside_waits.h"
 #include "adapters/qt/qt_connection_dialogs.h"
 #include "adapters/qt/qt_desktop_services.h"
+#include "adapters/qt/qt_icons.h"
 #include "adapters/qt/qt_login_dialogs.h"
 #include "adapters/qt/qt_main_loop.h"
 #include "adapters/qt/qt_main_window.h"
@@ -55,6 +56,8 @@ class CDesktopSession : public IClientSession {
   private:
     // Declared first: every window needs it, and it outlives them.
     QApplication m_application;
+    // Drawn while the windows are built; the main window is the first to need them.
+    CQtIconsDrawnAhead m_iconsAhead;
     CQtMainLoop m_loop;
     // Without a tray the main window's menu bar reads a picture at start; the readers load
     // meanwhile.

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QSize>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "adapters/qt/qt_icons.h"
@@ -37,6 +39,42 @@ TEST(QtIcons, EachLookIsDrawnAtEverySizeAndItsSmallFormIsTheSamePicture) {
         EXPECT_EQ(Picture(small, 16), Picture(full, 16));
     }
     EXPECT_NE(Picture(ProgramIcon(IconRegistered), 32), Picture(ProgramIcon(IconUnregistered), 32));
+}
+
+TEST(QtIcons, LooksDrawnAheadAreThePicturesDrawnWhenAskedFor) {
+    const QList<int> sizes{16, 22, 24, 32, 48, 64, 128};
+    std::vector<QImage> asked;
+    ForgetProgramIcons();
+    for (const int look : {IconUnregistered, IconRegistered}) {
+        for (const int size : sizes) {
+            asked.push_back(Picture(ProgramIcon(look), size));
+        }
+    }
+    // Destroyed unused, and used: the second is the one the program does.
+    for (const bool use : {false, true}) {
+        SCOPED_TRACE(use);
+        ForgetProgramIcons();
+        std::vector<QImage> ahead;
+        {
+            CQtIconsDrawnAhead drawing;
+            if (use) {
+                for (const int look : {IconUnregistered, IconRegistered}) {
+                    for (const int size : sizes) {
+                        ahead.push_back(Picture(ProgramIcon(look), size));
+                    }
+                }
+            }
+        }
+        if (use) {
+            ASSERT_EQ(ahead.size(), asked.size());
+            for (std::size_t index = 0; index < asked.size(); ++index) {
+                EXPECT_EQ(ahead[index], asked[index]) << index;
+                EXPECT_EQ(ahead[index].format(), asked[index].format()) << index;
+            }
+        }
+        // Once it is gone, the looks are drawn when asked for.
+        EXPECT_EQ(Picture(ProgramIcon(IconRegistered), 24), asked[sizes.size() + 2]);
+    }
 }
 
 TEST(QtIcons, TheMainWindowAndTheTrayShowOneDrawingOfALook) {
