@@ -168,7 +168,8 @@ QIcon SmallProgramIcon(int iconResource) {
 
 CQtIconsDrawnAhead::CQtIconsDrawnAhead() {
     CDrawnIcons& drawn = Drawn();
-    if (!drawn.m_full[0].isNull() || drawn.m_pAhead != nullptr) {
+    // Nothing to do once either look is drawn or while another drawing is on its way.
+    if (!drawn.m_full[0].isNull() || !drawn.m_full[1].isNull() || drawn.m_pAhead != nullptr) {
         return;
     }
     try {
