@@ -13,12 +13,14 @@
 #include "adapters/qt/qt_commands_outside_waits.h"
 #include "adapters/qt/qt_connection_dialogs.h"
 #include "adapters/qt/qt_desktop_services.h"
+#include "adapters/qt/qt_icons.h"
 #include "adapters/qt/qt_login_dialogs.h"
 #include "adapters/qt/qt_main_loop.h"
 #include "adapters/qt/qt_main_window.h"
 #include "adapters/qt/qt_message_boxes.h"
 #include "adapters/qt/qt_minipop.h"
 #include "adapters/qt/qt_notification_minipop.h"
+#include "adapters/qt/qt_picture_readers.h"
 #include "adapters/qt/qt_remedy_user_screen.h"
 #include "adapters/qt/qt_settings.h"
 #include "adapters/qt/qt_simulator.h"
@@ -54,7 +56,12 @@ class CDesktopSession : public IClientSession {
   private:
     // Declared first: every window needs it, and it outlives them.
     QApplication m_application;
+    // Drawn while the windows are built; the main window is the first to need them.
+    CQtIconsDrawnAhead m_iconsAhead;
     CQtMainLoop m_loop;
+    // Without a tray the main window's menu bar reads a picture at start; the readers load
+    // meanwhile.
+    CQtPictureReadersLoading m_pictureReaders{!QSystemTrayIcon::isSystemTrayAvailable()};
     // Before the boxes, dialogs and the softphone: their owner when none of ours is active.
     CQtMainWindow m_window;
     CQtMessageBoxes m_boxes{&m_window.Widget()};
