@@ -108,6 +108,13 @@ class CXvfbDisplay {
         m_tray.emplace(std::vector<std::string>{
             FindProgram("trayer"), "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
             "--width", "48", "--heighttype", "pixel", "--height", "24"});
+        // A client that starts before the panel owns the tray settles for its main window for
+        // the whole run; the panel shows itself only once it owns it.
+        PollFor(
+            [] {
+                return !Xdotool({"search", "--onlyvisible", "--class", "^trayer$"}).empty();
+            },
+            kServerBound);
     }
     ~CXvfbDisplay() {
         m_windowManager.reset();
