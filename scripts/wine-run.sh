@@ -47,6 +47,16 @@ if [ "${KOVA_WINE_DISPLAY:-}" = xvfb ]; then
     done
     export DISPLAY=":$(head -n1 "$display_file")"
 fi
+# Elsewhere windows are made without a display, on Wine's null graphics driver: without a
+# driver, making a top-level window fails. The debugger's crash box is off in both: it would
+# wait on a click for ever.
+null_graphics() {
+    if [ -z "${xvfb:-}" ]; then
+        "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 9>&- || true
+    fi
+    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        >/dev/null 2>&1 9>&- || true
+}
 
 mkdir -p "$(dirname "$prefix")"
 (
@@ -54,8 +64,15 @@ mkdir -p "$(dirname "$prefix")"
     if [ ! -f "$prefix/.kova-prefix-ready" ]; then
         rm -rf "$prefix"
         "$wine" wineboot -i >/dev/null 2>&1 9>&- || true
+        null_graphics
         "$wineserver" -w </dev/null >/dev/null 2>&1 9>&-
-        touch "$prefix/.kova-prefix-ready"
+        touch "$prefix/.kova-null-graphics-2" "$prefix/.kova-prefix-ready"
+    fi
+    # A prefix made before its windows had a driver gets it once (its first program may still
+    # find none; the test preset runs a failed test once more).
+    if [ ! -f "$prefix/.kova-null-graphics-2" ]; then
+        null_graphics
+        touch "$prefix/.kova-null-graphics-2"
     fi
     # The server stays for a minute after its last program ends, so the next test need not start
     # it again. Wine's own services, which the first program of a server starts, live as long:
