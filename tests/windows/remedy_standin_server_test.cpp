@@ -220,18 +220,17 @@ TEST_F(RemedyStandinServerTest, APopWritesAndSavesAnEntryThatTheRecordFileHolds)
     CObject form = m_application.Take(L"OpenForm", {m_nLoginHandle, "arserver", "Case Log", 1, 1});
     ASSERT_TRUE(form);
     CCall name;
-    form.Call(name, L"Name");
+    form.Call(name, L"GetName");
     EXPECT_EQ(name.Text(), "Case Log");
 
     CObject field = form.Take(L"GetField", {"536870913"});
     ASSERT_TRUE(field);
     CCall put;
-    field.Call(put, L"put_Value", {"Ada Lovelace"});
+    field.Call(put, L"Value", {"Ada Lovelace"}, DISPATCH_PROPERTYPUT);
     EXPECT_EQ(put.m_code, S_OK);
     CCall read;
-    field.Call(read, L"get_Value");
+    field.Call(read, L"Value");
     EXPECT_EQ(read.Text(), "Ada Lovelace");
-    // Value as a property, as script clients write it.
     CObject other = form.Take(L"GetField", {"Phone"});
     CCall assigned;
     other.Call(assigned, L"Value", {"5551234"}, DISPATCH_PROPERTYPUT);
@@ -260,7 +259,7 @@ TEST_F(RemedyStandinServerTest, ASavedEntryIsFoundByQueryAndLoadedByItsId) {
             m_application.Take(L"OpenForm", {m_nLoginHandle, "arserver", "Case Log", 1, 1});
         ASSERT_TRUE(form);
         CCall put;
-        form.Take(L"GetField", {"Phone"}).Call(put, L"put_Value", {"5551234"});
+        form.Take(L"GetField", {"Phone"}).Call(put, L"Value", {"5551234"}, DISPATCH_PROPERTYPUT);
         ASSERT_EQ(put.m_code, S_OK);
         CCall saved;
         form.Call(saved, L"SaveAsNewEntry");
@@ -271,10 +270,10 @@ TEST_F(RemedyStandinServerTest, ASavedEntryIsFoundByQueryAndLoadedByItsId) {
     CObject results = active.Take(L"Query", {"'Phone'=\"5551234\""});
     ASSERT_TRUE(results);
     CCall count;
-    results.Call(count, L"Count");
+    results.Call(count, L"GetCount");
     EXPECT_EQ(count.Number(), 1);
     CCall entryId;
-    results.Take(L"Item", {1}).Call(entryId, L"EntryId");
+    results.Take(L"GetEntry", {1}).Call(entryId, L"GetEntryId");
     ASSERT_EQ(entryId.Text(), "000000000000001");
 
     // The entry in a window of its own, with login handle 0 as an attached client passes.
@@ -282,10 +281,10 @@ TEST_F(RemedyStandinServerTest, ASavedEntryIsFoundByQueryAndLoadedByItsId) {
         m_application.Take(L"LoadForm", {0, "arserver", "Case Log", "000000000000001", 4, 1});
     ASSERT_TRUE(loaded);
     CCall shown;
-    loaded.Take(L"GetFieldByNumber", {1}).Call(shown, L"get_Value");
+    loaded.Take(L"GetFieldByNumber", {1}).Call(shown, L"Value");
     EXPECT_EQ(shown.Text(), "000000000000001");
     CCall phone;
-    loaded.Take(L"GetField", {"Phone"}).Call(phone, L"get_Value");
+    loaded.Take(L"GetField", {"Phone"}).Call(phone, L"Value");
     EXPECT_EQ(phone.Text(), "5551234");
     CCall changes;
     loaded.Call(changes, L"SaveChanges");
@@ -337,7 +336,8 @@ TEST_F(RemedyStandinServerTest, TheEntryIdFieldAndABadQueryAreRefused) {
     CObject form = m_application.Take(L"OpenForm", {m_nLoginHandle, "arserver", "Case Log", 1, 1});
     ASSERT_TRUE(form);
     CCall put;
-    form.Take(L"GetFieldByNumber", {1}).Call(put, L"put_Value", {"000000000000042"});
+    form.Take(L"GetFieldByNumber", {1})
+        .Call(put, L"Value", {"000000000000042"}, DISPATCH_PROPERTYPUT);
     EXPECT_EQ(put.m_code, E_FAIL);
     CCall query;
     form.Call(query, L"Query", {"Phone = 5551234"});

@@ -30,7 +30,7 @@ namespace {
 
 // --- A query's entry
 
-constexpr std::array<CDispatchMember, 2> kEntryMembers{{{L"EntryId", 7}, {L"GetEntryId", 7}}};
+constexpr std::array<CDispatchMember, 1> kEntryMembers{{{L"GetEntryId", 7}}};
 
 class CQueryEntryObject final : public CDispatchObject {
   public:
@@ -53,8 +53,7 @@ class CQueryEntryObject final : public CDispatchObject {
 
 // --- A query's results
 
-constexpr std::array<CDispatchMember, 5> kListMembers{
-    {{L"Count", 7}, {L"GetCount", 7}, {L"Item", 8}, {L"Entry", 8}, {L"GetEntry", 8}}};
+constexpr std::array<CDispatchMember, 2> kListMembers{{{L"GetCount", 7}, {L"GetEntry", 8}}};
 
 class CQueryListObject final : public CDispatchObject {
   public:
@@ -88,13 +87,8 @@ class CQueryListObject final : public CDispatchObject {
 
 // --- A field
 
-constexpr DISPID kGetValue = 7;
-constexpr DISPID kPutValue = 8;
-constexpr std::array<CDispatchMember, 5> kFieldMembers{{{L"get_Value", kGetValue},
-                                                        {L"GetValue", kGetValue},
-                                                        {L"Value", kGetValue},
-                                                        {L"put_Value", kPutValue},
-                                                        {L"PutValue", kPutValue}}};
+// Value is a property: read with a property get, written with a property put.
+constexpr std::array<CDispatchMember, 1> kFieldMembers{{{L"Value", 7}}};
 
 class CFieldObject final : public CDispatchObject {
   public:
@@ -102,12 +96,9 @@ class CFieldObject final : public CDispatchObject {
         : CDispatchObject(lifetime, kFieldInterface, kFieldMembers), m_field(std::move(field)) {}
 
   protected:
-    HRESULT Call(DISPID member, WORD flags, const CDispatchArguments& arguments,
+    HRESULT Call(DISPID, WORD flags, const CDispatchArguments& arguments,
                  VARIANT& result) override {
-        // Value is a property: assigning it writes the field.
-        const bool put =
-            member == kPutValue || (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-        if (put) {
+        if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
             KOVA_TRY(CheckCount(arguments, 1));
             std::string value;
             KOVA_TRY(arguments.Text(0, value));
@@ -140,17 +131,14 @@ enum FormMember : DISPID {
     kQuery = 15,
     kName = 17,
 };
-constexpr std::array<CDispatchMember, 11> kFormMembers{{
+constexpr std::array<CDispatchMember, 8> kFormMembers{{
     {L"SaveAsNewEntry", kSaveAsNewEntry},
     {L"SaveChanges", kSaveChanges},
     {L"BringForward", kBringForward},
-    {L"BringToFront", kBringForward},
     {L"GetField", kGetField},
     {L"GiveFieldFocus", kGiveFieldFocus},
     {L"GetFieldByNumber", kGetFieldByNumber},
-    {L"GetFieldById", kGetFieldByNumber},
     {L"Query", kQuery},
-    {L"Name", kName},
     {L"GetName", kName},
 }};
 
@@ -237,21 +225,54 @@ enum ApplicationMember : DISPID {
     kLoadForm = 11,
     kLoginState = 14,
 };
-constexpr std::array<CDispatchMember, 7> kApplicationMembers{{
+constexpr std::array<CDispatchMember, 5> kApplicationMembers{{
     {L"Login", kLogin},
     {L"OpenForm", kOpenForm},
     {L"GetActiveForm", kActiveForm},
-    {L"ActiveForm", kActiveForm},
     {L"LoadForm", kLoadForm},
     {L"GetLoginState", kLoginState},
-    {L"LoginState", kLoginState},
 }};
 
-class CApplicationObject final : public CDispatchObject {
+// Counts its clients' connections (COM tells it through IExternalConnection): when the last
+// one goes, the running-object table's entry is withdrawn and the table's hold cut, so the
+// object and then the server end as they would without it.
+class CApplicationObject final : public CDispatchObject, public IExternalConnection {
   public:
-    CApplicationObject(CServerLifetime& lifetime, std::unique_ptr<IRemedyApplication> application)
+    CApplicationObject(CServerLifetime& lifetime, CRunningRegistration& running,
+                       std::unique_ptr<IRemedyApplication> application)
         : CDispatchObject(lifetime, kApplicationInterface, kApplicationMembers),
+          m_running(running),
           m_application(std::move(application)) {}
+    ~CApplicationObject() override { m_running.Withdraw(Unknown()); }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object != nullptr && iid == IID_IExternalConnection) {
+            *object = static_cast<IExternalConnection*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return CDispatchObject::QueryInterface(iid, object);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return CDispatchObject::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return CDispatchObject::Release(); }
+
+    DWORD STDMETHODCALLTYPE AddConnection(DWORD type, DWORD) override {
+        if ((type & EXTCONN_STRONG) != 0) {
+            ++m_nConnections;
+        }
+        return m_nConnections;
+    }
+    DWORD STDMETHODCALLTYPE ReleaseConnection(DWORD type, DWORD, BOOL) override {
+        if ((type & EXTCONN_STRONG) != 0 && m_nConnections > 0 && --m_nConnections == 0) {
+            // Disconnecting may drop the last reference; hold one until done.
+            AddRef();
+            m_running.Withdraw(Unknown());
+            ::CoDisconnectObject(Unknown(), 0);
+            Release();
+            return 0;
+        }
+        return m_nConnections;
+    }
 
   protected:
     HRESULT Call(DISPID member, WORD, const CDispatchArguments& arguments,
@@ -328,14 +349,20 @@ class CApplicationObject final : public CDispatchObject {
     }
 
   private:
+    IUnknown* Unknown() { return static_cast<IDispatch*>(this); }
+
+    CRunningRegistration& m_running;
     std::unique_ptr<IRemedyApplication> m_application;
+    DWORD m_nConnections = 0;
 };
 
 }  // namespace
 
-IDispatch* MakeApplicationObject(CServerLifetime& lifetime,
+IDispatch* MakeApplicationObject(CServerLifetime& lifetime, CRunningRegistration& running,
                                  std::unique_ptr<IRemedyApplication> application) {
-    return new CApplicationObject(lifetime, std::move(application));
+    auto* made = new CApplicationObject(lifetime, running, std::move(application));
+    running.Offer(static_cast<IDispatch*>(made));
+    return made;
 }
 
 }  // namespace kova

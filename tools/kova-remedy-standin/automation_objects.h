@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ports/remedy_user.h"
+#include "running_registration.h"
 #include "server_lifetime.h"
 
 namespace kova {
@@ -22,8 +23,9 @@ extern const IID kFieldInterface;
 extern const IID kQueryResultListInterface;
 extern const IID kQueryResultEntryInterface;
 
-// A new reference to an automation object over application.
-IDispatch* MakeApplicationObject(CServerLifetime& lifetime,
+// A new reference to an automation object over application, offered to running as the
+// running instance.
+IDispatch* MakeApplicationObject(CServerLifetime& lifetime, CRunningRegistration& running,
                                  std::unique_ptr<IRemedyApplication> application);
 
 }  // namespace kova

@@ -1,5 +1,5 @@
-// Texts across the automation boundary: COM strings converted from and to narrow texts with
-// the system's ANSI code page, as the automation's clients convert theirs.
+// Texts across the automation boundary: COM strings converted from and to the stand-in's own
+// narrow texts, which are UTF-8 as everywhere in the client (whose process code page is UTF-8).
 #pragma once
 
 #include <windows.h>

@@ -29,7 +29,7 @@ HRESULT CApplicationFactory::CreateInstance(IUnknown* outer, REFIID iid, void** 
     if (FAILED(code)) {
         return code;
     }
-    IDispatch* made = MakeApplicationObject(m_lifetime, std::move(application));
+    IDispatch* made = MakeApplicationObject(m_lifetime, m_running, std::move(application));
     const HRESULT asked = made->QueryInterface(iid, object);
     made->Release();
     return asked;

@@ -9,14 +9,16 @@
 #include <memory>
 
 #include "adapters/remedy_standin/remedy_standin.h"
+#include "running_registration.h"
 #include "server_lifetime.h"
 
 namespace kova {
 
 class CApplicationFactory final : public IClassFactory {
   public:
-    CApplicationFactory(CServerLifetime& lifetime, std::shared_ptr<CRemedyStandin> standin)
-        : m_lifetime(lifetime), m_standin(std::move(standin)) {}
+    CApplicationFactory(CServerLifetime& lifetime, const CLSID& classId,
+                        std::shared_ptr<CRemedyStandin> standin)
+        : m_lifetime(lifetime), m_running(classId), m_standin(std::move(standin)) {}
 
     // Registered for the process's life, owned by it: counting does not free it.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -28,6 +30,7 @@ class CApplicationFactory final : public IClassFactory {
 
   private:
     CServerLifetime& m_lifetime;
+    CRunningRegistration m_running;
     std::shared_ptr<CRemedyStandin> m_standin;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "class_factory.h"
+#include "platform/win32/wide_text.h"
 #include "server_registration.h"
 #include "standin_setup.h"
 
@@ -53,15 +54,6 @@ bool ParseOptions(const std::vector<std::wstring>& arguments, COptions& options)
     const int modes =
         int(options.m_bRegister) + int(options.m_bUnregister) + int(options.m_bEmbedding);
     return modes == 1 && (options.m_seedFile.empty() || !options.m_bUnregister);
-}
-
-std::string Narrow(const std::wstring& text) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
-                          size, nullptr, nullptr);
-    return result;
 }
 
 std::wstring Quoted(const std::wstring& text) {
@@ -113,8 +105,9 @@ int Serve(const COptions& options) {
     {
         CServerLifetime lifetime;
         CApplicationFactory factory(
-            lifetime, CreateStandin(RemedyStandinStart::NotRunning, Narrow(options.m_seedFile),
-                                    "kova-remedy-standin"));
+            lifetime, kStandinClassId,
+            CreateStandin(RemedyStandinStart::NotRunning, Narrow(options.m_seedFile),
+                          "kova-remedy-standin"));
         DWORD cookie = 0;
         const HRESULT registered = ::CoRegisterClassObject(
             kStandinClassId, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);

@@ -1,0 +1,246 @@
+// The desktop help-desk client's COM adapter against the stand-in automation server in its own
+// process: a pop driven through the ports as the pop layer drives them, what it saved read back
+// from the server's record file, and the server gone once every reference is released.
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "adapters/remedy_com/com_apartment.h"
+#include "adapters/remedy_com/remedy_com.h"
+#include "support/child_process.h"
+#include "support/temp_environment.h"
+#include "support/wait_for.h"
+
+namespace kova {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Beyond ASCII, as callers' names are.
+const std::string kCaller = "Zoë Ødegård – 東京";
+constexpr const char* kCallerField = "536870913";
+
+int RunStandin(const std::string& option) {
+    test::CChildProcess standin({KOVA_REMEDY_STANDIN_PATH, option});
+    return standin.WaitExit(60s).value_or(-1);
+}
+
+std::set<DWORD> StandinProcesses() {
+    std::set<DWORD> found;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return found;
+    }
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
+         more = ::Process32NextW(snapshot, &entry)) {
+        if (::_wcsicmp(entry.szExeFile, L"kova-remedy-standin.exe") == 0) {
+            found.insert(entry.th32ProcessID);
+        }
+    }
+    ::CloseHandle(snapshot);
+    return found;
+}
+
+// The server process COM started since before was taken; null when there is none.
+HANDLE StartedServer(const std::set<DWORD>& before) {
+    for (DWORD id : StandinProcesses()) {
+        if (before.count(id) == 0) {
+            return ::OpenProcess(SYNCHRONIZE, FALSE, id);
+        }
+    }
+    return nullptr;
+}
+
+class RemedyComStandinTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(m_apartment.Code(), S_OK);
+        ASSERT_EQ(RunStandin("/register"), 0);
+        m_before = StandinProcesses();
+    }
+    void TearDown() override {
+        if (m_server != nullptr) {
+            ::CloseHandle(m_server);
+        }
+        EXPECT_EQ(RunStandin("/unregister"), 0);
+    }
+
+    // Started as a pop that found none running starts it, and logged in.
+    std::unique_ptr<IRemedyApplication> StartAndLogIn(std::int32_t& loginHandle) {
+        std::unique_ptr<IRemedyApplication> application;
+        EXPECT_EQ(m_ports.m_installation.CreateApplication(application), kComOk);
+        if (!application) {
+            return nullptr;
+        }
+        m_server = StartedServer(m_before);
+        EXPECT_NE(m_server, nullptr);
+        EXPECT_EQ(application->Login("Demo", "secret", 1, loginHandle), kComOk);
+        return application;
+    }
+
+    void ExpectServerEnds() {
+        ASSERT_NE(m_server, nullptr);
+        EXPECT_EQ(::WaitForSingleObject(m_server, 60000), WAIT_OBJECT_0)
+            << "a reference was left unreleased: the server still runs";
+    }
+
+    std::string RecordFile() const { return m_environment.DataFolder() + "/remedy_standin.txt"; }
+
+    // The user's folders for the whole test: the server started takes its data folder there.
+    test::TempEnvironment m_environment;
+    CComApartment m_apartment;
+    CRemedyCom m_com;
+    CRemedyUserPorts m_ports = m_com.Ports();
+    std::set<DWORD> m_before;
+    HANDLE m_server = nullptr;
+};
+
+std::string ValueOf(IRemedyForm& form, const std::string& fieldId) {
+    std::unique_ptr<IRemedyField> field;
+    EXPECT_EQ(form.GetField(fieldId, field), kComOk);
+    std::string value = "<no field>";
+    if (field) {
+        EXPECT_EQ(field->GetValue(value), kComOk);
+    }
+    return value;
+}
+
+TEST_F(RemedyComStandinTest, APopSavesAnEntryThatIsFoundLoadedAndInTheRecordFile) {
+    EXPECT_TRUE(m_ports.m_installation.IsInstalled());
+    std::unique_ptr<IRemedyApplication> running;
+    EXPECT_EQ(m_ports.m_installation.GetRunningApplication(running), kComUnavailable);
+
+    std::int32_t loginHandle = 0;
+    std::unique_ptr<IRemedyApplication> application = StartAndLogIn(loginHandle);
+    ASSERT_TRUE(application);
+    EXPECT_NE(loginHandle, 0);
+    std::int32_t state = 0;
+    EXPECT_EQ(application->GetLoginState(state), kComOk);
+    EXPECT_EQ(state, 1);
+
+    std::string entryId;
+    {
+        std::unique_ptr<IRemedyForm> form;
+        ASSERT_EQ(application->OpenForm(loginHandle, "arserver", "Case Log", 1, 1, form), kComOk);
+        ASSERT_TRUE(form);
+        std::string name;
+        EXPECT_EQ(form->GetName(name), kComOk);
+        EXPECT_EQ(name, "Case Log");
+        for (const auto& [fieldId, value] :
+             {std::pair<std::string, std::string>{kCallerField, kCaller}, {"Phone", "5551234"}}) {
+            std::unique_ptr<IRemedyField> field;
+            ASSERT_EQ(form->GetField(fieldId, field), kComOk) << fieldId;
+            ASSERT_TRUE(field);
+            EXPECT_EQ(field->PutValue(value), kComOk) << fieldId;
+        }
+        EXPECT_EQ(ValueOf(*form, kCallerField), kCaller);
+        EXPECT_EQ(form->GiveFieldFocus("Phone"), kComOk);
+        EXPECT_EQ(form->BringForward(), kComOk);
+        ASSERT_EQ(form->SaveAsNewEntry(entryId), kComOk);
+        EXPECT_EQ(entryId, "000000000000001");
+    }
+
+    // A later pop attaches to the running instance and finds the entry by its caller's phone.
+    ASSERT_EQ(m_ports.m_installation.GetRunningApplication(running), kComOk);
+    ASSERT_TRUE(running);
+    EXPECT_EQ(running->GetLoginState(state), kComOk);
+    EXPECT_EQ(state, 1);
+    {
+        std::unique_ptr<IRemedyForm> active;
+        ASSERT_EQ(running->GetActiveForm(active), kComOk);
+        ASSERT_TRUE(active);
+        std::unique_ptr<IRemedyQueryResultList> results;
+        ASSERT_EQ(active->Query("'Phone'=\"5551234\"", results), kComOk);
+        ASSERT_TRUE(results);
+        std::int32_t count = 0;
+        EXPECT_EQ(results->GetCount(count), kComOk);
+        EXPECT_EQ(count, 1);
+        std::unique_ptr<IRemedyQueryResultEntry> entry;
+        ASSERT_EQ(results->GetEntry(1, entry), kComOk);
+        ASSERT_TRUE(entry);
+        std::string found;
+        EXPECT_EQ(entry->GetEntryId(found), kComOk);
+        EXPECT_EQ(found, entryId);
+    }
+    {
+        std::unique_ptr<IRemedyForm> loaded;
+        ASSERT_EQ(running->LoadForm(0, "arserver", "Case Log", entryId, 4, 1, loaded), kComOk);
+        ASSERT_TRUE(loaded);
+        std::unique_ptr<IRemedyField> idField;
+        ASSERT_EQ(loaded->GetFieldByNumber(1, idField), kComOk);
+        ASSERT_TRUE(idField);
+        std::string shown;
+        EXPECT_EQ(idField->GetValue(shown), kComOk);
+        EXPECT_EQ(shown, entryId);
+        EXPECT_EQ(ValueOf(*loaded, kCallerField), kCaller);
+        EXPECT_EQ(loaded->SaveChanges(), kComOk);
+    }
+
+    const std::string record = test::ReadFile(RecordFile());
+    EXPECT_NE(record.find("[Case Log " + entryId + "]"), std::string::npos) << record;
+    EXPECT_NE(record.find(std::string(kCallerField) + "=" + kCaller + "\n"), std::string::npos)
+        << record;
+    EXPECT_NE(record.find("Phone=5551234\n"), std::string::npos) << record;
+
+    running.reset();
+    application.reset();
+    ExpectServerEnds();
+}
+
+// What the server refuses reaches the port as a failure with no object handed out, and the
+// failed calls leave no reference behind.
+TEST_F(RemedyComStandinTest, RefusedOperationsFailAtThePortAndLeaveNothingHeld) {
+    std::int32_t loginHandle = 0;
+    std::unique_ptr<IRemedyApplication> application = StartAndLogIn(loginHandle);
+    ASSERT_TRUE(application);
+    std::unique_ptr<IRemedyForm> form;
+    ASSERT_EQ(application->OpenForm(loginHandle, "arserver", "Case Log", 1, 1, form), kComOk);
+    ASSERT_TRUE(form);
+
+    struct CCase {
+        const char* m_pszWhat;
+        std::function<ComResult()> m_call;
+    };
+    std::unique_ptr<IRemedyForm> none;
+    std::unique_ptr<IRemedyQueryResultList> noResults;
+    const CCase cases[] = {
+        {"loading an entry never saved",
+         [&] {
+             return application->LoadForm(0, "arserver", "Case Log", "000000000000009", 4, 1, none);
+         }},
+        {"an open mode not known",
+         [&] { return application->OpenForm(loginHandle, "arserver", "Case Log", 3, 1, none); }},
+        {"a form of no server",
+         [&] { return application->OpenForm(loginHandle, "", "Case Log", 1, 1, none); }},
+        {"writing the entry id",
+         [&] {
+             std::unique_ptr<IRemedyField> idField;
+             const ComResult found = form->GetFieldByNumber(1, idField);
+             return Failed(found) || !idField ? kComOk : idField->PutValue("000000000000042");
+         }},
+        {"a qualification not understood",
+         [&] { return form->Query("Phone = 5551234", noResults); }},
+    };
+    for (const CCase& each : cases) {
+        SCOPED_TRACE(each.m_pszWhat);
+        EXPECT_EQ(each.m_call(), kComFail);
+        EXPECT_EQ(none, nullptr);
+        EXPECT_EQ(noResults, nullptr);
+    }
+    form.reset();
+    application.reset();
+    ExpectServerEnds();
+}
+
+}  // namespace
+}  // namespace kova
