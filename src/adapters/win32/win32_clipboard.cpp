@@ -60,7 +60,7 @@ std::optional<std::string> CWin32Clipboard::GetText() {
     // none.
     const auto* characters = static_cast<const wchar_t*>(text.Data());
     const std::size_t capacity = text.Size() / sizeof(wchar_t);
-    return Narrow(std::wstring_view(characters, capacity));
+    return Narrow(std::wstring_view(characters, wcsnlen(characters, capacity)));
 }
 
 }  // namespace kova
