@@ -1,14 +1,17 @@
-// The message-box contract run against MessageBoxW: a thread timer, which the box's own loop
-// dispatches, reads the box once it is up and clicks the button the agent would.
+// The message-box and notice contracts run against MessageBoxW: a thread timer, which the box's
+// own loop dispatches, reads the box once it is up and clicks the button the agent would.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "adapters/win32/win32_message_boxes.h"
+#include "adapters/win32/win32_notice_window.h"
 #include "contract/message_boxes_contract.h"
+#include "contract/notice_window_contract.h"
 #include "platform/win32/wide_text.h"
 
 namespace kova::contract {
@@ -102,7 +105,50 @@ class Win32BoxesHarness {
 
 Win32BoxesHarness* Win32BoxesHarness::s_pArmed = nullptr;
 
+class Win32NoticesHarness {
+  public:
+    INoticeWindow& Notices() { return m_notices; }
+    void PressOkNext() { ASSERT_TRUE(m_boxes.PressNext(AnswerOk)); }
+    std::string LastNoticeTextShown() const { return m_boxes.LastBoxShown().second; }
+
+  private:
+    Win32BoxesHarness m_boxes;
+    CWin32NoticeWindow m_notices;
+};
+
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, MessageBoxesContract, Win32BoxesHarness);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, NoticeWindowContract, Win32NoticesHarness);
+
+HWND DialogOfThisThread() {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindDialogOfThread, reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
+TEST(Win32NoticeWindow, ARetitledNoticeShowsItsNewTitleInItsCaption) {
+    CWin32NoticeWindow notices;
+    std::wstring captionShown;
+    const int answer = notices.ShowNotice("Kova", "Kova, time remaining: 10", "Form not found",
+                                          [&captionShown](INoticeWindow::IHandle& box) {
+                                              box.SetTitle("Kova, time remaining: 9 \u00e9");
+                                              HWND shown = DialogOfThisThread();
+                                              ASSERT_NE(shown, nullptr);
+                                              captionShown = WindowText(shown);
+                                              box.Close();
+                                          });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(captionShown, L"Kova, time remaining: 9 \u00e9");
+}
+
+TEST(Win32NoticeWindow, WhatOnOpenThrowsClosesTheBoxAndReachesTheCaller) {
+    CWin32NoticeWindow notices;
+    EXPECT_THROW(notices.ShowNotice("Kova", "Kova", "Form not found",
+                                    [](INoticeWindow::IHandle&) {
+                                        throw std::runtime_error("the lookup failed");
+                                    }),
+                 std::runtime_error);
+    EXPECT_EQ(DialogOfThisThread(), nullptr) << "the box is gone";
+}
 
 }  // namespace
 }  // namespace kova::contract

@@ -36,16 +36,17 @@ UINT ButtonStyle(BoxButtons buttons) {
 
 }  // namespace
 
+HWND BoxOwner(HWND mainWindow) {
+    HWND active = GetActiveWindow();
+    return active != nullptr ? active : mainWindow;
+}
+
 int CWin32MessageBoxes::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon,
                                 BoxButtons buttons) {
-    // A window of this thread that is active owns the box; else the main window does.
-    HWND owner = GetActiveWindow();
-    if (owner == nullptr) {
-        owner = m_mainWindow;
-    }
     // The box's answers (IDOK, IDCANCEL, IDYES, IDNO) are the port's own numbers.
-    const int answer = MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(),
-                                   IconStyle(icon) | ButtonStyle(buttons) | MB_SETFOREGROUND);
+    const int answer =
+        MessageBoxW(BoxOwner(m_mainWindow), Widen(text).c_str(), Widen(caption).c_str(),
+                    IconStyle(icon) | ButtonStyle(buttons) | MB_SETFOREGROUND);
     return answer != 0 ? answer : AnswerCancel;
 }
 

@@ -10,6 +10,9 @@
 
 namespace kova {
 
+// A window of this thread that is active owns a box; else the main window given does.
+HWND BoxOwner(HWND mainWindow);
+
 class CWin32MessageBoxes : public IMessageBoxes {
   public:
     // mainWindow: the owner when none of our windows is active.
