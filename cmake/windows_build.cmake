@@ -3,6 +3,8 @@
 # Windows side. Each left-out file is named with what keeps it out.
 
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
+# The program's resources (app/kova4remedy/windows), compiled by the toolchain's windres.
+enable_language(RC)
 
 # Every test program runs under Wine, in a prefix of the build's own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
