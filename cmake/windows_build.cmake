@@ -3,6 +3,8 @@
 # Windows side. Each left-out file is named with what keeps it out.
 
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
+# The program's resources (app/kova4remedy/windows), compiled by the toolchain's windres.
+enable_language(RC)
 
 # Every test program runs under Wine, in a prefix of the build's own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
@@ -37,7 +39,8 @@ set(kova_windows_left_out_tests
     "/headless/headless_output_test\\.cpp$")
 
 # Test programs that open windows, each run under a display of its own (scripts/wine-run.sh).
-set(kova_windows_tests_with_windows win32_boxes_contract_test win32_tray_contract_test)
+set(kova_windows_tests_with_windows win32_boxes_contract_test win32_tray_contract_test
+                                    win32_minipop_contract_test win32_minipop_test)
 
 # GoogleTest and GoogleMock built for the target from Debian's source package (googletest),
 # under the names find_package(GTest) gives.
