@@ -124,11 +124,12 @@ install_and_uninstall() {
     echo "DialPlacement=1" >"$data_folder/kova4remedy.ini"
 
     # The uninstaller copies itself away and returns at once; its copy removes the folder.
-    local quiet uninstaller
+    local quiet uninstaller switches
     quiet=$(registry_value "$key" QuietUninstallString)
     uninstaller=${quiet#\"}
     uninstaller=${uninstaller%%\"*}
-    wine "$uninstaller" ${quiet##*\" } || fail "the silent uninstall ended with status $?"
+    read -r -a switches <<<"${quiet#\""$uninstaller"\"}"
+    wine "$uninstaller" "${switches[@]}" || fail "the silent uninstall ended with status $?"
     wait_until eval "[ ! -e \"$unix_folder\" ] && ! registry_key_exists \"$key\"" ||
         fail "60 s after the uninstall, $folder or $key is still there"
     [ ! -e "$start_menu/$product.lnk" ] || fail "the uninstall left the Start-menu shortcut"
