@@ -91,7 +91,13 @@ install_and_uninstall() {
     done
     grep -q "Kova for Remedy developers" "$unix_folder/copyright.txt" ||
         fail "copyright.txt is not the product's copyright text"
-    [ -f "$start_menu/$product.lnk" ] || fail "no Start-menu shortcut in $start_menu"
+    # A shell link keeps its target's full path as plain text too.
+    if [ -f "$start_menu/$product.lnk" ]; then
+        strings -a "$start_menu/$product.lnk" | grep -qxF "$folder\kova4remedy.exe" ||
+            fail "the Start-menu shortcut does not lead to $folder\kova4remedy.exe"
+    else
+        fail "no Start-menu shortcut in $start_menu"
+    fi
 
     local key="$hive\\$uninstall_key" name expected
     for name in DisplayName DisplayVersion Publisher UninstallString QuietUninstallString; do
