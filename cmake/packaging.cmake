@@ -1,13 +1,12 @@
 # The Debian package of the client (cpack -G DEB in a build folder): what the install rules put
 # under /usr, its library dependencies found by dpkg-shlibdeps, the program stripped with its
 # symbols in a separate -dbgsym package, and the changelog and copyright Debian asks for.
-set(KOVA_PACKAGE_MAINTAINER "Kova for Remedy developers <kova-dev@kova4remedy.example>"
-    CACHE STRING "The Debian package's maintainer: a name and a mail address in angle brackets")
+include(${CMAKE_CURRENT_LIST_DIR}/package_identity.cmake)
 set(kova_package_release 1)
 
 set(CPACK_PACKAGE_NAME kova4remedy)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Kova for Remedy developers")
+set(CPACK_PACKAGE_VENDOR "${kova_package_vendor}")
 set(CPACK_PACKAGE_CONTACT "${KOVA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KOVA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY

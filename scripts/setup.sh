@@ -8,7 +8,8 @@ packages=(g++ cmake ninja-build pkg-config git libgtest-dev libgmock-dev libbenc
           qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-wayland libgl-dev xvfb xauth fonts-dejavu-core
           weston xwayland
           x11-utils imagemagick xdotool trayer at-spi2-core python3-pyatspi dbus openbox dpkg-dev
-          file lintian desktop-file-utils g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin)
+          file lintian desktop-file-utils g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin
+          nsis)
 
 missing=()
 for package in "${packages[@]}"; do
