@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cwchar>
 #include <stdexcept>
 
 #include "foundation/catcher.h"
@@ -26,6 +27,22 @@ void RegisterWindowClass(WNDPROC procedure) {
     if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
         throw std::runtime_error("the main loop's window class cannot be registered");
     }
+}
+
+// A message for a modeless dialog's window goes through its dialog manager, which moves the
+// focus with Tab and the arrows, presses the default button on Enter and Cancel on Esc, and
+// follows the mnemonics; true when the dialog took it.
+bool TakenByItsDialog(MSG& message) {
+    if (message.hwnd == nullptr) {
+        return false;
+    }
+    HWND top = GetAncestor(message.hwnd, GA_ROOT);
+    wchar_t className[8] = {};
+    if (top == nullptr || GetClassNameW(top, className, 8) == 0 ||
+        std::wcscmp(className, L"#32770") != 0) {
+        return false;
+    }
+    return IsDialogMessageW(top, &message) != FALSE;
 }
 
 }  // namespace
@@ -196,6 +213,9 @@ int CWin32MainLoop::Run() {
         }
         if (got == -1) {
             break;
+        }
+        if (TakenByItsDialog(message)) {
+            continue;
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
