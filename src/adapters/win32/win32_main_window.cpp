@@ -150,11 +150,9 @@ void CWin32MainWindow::ClearDevices() {
 void CWin32MainWindow::AddDevice(const std::string& text) {
     std::wstring wide = Widen(text);
     LVITEMW item = {};
-    item.mask = LVIF_TEXT | LVIF_STATE;
+    item.mask = LVIF_TEXT;  // the list ticks no new row
     item.iItem = DeviceCount();
     item.pszText = wide.data();
-    item.stateMask = LVIS_STATEIMAGEMASK;
-    item.state = INDEXTOSTATEIMAGEMASK(1);  // unticked
     SendMessageW(Control(kDeviceList), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 

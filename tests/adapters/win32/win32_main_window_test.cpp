@@ -127,8 +127,8 @@ TEST_F(Win32MainWindowTest, CombosOfferTheirChoicesAndTheListItsColumns) {
         int m_nId;
         std::vector<std::string> m_items;
     };
-    for (const Combo& combo : {Combo{CmdOutputLogLevel, {"Minimal", "Full"}},
-                               Combo{CmdClientType, {"Thick", "Thin"}}}) {
+    for (const Combo& combo :
+         {Combo{CmdOutputLogLevel, {"Minimal", "Full"}}, Combo{CmdClientType, {"Thick", "Thin"}}}) {
         std::vector<std::string> items;
         const auto count = SendMessageW(Item(combo.m_nId), CB_GETCOUNT, 0, 0);
         for (int index = 0; index < count; ++index) {
@@ -297,8 +297,7 @@ TEST_F(Win32MainWindowTest, ShowsCentredTheFirstTimeRestoredAndInFront) {
     EXPECT_EQ(GetForegroundWindow(), Dialog());
 
     // Where the agent moved it, it stays; minimised, it comes back.
-    SetWindowPos(Dialog(), nullptr, area.left + 10, area.top + 20, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(Dialog(), nullptr, area.left + 10, area.top + 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_window.HideWindow();
     m_window.ShowWindow();
     ASSERT_TRUE(GetWindowRect(Dialog(), &frame));
