@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "adapters/win32/win32_main_loop.h"
 #include "platform/win32/wide_text.h"
 
 namespace kova {
@@ -22,8 +23,10 @@ constexpr int kDeviceColumnWidth = 300;
 constexpr int kStatusColumnPadding = 15;
 constexpr int kDeviceTextLimit = 256;
 
-// Posted to itself for each command: wParam the id, lParam the notification.
-constexpr UINT kDeliverCommand = WM_APP + 1;
+// Posted to itself for each command, then sent to itself outside any responsive wait: wParam
+// the id, lParam the notification.
+constexpr UINT kQueuedCommand = WM_APP + 1;
+constexpr UINT kDeliverCommand = WM_APP + 2;
 
 void SetIcon(HWND window, WPARAM size, int widthMetric, int heightMetric) {
     // Shared: the system keeps the icon for the program's lifetime.
@@ -82,12 +85,18 @@ INT_PTR CWin32MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_COMMAND:
             QueueCommand(LOWORD(wParam), HIWORD(wParam));
             return TRUE;
+        case kQueuedCommand:
+            // By the window's handle: it may be gone when a wait ends.
+            CWin32MainLoop::RunOutsideWaitOfMainLoop([window = Window(), wParam, lParam] {
+                SendMessageW(window, kDeliverCommand, wParam, lParam);
+            });
+            return TRUE;
         case kDeliverCommand:
             DeliverCommand(static_cast<int>(wParam), static_cast<int>(lParam));
             return TRUE;
         case WM_QUERYENDSESSION:
             if (m_onSessionEnd) {
-                m_onSessionEnd();
+                CWin32MainLoop::RunOutsideWaitOfMainLoop(m_onSessionEnd);
             }
             // A dialog's answer to a sent message goes through its result slot.
             SetWindowLongPtrW(Window(), DWLP_MSGRESULT, TRUE);
@@ -127,7 +136,7 @@ void CWin32MainWindow::QueueCommand(int controlId, int notification) {
                          (controlId == CmdClientType &&
                           (notification == CBN_SELCHANGE || notification == CBN_CLOSEUP));
     if (command) {
-        PostMessageW(Window(), kDeliverCommand, static_cast<WPARAM>(controlId), notification);
+        PostMessageW(Window(), kQueuedCommand, static_cast<WPARAM>(controlId), notification);
     }
 }
 

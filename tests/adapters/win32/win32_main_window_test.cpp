@@ -273,6 +273,71 @@ TEST_F(Win32MainWindowTest, EnterPressesApplyAndEscIsCancelThroughTheMainLoop) {
     }
 }
 
+// A message-only window that notes when a message posted to it has been dispatched, and wakes
+// the loop's wait for it.
+class PostedMarker {
+  public:
+    explicit PostedMarker(IMainLoop& loop) : m_loop(loop) {
+        WNDCLASSEXW windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &PostedMarker::WindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"KovaTestPostedMarker";
+        RegisterClassExW(&windowClass);
+        m_window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                   nullptr, windowClass.hInstance, nullptr);
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~PostedMarker() { DestroyWindow(m_window); }
+    void Post() { PostMessageW(m_window, WM_APP, 0, 0); }
+    bool m_bSeen = false;
+
+  private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<PostedMarker*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_APP && self != nullptr) {
+            self->m_bSeen = true;
+            self->m_loop.WakeWait();
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    IMainLoop& m_loop;
+    HWND m_window = nullptr;
+};
+
+// A presenter that waits responsively (a request to the server) is not entered again from inside
+// the wait by a press queued before it: that press comes after the wait, in its turn.
+TEST_F(Win32MainWindowTest, APressQueuedBeforeAWaitComesAfterIt) {
+    CWin32MainLoop loop;
+    PostedMarker marker(loop);
+    bool waiting = false;
+    std::vector<Command> duringWait;
+    m_recorder.m_onCommand = [&] {
+        if (waiting) {
+            duringWait = m_recorder.m_commands;
+            return;
+        }
+        if (m_recorder.m_commands.size() == 1) {
+            // Posted behind the second press: seen once everything queued before it was handled.
+            marker.Post();
+            waiting = true;
+            EXPECT_TRUE(loop.WaitResponsive([&marker] { return marker.m_bSeen; }, 10000));
+            waiting = false;
+        } else {
+            loop.Quit(0);
+        }
+    };
+    SendMessageW(Item(CmdConnect), BM_CLICK, 0, 0);
+    SendMessageW(Item(CmdApply), BM_CLICK, 0, 0);
+    loop.StartTimer(this, 1, 10000, [&loop] { loop.Quit(1); });
+    EXPECT_EQ(loop.Run(), 0);
+    EXPECT_TRUE(duringWait.empty()) << duringWait.size() << " commands came inside the wait";
+    EXPECT_EQ(m_recorder.m_commands,
+              (std::vector<Command>{{CmdConnect, NotifyNone}, {CmdApply, NotifyNone}}));
+}
+
 TEST_F(Win32MainWindowTest, TheCloseBoxIsCancelAndWithoutATargetCancelHides) {
     m_window.ShowWindow();
     SendMessageW(Dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
