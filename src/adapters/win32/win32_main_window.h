@@ -2,7 +2,8 @@
 // owner (the program starts in the tray), holding the device list, the placement buttons, the
 // server fields and the preference controls. Its buttons and the agent's combo-box choices are
 // reported as commands after the dialog's own message returns, so that a presenter may hide or
-// destroy the window from them. Main thread only.
+// destroy the window from them, and never inside the main loop's responsive wait. Main thread
+// only.
 #pragma once
 
 #include <windows.h>
@@ -28,7 +29,8 @@ class CWin32MainWindow : public CWin32Dialog,
 
     // Where commands go from now on; none: the buttons do nothing, Esc and the close box hide.
     void SetCommandTarget(ICommandTarget* target) { m_pTarget = target; }
-    // Called when Windows asks whether the session may end; the window then answers yes.
+    // Called when Windows asks whether the session may end (after the main loop's responsive
+    // wait, when one runs); the window answers yes.
     void SetSessionEndListener(std::function<void()> listener) {
         m_onSessionEnd = std::move(listener);
     }
