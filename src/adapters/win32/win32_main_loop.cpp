@@ -14,7 +14,7 @@ namespace {
 
 constexpr UINT kWakeMessage = WM_APP + 1;      // a task may be waiting
 constexpr UINT kQuitMessage = WM_APP + 2;      // Run looks at its Quit
-constexpr UINT kFireHeldMessage = WM_APP + 3;  // the timers a responsive wait held back
+constexpr UINT kFireHeldMessage = WM_APP + 3;  // what a responsive wait held back
 constexpr const wchar_t* kWindowClass = L"KovaMainLoopWindow";
 
 void RegisterWindowClass(WNDPROC procedure) {
@@ -47,6 +47,8 @@ bool TakenByItsDialog(MSG& message) {
 
 }  // namespace
 
+CWin32MainLoop* CWin32MainLoop::s_pMainLoop = nullptr;
+
 CWin32MainLoop::CWin32MainLoop() {
     RegisterWindowClass(&CWin32MainLoop::WindowProc);
     m_waitWoken = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -60,9 +62,15 @@ CWin32MainLoop::CWin32MainLoop() {
         CloseHandle(m_waitWoken);
         throw std::runtime_error("the main loop's window cannot be made");
     }
+    if (s_pMainLoop == nullptr) {
+        s_pMainLoop = this;
+    }
 }
 
 CWin32MainLoop::~CWin32MainLoop() {
+    if (s_pMainLoop == this) {
+        s_pMainLoop = nullptr;
+    }
     // Its timers and the messages posted to it go with the window; queued tasks are dropped
     // unrun with m_tasks.
     SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
@@ -272,7 +280,7 @@ bool CWin32MainLoop::WaitResponsive(const std::function<bool()>& done, std::uint
     }
     if (!m_bWaiting) {
         // Queued, not called: the caller of the wait returns first.
-        if (!m_heldTimers.empty()) {
+        if (!m_heldTimers.empty() || !m_heldCalls.empty()) {
             PostMessageW(m_window, kFireHeldMessage, 0, 0);
         }
         if (std::exchange(m_bWakeHeld, false)) {
@@ -297,6 +305,25 @@ void CWin32MainLoop::ReleaseHeld() {
             const std::shared_ptr<Task> task = found->second.m_task;
             RunLoggingFailures("CWin32MainLoop timer", *task);
         }
+    }
+    for (Task& call : std::exchange(m_heldCalls, {})) {
+        RunLoggingFailures("CWin32MainLoop held call", call);
+    }
+}
+
+void CWin32MainLoop::RunOutsideWait(Task call) {
+    if (m_bWaiting) {
+        m_heldCalls.push_back(std::move(call));
+        return;
+    }
+    call();
+}
+
+void CWin32MainLoop::RunOutsideWaitOfMainLoop(Task call) {
+    if (s_pMainLoop != nullptr) {
+        s_pMainLoop->RunOutsideWait(std::move(call));
+    } else {
+        call();
     }
 }
 

@@ -32,6 +32,13 @@ class CWin32MainLoop : public IMainLoop {
     // programs are answered; the loop's own tasks and timers are held until it returns.
     bool WaitResponsive(const std::function<bool()>& done, std::uint32_t timeoutMs) override;
     void WakeWait() override;
+    // Main thread, for what the windows and the desktop ask of the core (presses, the end of
+    // the session) and may come while a responsive wait pumps messages: runs call at once, or
+    // from the message loop after the wait.
+    void RunOutsideWait(Task call);
+    // The same through the main thread's loop, the first one made and still alive; with none,
+    // call runs at once.
+    static void RunOutsideWaitOfMainLoop(Task call);
     int Run() override;
     void Quit(int exitCode) override;
 
@@ -74,6 +81,9 @@ class CWin32MainLoop : public IMainLoop {
     bool m_bWaiting = false;
     bool m_bWakeHeld = false;
     std::vector<TimerKey> m_heldTimers;  // each once, in the order they came due
+    std::vector<Task> m_heldCalls;       // RunOutsideWait's, in the order they came
+
+    static CWin32MainLoop* s_pMainLoop;
 };
 
 }  // namespace kova
