@@ -17,9 +17,14 @@
 
 #include "adapters/remedy_com/com_apartment.h"
 #include "adapters/remedy_com/remedy_com.h"
+#include "pop/pop_configuration.h"
+#include "pop/remedy_automation.h"
 #include "support/child_process.h"
+#include "support/fake_main_loop.h"
+#include "support/fake_ui.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
+#include "telephony/line_state.h"
 
 namespace kova {
 namespace {
@@ -316,6 +321,50 @@ TEST_F(RemedyComStandinTest, TheFormsAreWindowsThatTheClientFindsActivatesAndClo
     application.reset();
     ExpectServerEnds();
     EXPECT_EQ(finder.FindFrameWindow(), kNoRemedyWindow) << "the frame outlived its server";
+}
+
+// The pops' own searches over the server's real windows: the last window titled with the
+// configured form is activated through the MDI client, the server's active form follows, and the
+// minimised frame is restored when the pop brings the client forward.
+TEST_F(RemedyComStandinTest, ThePopsFindActivateAndBringForwardTheServersForm) {
+    test::FakeNoticeWindow notices;
+    test::FakeMainLoop loop;
+    test::FakeDialogs dialogs;
+    CPopConfiguration configuration;
+    configuration.OnPrivateData("Entries1RemedyServer=arserver,Form=Case Log,popformopenmode=1,");
+    CLineState lineState;
+    CRemedyAutomation automation(m_ports, notices, loop, dialogs, configuration, lineState);
+
+    std::int32_t loginHandle = 0;
+    std::unique_ptr<IRemedyApplication> application = StartAndLogIn(loginHandle);
+    ASSERT_TRUE(application);
+    // The agent opened the configured form, then another one, which is active.
+    std::unique_ptr<IRemedyForm> caseLog;
+    std::unique_ptr<IRemedyForm> other;
+    ASSERT_EQ(application->OpenForm(loginHandle, "arserver", "Case Log", 1, 1, caseLog), kComOk);
+    ASSERT_EQ(application->OpenForm(loginHandle, "arserver", "Asset", 1, 1, other), kComOk);
+
+    std::unique_ptr<IRemedyForm> found;
+    ASSERT_TRUE(automation.FindAndActivateForm(*application, found));
+    ASSERT_TRUE(found);
+    std::string name;
+    EXPECT_EQ(found->GetName(name), kComOk);
+    EXPECT_EQ(name, "Case Log");
+    EXPECT_EQ(m_ports.m_windowFinder.GetWindowTitle(automation.FormWindow()), "Case Log - New");
+
+    const RemedyWindow frame = m_ports.m_windowFinder.FindFrameWindow();
+    ASSERT_NE(frame, kNoRemedyWindow);
+    ::ShowWindow(reinterpret_cast<HWND>(frame), SW_MINIMIZE);
+    ASSERT_TRUE(::IsIconic(reinterpret_cast<HWND>(frame)));
+    automation.BringToForeground(frame);
+    EXPECT_FALSE(::IsIconic(reinterpret_cast<HWND>(frame)));
+    EXPECT_TRUE(::IsWindowVisible(reinterpret_cast<HWND>(frame)));
+
+    found.reset();
+    other.reset();
+    caseLog.reset();
+    application.reset();
+    ExpectServerEnds();
 }
 
 // What the server refuses reaches the port as a failure with no object handed out, and the
