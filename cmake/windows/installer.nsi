@@ -1,10 +1,11 @@
 ; The Windows installer of Kova for Remedy (makensis; cmake/windows_installer.cmake passes the
 ; defines below). It installs for the current user (default) or, with /AllUsers, for every user
 ; of the machine, which needs an administrator's elevated rights.
-;   setup.exe [/S] [/AllUsers] [/NoStartAtLogon] [/D=<folder>]
-; /S installs without a window; /NoStartAtLogon leaves the start at log-on out, as unticking
-; its section does. The uninstaller removes what was installed and leaves the user's data
-; folder (%APPDATA%\Tarn) alone.
+;   setup.exe [/S] [/AllUsers] [/StartAtLogon] [/D=<folder>]
+; /S installs without a window; /StartAtLogon adds the start at log-on, as ticking its section
+; does (it is left out otherwise). The program becomes the handler of tel:, callto: and sip:
+; links. The uninstaller removes what was installed (a link handler only while it still starts
+; this program) and leaves the user's data folder (%APPDATA%\Tarn) alone.
 ;
 ; Defines: VERSION (x.y.z), PUBLISHER, PROGRAM (kova4remedy.exe), HELP_PAGE, LICENCE, OUTFILE.
 
@@ -18,6 +19,7 @@ ManifestDPIAware true
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include Sections.nsh
 
 !define PRODUCT "Kova for Remedy"
 !define PROGRAM_NAME "kova4remedy.exe"
@@ -40,6 +42,24 @@ VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright 2026-2027 ${PUBLISHER}"
 
 Var AllUsers  ; 1 for the all-users program folder, HKLM (SHCTX) and the common Start menu
+
+; A link scheme's class key (SHCTX: the per-user or the machine's classes), whose open command
+; hands the link to the program as one argument.
+!macro WriteLinkHandler scheme
+  WriteRegStr SHCTX "Software\Classes\${scheme}" "" "URL:${scheme} link"
+  WriteRegStr SHCTX "Software\Classes\${scheme}" "URL Protocol" ""
+  WriteRegStr SHCTX "Software\Classes\${scheme}\DefaultIcon" "" '"$INSTDIR\${PROGRAM_NAME}",0'
+  WriteRegStr SHCTX "Software\Classes\${scheme}\shell\open\command" "" \
+      '"$INSTDIR\${PROGRAM_NAME}" "%1"'
+!macroend
+
+; Removed only while it still starts this program: another one may have taken the scheme since.
+!macro RemoveLinkHandler scheme
+  ReadRegStr $0 SHCTX "Software\Classes\${scheme}\shell\open\command" ""
+  ${If} $0 == '"$INSTDIR\${PROGRAM_NAME}" "%1"'
+    DeleteRegKey SHCTX "Software\Classes\${scheme}"
+  ${EndIf}
+!macroend
 
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
@@ -79,15 +99,21 @@ Section "${PRODUCT}" SectionProgram
       '"$INSTDIR\${UNINSTALLER}" /S'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+
+  !insertmacro WriteLinkHandler tel
+  !insertmacro WriteLinkHandler callto
+  !insertmacro WriteLinkHandler sip
 SectionEnd
 
-Section "Start at log-on" SectionStartAtLogon
+; Not ticked: the program it starts would open at every log-on, which an agent chooses.
+Section /o "Start at log-on" SectionStartAtLogon
   WriteRegStr SHCTX "${RUN_KEY}" "${PRODUCT}" '"$INSTDIR\${PROGRAM_NAME}"'
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SectionProgram} \
-      "The client, its help page and its licence, a Start-menu shortcut and an uninstaller."
+      "The client, its help page and its licence, a Start-menu shortcut, an uninstaller, and \
+      the client as the handler of tel:, callto: and sip: links."
   !insertmacro MUI_DESCRIPTION_TEXT ${SectionStartAtLogon} \
       "Starts ${PRODUCT} when you log on (for every user, when installed for all users)."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
@@ -102,9 +128,9 @@ Function .onInit
     StrCpy $AllUsers 1
   ${EndIf}
   ClearErrors
-  ${GetOptions} $0 "/NoStartAtLogon" $1
+  ${GetOptions} $0 "/StartAtLogon" $1
   ${IfNot} ${Errors}
-    SectionSetFlags ${SectionStartAtLogon} 0
+    SectionSetFlags ${SectionStartAtLogon} ${SF_SELECTED}
   ${EndIf}
 
   ${If} $AllUsers == 1
@@ -166,5 +192,8 @@ Section "Uninstall"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
   DeleteRegValue SHCTX "${RUN_KEY}" "${PRODUCT}"
+  !insertmacro RemoveLinkHandler tel
+  !insertmacro RemoveLinkHandler callto
+  !insertmacro RemoveLinkHandler sip
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd

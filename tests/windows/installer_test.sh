@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, in a fresh prefix of its own: a silent install for the
-# current user with the start at log-on, then one for all users without it. Each time: the files,
-# the Start-menu shortcut, the Run key and the uninstall entry are there, the installed client
-# answers --version, and the silent uninstall (the entry's QuietUninstallString) leaves nothing
-# behind but the user's data folder.
+# current user asking for the start at log-on, then one for all users not asking. Each time: the
+# files, the Start-menu shortcut, the Run key only when asked, the uninstall entry and the
+# handlers of telephone links are there, the installed client answers --version and reads the
+# link a handler's command gives it, and the silent uninstall (the entry's QuietUninstallString)
+# leaves nothing behind but the user's data folder and a link handler another program took over.
 #   tests/windows/installer_test.sh <setup.exe> <version x.y.z> <work folder>
 set -euo pipefail
 
@@ -54,6 +55,12 @@ registry_value() {
         }'
 }
 registry_key_exists() { wine reg query "$1" >/dev/null 2>&1; }
+# A key's default value, empty when it or its key is not there.
+registry_default() {
+    { wine reg query "$1" /ve 2>/dev/null || true; } | tr -d '\r' |
+        sed -n 's/^    ([A-Za-z]*)    REG_[A-Z_]*    //p'
+}
+link_schemes=(tel callto sip)
 
 # Waits up to 60 s for a command to succeed.
 wait_until() {
@@ -120,7 +127,37 @@ install_and_uninstall() {
         [ -z "$run_value" ] || fail "the $hive Run key has '$run_value' though not chosen"
     fi
 
-    local answer
+    # Each link scheme starts the program with the link as its one argument.
+    local scheme classes command link program answer
+    for scheme in "${link_schemes[@]}"; do
+        classes="$hive\\Software\\Classes\\$scheme"
+        [ "$(registry_default "$classes")" = "URL:$scheme link" ] ||
+            fail "$classes is '$(registry_default "$classes")'"
+        wine reg query "$classes" /v "URL Protocol" >/dev/null 2>&1 ||
+            fail "$classes has no URL Protocol value"
+        [ "$(registry_default "$classes\\DefaultIcon")" = "\"$folder\\kova4remedy.exe\",0" ] ||
+            fail "$classes's icon is '$(registry_default "$classes\\DefaultIcon")'"
+        command=$(registry_default "$classes\\shell\\open\\command")
+        [ "$command" = "\"$folder\\kova4remedy.exe\" \"%1\"" ] ||
+            fail "$classes's open command is '$command'"
+        # Started as the shell starts it: the quoted program, the link in place of "%1". The
+        # link holds a space and is refused, so the refusal shows what the program read.
+        link="$scheme:abc def"
+        program=${command#\"}
+        program=${program%%\"*}
+        answer=$(wine "$program" "$link" 2>&1 | tr -d '\r') && fail "'$link' was not refused"
+        [[ "$answer" == *"Not a telephone number link"*": $link" ]] ||
+            fail "the program started for '$link' said '$answer'"
+    done
+
+    # The shell itself starts the handler of a link. Wine's classes root shows only the machine's
+    # classes, so this is tried for the all-users install; the status is the program's refusal.
+    if [ "$hive" = HKLM ]; then
+        local status=0
+        wine cmd /c start /b /wait "" "tel:abc def" >/dev/null 2>&1 || status=$?
+        [ "$status" = 2 ] || fail "the shell's start of a tel: link ended with status $status, not 2"
+    fi
+
     answer=$(wine "$folder\\kova4remedy.exe" --version 2>&1 | tr -d '\r') ||
         fail "the installed kova4remedy.exe --version ended with status $?"
     [[ "$answer" == *"version ${version//./,}"* ]] ||
@@ -128,6 +165,11 @@ install_and_uninstall() {
 
     mkdir -p "$data_folder"
     echo "DialPlacement=1" >"$data_folder/kova4remedy.ini"
+
+    # Another program takes callto: over before the uninstall.
+    local other_dialer='"C:\Other\dialer.exe" "%1"'
+    wine reg add "$hive\\Software\\Classes\\callto\\shell\\open\\command" /ve /d "$other_dialer" /f \
+        >/dev/null 2>&1 || fail "callto: could not be given to another program"
 
     # The uninstaller copies itself away and returns at once; its copy removes the folder.
     local quiet uninstaller switches
@@ -141,14 +183,21 @@ install_and_uninstall() {
     [ ! -e "$start_menu/$product.lnk" ] || fail "the uninstall left the Start-menu shortcut"
     [ -z "$(registry_value "$hive\\$run_key" "$product")" ] || fail "the uninstall left the Run key"
     [ -f "$data_folder/kova4remedy.ini" ] || fail "the uninstall removed the user's data folder"
+    for scheme in tel sip; do
+        ! registry_key_exists "$hive\\Software\\Classes\\$scheme" ||
+            fail "the uninstall left the $scheme: handler"
+    done
+    [ "$(registry_default "$hive\\Software\\Classes\\callto\\shell\\open\\command")" = \
+        "$other_dialer" ] || fail "the uninstall removed callto:, which another program had taken"
+    wine reg delete "$hive\\Software\\Classes\\callto" /f >/dev/null 2>&1 || true
 }
 
 install_and_uninstall HKCU "$local_app_data\\Programs\\$product" \
-    "$app_data/Microsoft/Windows/Start Menu/Programs" 1
+    "$app_data/Microsoft/Windows/Start Menu/Programs" 1 /StartAtLogon
 install_and_uninstall HKLM "$program_files\\$product" \
-    "$program_data/Microsoft/Windows/Start Menu/Programs" 0 /AllUsers /NoStartAtLogon
+    "$program_data/Microsoft/Windows/Start Menu/Programs" 0 /AllUsers
 [ -z "$(registry_value "HKCU\\$run_key" "$product")" ] ||
-    fail "the all-users install without the start at log-on wrote the user's Run key"
+    fail "the all-users install not asked for the start at log-on wrote the user's Run key"
 
 # Nothing new in the prefix's drive but the data folder, the per-user program folder's parent
 # (Windows' own, shared by every per-user program) and the uninstaller's copy of itself in the

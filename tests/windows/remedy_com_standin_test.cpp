@@ -7,17 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "adapters/remedy_com/com_apartment.h"
 #include "adapters/remedy_com/remedy_com.h"
+#include "pop/pop_configuration.h"
+#include "pop/remedy_automation.h"
 #include "support/child_process.h"
+#include "support/fake_main_loop.h"
+#include "support/fake_ui.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
+#include "telephony/line_state.h"
 
 namespace kova {
 namespace {
@@ -193,6 +200,169 @@ TEST_F(RemedyComStandinTest, APopSavesAnEntryThatIsFoundLoadedAndInTheRecordFile
     EXPECT_NE(record.find("Phone=5551234\n"), std::string::npos) << record;
 
     running.reset();
+    application.reset();
+    ExpectServerEnds();
+}
+
+// The titles of the windows below the frame, in visiting order, as a form search reads them.
+std::vector<std::string> FormTitles(IRemedyWindowFinder& finder, RemedyWindow frame) {
+    std::vector<std::string> titles;
+    finder.VisitChildWindows(frame, [&](RemedyWindow window) {
+        if (std::string title = finder.GetWindowTitle(window); !title.empty()) {
+            titles.push_back(std::move(title));
+        }
+        return true;
+    });
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+
+RemedyWindow WindowTitled(IRemedyWindowFinder& finder, RemedyWindow frame,
+                          const std::string& title) {
+    RemedyWindow found = kNoRemedyWindow;
+    finder.VisitChildWindows(frame, [&](RemedyWindow window) {
+        if (finder.GetWindowTitle(window) == title) {
+            found = window;
+        }
+        return true;
+    });
+    return found;
+}
+
+std::string ActiveEntryId(IRemedyApplication& application) {
+    std::unique_ptr<IRemedyForm> active;
+    if (Failed(application.GetActiveForm(active)) || !active) {
+        return "<no active form>";
+    }
+    std::unique_ptr<IRemedyField> idField;
+    std::string id = "<no id field>";
+    if (!Failed(active->GetFieldByNumber(1, idField)) && idField) {
+        idField->GetValue(id);
+    }
+    return id;
+}
+
+// The server's forms are real windows in an MDI frame: the client finds them by their titles,
+// activates one (and the server's active form follows), restores the minimised frame, and a
+// form it closes or destroys goes, in the server as on screen.
+TEST_F(RemedyComStandinTest, TheFormsAreWindowsThatTheClientFindsActivatesAndCloses) {
+    IRemedyWindowFinder& finder = m_ports.m_windowFinder;
+    IRemedyFormWindows& formWindows = m_ports.m_formWindows;
+    IRemedyForeground& foreground = m_ports.m_foreground;
+    EXPECT_EQ(finder.FindFrameWindow(), kNoRemedyWindow);
+
+    std::int32_t loginHandle = 0;
+    std::unique_ptr<IRemedyApplication> application = StartAndLogIn(loginHandle);
+    ASSERT_TRUE(application);
+    const RemedyWindow frame = finder.FindFrameWindow();
+    ASSERT_NE(frame, kNoRemedyWindow);
+    EXPECT_TRUE(::IsWindowVisible(reinterpret_cast<HWND>(frame)));
+    EXPECT_NE(finder.GetWindowTitle(frame).find("Remedy User"), std::string::npos);
+    const RemedyWindow area = finder.FindFormArea(frame);
+    ASSERT_NE(area, kNoRemedyWindow);
+
+    std::unique_ptr<IRemedyForm> saved;
+    std::unique_ptr<IRemedyForm> searching;
+    ASSERT_EQ(application->OpenForm(loginHandle, "arserver", "Case Log", 1, 1, saved), kComOk);
+    EXPECT_EQ(FormTitles(finder, frame), std::vector<std::string>{"Case Log - New"});
+    std::unique_ptr<IRemedyField> caller;
+    ASSERT_EQ(saved->GetField(kCallerField, caller), kComOk);
+    EXPECT_EQ(caller->PutValue(kCaller), kComOk);
+    std::string entryId;
+    ASSERT_EQ(saved->SaveAsNewEntry(entryId), kComOk);
+    ASSERT_EQ(application->OpenForm(loginHandle, "arserver", "Case Log", 2, 1, searching), kComOk);
+    std::unique_ptr<IRemedyForm> loaded;
+    ASSERT_EQ(application->LoadForm(loginHandle, "arserver", "Case Log", entryId, 4, 1, loaded),
+              kComOk);
+    EXPECT_EQ(
+        FormTitles(finder, frame),
+        (std::vector<std::string>{"Case Log - Modify", "Case Log - Modify", "Case Log - Search"}));
+
+    // The last opened is active; the client activates the search form through the MDI client.
+    const RemedyWindow search = WindowTitled(finder, frame, "Case Log - Search");
+    ASSERT_NE(search, kNoRemedyWindow);
+    EXPECT_EQ(ActiveEntryId(*application), entryId);
+    formWindows.ActivateFormWindow(area, search);
+    EXPECT_EQ(formWindows.GetActiveFormWindow(area), search);
+    EXPECT_EQ(ActiveEntryId(*application), "");
+
+    // Minimised by the agent, restored as the pop brings the client forward.
+    foreground.ShowWindow(frame, SW_MINIMIZE);
+    EXPECT_TRUE(foreground.IsMinimised(frame));
+    foreground.SetForegroundWindow(frame);
+    foreground.ShowWindow(frame, IRemedyForeground::ShowRestore);
+    EXPECT_FALSE(foreground.IsMinimised(frame));
+    EXPECT_TRUE(::IsWindowVisible(reinterpret_cast<HWND>(frame)));
+
+    // Closed as its close box would, the search form goes; the form active before it is again.
+    formWindows.CloseWindow(search);
+    EXPECT_FALSE(::IsWindow(reinterpret_cast<HWND>(search)));
+    std::string name;
+    EXPECT_EQ(searching->GetName(name), kComFail) << "the server still has the closed form";
+    EXPECT_EQ(ActiveEntryId(*application), entryId);
+    EXPECT_EQ(FormTitles(finder, frame),
+              (std::vector<std::string>{"Case Log - Modify", "Case Log - Modify"}));
+    // Destroyed through the MDI client, both others go.
+    for (int left = 2; left > 0; --left) {
+        const RemedyWindow each = formWindows.GetActiveFormWindow(area);
+        ASSERT_NE(each, kNoRemedyWindow) << left << " left";
+        formWindows.DestroyFormWindow(area, each);
+        EXPECT_FALSE(::IsWindow(reinterpret_cast<HWND>(each)));
+    }
+    EXPECT_EQ(FormTitles(finder, frame), std::vector<std::string>{});
+    EXPECT_EQ(saved->GetName(name), kComFail);
+    EXPECT_EQ(loaded->GetName(name), kComFail);
+    EXPECT_EQ(ActiveEntryId(*application), "<no active form>");
+
+    caller.reset();
+    saved.reset();
+    searching.reset();
+    loaded.reset();
+    application.reset();
+    ExpectServerEnds();
+    EXPECT_EQ(finder.FindFrameWindow(), kNoRemedyWindow) << "the frame outlived its server";
+}
+
+// The pops' own searches over the server's real windows: the last window titled with the
+// configured form is activated through the MDI client, the server's active form follows, and the
+// minimised frame is restored when the pop brings the client forward.
+TEST_F(RemedyComStandinTest, ThePopsFindActivateAndBringForwardTheServersForm) {
+    test::FakeNoticeWindow notices;
+    test::FakeMainLoop loop;
+    test::FakeDialogs dialogs;
+    CPopConfiguration configuration;
+    configuration.OnPrivateData("Entries1RemedyServer=arserver,Form=Case Log,popformopenmode=1,");
+    CLineState lineState;
+    CRemedyAutomation automation(m_ports, notices, loop, dialogs, configuration, lineState);
+
+    std::int32_t loginHandle = 0;
+    std::unique_ptr<IRemedyApplication> application = StartAndLogIn(loginHandle);
+    ASSERT_TRUE(application);
+    // The agent opened the configured form, then another one, which is active.
+    std::unique_ptr<IRemedyForm> caseLog;
+    std::unique_ptr<IRemedyForm> other;
+    ASSERT_EQ(application->OpenForm(loginHandle, "arserver", "Case Log", 1, 1, caseLog), kComOk);
+    ASSERT_EQ(application->OpenForm(loginHandle, "arserver", "Asset", 1, 1, other), kComOk);
+
+    std::unique_ptr<IRemedyForm> found;
+    ASSERT_TRUE(automation.FindAndActivateForm(*application, found));
+    ASSERT_TRUE(found);
+    std::string name;
+    EXPECT_EQ(found->GetName(name), kComOk);
+    EXPECT_EQ(name, "Case Log");
+    EXPECT_EQ(m_ports.m_windowFinder.GetWindowTitle(automation.FormWindow()), "Case Log - New");
+
+    const RemedyWindow frame = m_ports.m_windowFinder.FindFrameWindow();
+    ASSERT_NE(frame, kNoRemedyWindow);
+    ::ShowWindow(reinterpret_cast<HWND>(frame), SW_MINIMIZE);
+    ASSERT_TRUE(::IsIconic(reinterpret_cast<HWND>(frame)));
+    automation.BringToForeground(frame);
+    EXPECT_FALSE(::IsIconic(reinterpret_cast<HWND>(frame)));
+    EXPECT_TRUE(::IsWindowVisible(reinterpret_cast<HWND>(frame)));
+
+    found.reset();
+    other.reset();
+    caseLog.reset();
     application.reset();
     ExpectServerEnds();
 }

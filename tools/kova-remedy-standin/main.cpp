@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/win32/wide_text.h"
 #include "server_registration.h"
 #include "standin_setup.h"
+#include "standin_windows.h"
 
 namespace kova {
 namespace {
@@ -104,10 +106,11 @@ int Serve(const COptions& options) {
     int status = 0;
     {
         CServerLifetime lifetime;
-        CApplicationFactory factory(
-            lifetime, kStandinClassId,
-            CreateStandin(RemedyStandinStart::NotRunning, Narrow(options.m_seedFile),
-                          "kova-remedy-standin"));
+        std::shared_ptr<CRemedyStandin> standin = CreateStandin(
+            RemedyStandinStart::NotRunning, Narrow(options.m_seedFile), "kova-remedy-standin");
+        // On this thread, whose message loop serves COM's calls and the windows alike.
+        CStandinWindows windows(standin);
+        CApplicationFactory factory(lifetime, kStandinClassId, standin);
         DWORD cookie = 0;
         const HRESULT registered = ::CoRegisterClassObject(
             kStandinClassId, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);
