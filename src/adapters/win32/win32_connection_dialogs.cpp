@@ -65,14 +65,12 @@ class CExtensionDialog final : public CWin32TextDialog {
 
     bool OnOpen() override {
         for (const std::string& device : m_devices) {
-            SendMessageW(List(), CB_ADDSTRING, 0,
-                         reinterpret_cast<LPARAM>(Widen(device).c_str()));
+            SendMessageW(List(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(device).c_str()));
         }
         const bool inRange =
             m_nPreselected >= 0 && static_cast<std::size_t>(m_nPreselected) < m_devices.size();
-        SendMessageW(List(), CB_SETCURSEL, inRange ? static_cast<WPARAM>(m_nPreselected)
-                                                   : static_cast<WPARAM>(-1),
-                     0);
+        SendMessageW(List(), CB_SETCURSEL,
+                     inRange ? static_cast<WPARAM>(m_nPreselected) : static_cast<WPARAM>(-1), 0);
         SendMessageW(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(List()), TRUE);
         return false;
     }
