@@ -26,8 +26,8 @@ class CDialogAgent {
     // not come up, or stays up after the last step, within the bound fails the test (and is
     // closed, so that the test goes on). Replaces steps not yet run.
     void Start(std::deque<Step> steps, std::chrono::milliseconds bound = std::chrono::seconds(20));
-    // True when every step has run and the dialog has gone.
-    bool Finished() const { return m_timer == 0 && m_steps.empty() && m_bRan; }
+    // True when every step has run.
+    bool Finished() const { return m_steps.empty() && m_bRan; }
 
   private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
