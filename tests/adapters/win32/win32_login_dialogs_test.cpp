@@ -285,12 +285,7 @@ TEST_F(DialogsFixture, EachDialogIsOwnedByOurActiveWindowElseByTheMainWindow) {
         SCOPED_TRACE(active == nullptr ? "none active" : "the softphone active");
         for (Which which :
              {Which::ServerConnection, Which::Extension, Which::UserLogin, Which::AgentLogin}) {
-            if (active != nullptr) {
-                SetActiveWindow(active);
-            } else {
-                SetActiveWindow(GetDesktopWindow());
-                SetActiveWindow(nullptr);
-            }
+            SetActiveWindow(active);
             HWND expected = active != nullptr ? active : mainWindow;
             ASSERT_EQ(GetActiveWindow(), active);
             Run(which,
