@@ -41,6 +41,22 @@ CVariant CVariant::Text(std::string_view text) {
     return variant;
 }
 
+CVariant CVariant::SecretText(std::string_view text) {
+    std::wstring wide = Widen(text);
+    CVariant variant;
+    variant.m_variant.bstrVal = ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    variant.m_variant.vt = VT_BSTR;
+    variant.m_bSecret = true;
+    SecureZeroMemory(wide.data(), wide.size() * sizeof(wchar_t));
+    return variant;
+}
+
+void CVariant::WipeSecret() {
+    if (m_variant.vt == VT_BSTR && m_variant.bstrVal != nullptr) {
+        SecureZeroMemory(m_variant.bstrVal, ::SysStringByteLen(m_variant.bstrVal));
+    }
+}
+
 HRESULT CVariant::ToInt(std::int32_t& value) const {
     VARIANT converted;
     ::VariantInit(&converted);

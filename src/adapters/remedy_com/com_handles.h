@@ -68,14 +68,24 @@ class CVariant {
     CVariant() { ::VariantInit(&m_variant); }
     static CVariant Int(std::int32_t value);
     static CVariant Text(std::string_view text);
-    CVariant(CVariant&& other) noexcept : CVariant() { std::swap(m_variant, other.m_variant); }
+    // A text that must not outlive its use (a password): its characters are wiped before the
+    // string is freed, and so is the wide copy it was made from.
+    static CVariant SecretText(std::string_view text);
+    CVariant(CVariant&& other) noexcept : CVariant() { Swap(other); }
     CVariant& operator=(CVariant&& other) noexcept {
-        std::swap(m_variant, other.m_variant);
+        Swap(other);
         return *this;
     }
     CVariant(const CVariant&) = delete;
     CVariant& operator=(const CVariant&) = delete;
-    ~CVariant() { ::VariantClear(&m_variant); }
+    ~CVariant() {
+        if (m_bSecret) {
+            WipeSecret();
+        }
+        ::VariantClear(&m_variant);
+    }
+    // Overwrites a secret text's characters with zeros, its length kept.
+    void WipeSecret();
 
     VARIANT* Get() { return &m_variant; }
     const VARIANT& Value() const { return m_variant; }
@@ -87,7 +97,13 @@ class CVariant {
     CDispatchRef ToDispatch() const;
 
   private:
+    void Swap(CVariant& other) noexcept {
+        std::swap(m_variant, other.m_variant);
+        std::swap(m_bSecret, other.m_bSecret);
+    }
+
     VARIANT m_variant;
+    bool m_bSecret = false;
 };
 
 }  // namespace kova

@@ -117,7 +117,7 @@ class CComApplication final : public IRemedyApplication, CComObject {
     explicit CComApplication(CDispatchRef dispatch) : CComObject(std::move(dispatch)) {}
     ComResult Login(const std::string& user, const std::string& password, std::int32_t flag,
                     std::int32_t& loginHandle) override {
-        return TakeInt(Call(names::kLogin, CVariant::Text(user), CVariant::Text(password),
+        return TakeInt(Call(names::kLogin, CVariant::Text(user), CVariant::SecretText(password),
                             CVariant::Int(flag)),
                        loginHandle);
     }

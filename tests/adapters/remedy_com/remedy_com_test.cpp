@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "adapters/remedy_com/com_apartment.h"
+#include "adapters/remedy_com/com_handles.h"
 #include "adapters/remedy_com/remedy_com_installation.h"
 #include "support/fake_automation_win32.h"
 
@@ -327,6 +328,17 @@ TEST_F(RemedyComTest, EveryObjectHandedOutHoldsOneReferenceUntilDropped) {
     field.reset();
     results.reset();
     EXPECT_EQ(m_fake.LiveObjects(), 0) << m_fake.DescribeReferences();
+}
+
+// The password handed to the automation is wiped in its COM string before the string is freed.
+TEST(ComSecretText, AWipedSecretKeepsItsLengthAndNoneOfItsCharacters) {
+    CVariant secret = CVariant::SecretText("pässwörd");
+    ASSERT_EQ(secret.Value().vt, VT_BSTR);
+    const BSTR text = secret.Value().bstrVal;
+    EXPECT_EQ(NarrowBstr(text), "pässwörd");
+    secret.WipeSecret();
+    ASSERT_EQ(::SysStringLen(text), 8u);
+    EXPECT_EQ(std::wstring(text, 8), std::wstring(8, L'\0'));
 }
 
 }  // namespace
