@@ -3,6 +3,7 @@
 #include "adapters/win32/win32_softphone.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/wide_text.h"
 
@@ -55,8 +56,8 @@ void CWin32Softphone::OpenWindow(ISoftphoneButtons& buttons) {
     m_pButtons = &buttons;
     Place();
     // The owner's own controls wait while the softphone is open, as under a modal dialog.
-    if (m_owner != nullptr) {
-        m_bOwnerDisabled = EnableWindow(m_owner, FALSE) == 0;  // it was enabled
+    if (m_owner != nullptr && EnableWindow(m_owner, FALSE) == 0) {  // it was enabled
+        m_disabledOwner = m_owner;
     }
     ::ShowWindow(Window(), SW_SHOW);
 }
@@ -215,11 +216,9 @@ void CWin32Softphone::Place() const {
 }
 
 void CWin32Softphone::ReleaseOwner() {
-    if (m_bOwnerDisabled) {
-        m_bOwnerDisabled = false;
-        if (IsWindow(m_owner)) {
-            EnableWindow(m_owner, TRUE);
-        }
+    HWND owner = std::exchange(m_disabledOwner, nullptr);
+    if (owner != nullptr && IsWindow(owner)) {
+        EnableWindow(owner, TRUE);
     }
 }
 

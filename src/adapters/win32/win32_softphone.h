@@ -60,7 +60,8 @@ class CWin32Softphone : public ISoftphoneView, private CWin32Dialog {
     LRESULT SendToCalls(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
     HWND m_owner;
-    bool m_bOwnerDisabled = false;
+    // The owner this window took the input of, kept apart from m_owner, which may change.
+    HWND m_disabledOwner = nullptr;
     ISoftphoneButtons* m_pButtons = nullptr;
 };
 

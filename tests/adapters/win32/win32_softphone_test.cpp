@@ -70,6 +70,7 @@ TEST(Win32SoftphoneTest, EveryIdFindsItsControlWithItsText) {
     HWND window = view.Window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WindowTextOf(window), "Softphone");
+    EXPECT_EQ(GetFocus(), GetDlgItem(window, 1004)) << "the agent types the number at once";
     const std::vector<ControlCase> controls = {
         {1004, L"Edit", ""},
         {SoftphoneDial, L"Button", "&Dial"},
@@ -151,15 +152,29 @@ TEST(Win32SoftphoneTest, APressArrivesAfterItsClickSoThePresenterMayCloseTheWind
 }
 
 TEST(Win32SoftphoneTest, TheOwnersControlsWaitWhileItIsOpen) {
-    OwnerWindow owner;
-    ShowWindow(owner.Window(), SW_SHOW);
-    ButtonRecorder buttons;
-    CWin32Softphone view(owner.Window());
-    view.OpenWindow(buttons);
-    EXPECT_EQ(GetWindow(view.Window(), GW_OWNER), owner.Window());
-    EXPECT_FALSE(IsWindowEnabled(owner.Window()));
-    view.CloseWindow();
-    EXPECT_TRUE(IsWindowEnabled(owner.Window()));
+    struct Case {
+        const char* name;
+        bool disabledBefore;  // another dialog of the owner's holds it
+        bool ownerChangesWhileOpen;
+    };
+    for (const Case& c : {Case{"enabled", false, false}, Case{"already disabled", true, false},
+                          Case{"owner changed while open", false, true}}) {
+        OwnerWindow owner;
+        OwnerWindow next({200, 200, 400, 400});
+        ShowWindow(owner.Window(), SW_SHOW);
+        EnableWindow(owner.Window(), c.disabledBefore ? FALSE : TRUE);
+        ButtonRecorder buttons;
+        CWin32Softphone view(owner.Window());
+        view.OpenWindow(buttons);
+        EXPECT_EQ(GetWindow(view.Window(), GW_OWNER), owner.Window()) << c.name;
+        EXPECT_FALSE(IsWindowEnabled(owner.Window())) << c.name;
+        if (c.ownerChangesWhileOpen) {
+            view.SetOwner(next.Window());
+        }
+        view.CloseWindow();
+        EXPECT_EQ(IsWindowEnabled(owner.Window()) != FALSE, !c.disabledBefore) << c.name;
+        EXPECT_TRUE(IsWindowEnabled(next.Window())) << c.name;
+    }
 }
 
 RECT WorkAreaOf(HWND window) {
@@ -277,6 +292,12 @@ TEST(Win32SoftphoneTest, EnterDialsAndEscCloses) {
         view.SetDestinationText("201");
         view.SelectDestination();
         ASSERT_EQ(GetFocus(), GetDlgItem(view.Window(), 1004));
+        DWORD from = 1;
+        DWORD to = 0;
+        SendMessageW(GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                     reinterpret_cast<LPARAM>(&to));
+        EXPECT_EQ(from, 0u);
+        EXPECT_EQ(to, 3u) << "the whole number selected";
         loop.Post([&] { EXPECT_TRUE(PressKey(c.key)); });
         const int guard = 0;
         loop.StartTimer(&guard, 1, 10000, [&] { loop.Quit(1); });
