@@ -1,6 +1,6 @@
 // The Win32 softphone as the agent meets it: each control under its id with its text and kind,
 // the keys the main loop's dialog handling gives it, where it opens, the owner it holds while
-// open, and a box over it when it is active and top-most.
+// open, and the boxes and notices over it while it is top-most.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "adapters/win32/win32_main_loop.h"
 #include "adapters/win32/win32_message_boxes.h"
+#include "adapters/win32/win32_notice_window.h"
 #include "adapters/win32/win32_softphone.h"
 #include "contract/button_recorder.h"
 #include "support/wait_for.h"
@@ -366,24 +367,46 @@ class BoxWatcher {
 
 BoxWatcher* BoxWatcher::s_pWatching = nullptr;
 
-TEST(Win32SoftphoneTest, ABoxShownWhileTheTopmostSoftphoneIsActiveSitsAboveIt) {
-    OwnerWindow mainWindow;  // hidden, as in the tray
-    ButtonRecorder buttons;
-    CWin32Softphone view(mainWindow.Window());
-    view.OpenWindow(buttons);
-    view.SetTopmost();
-    view.FocusWindow();
-    DispatchAll();
-    ASSERT_EQ(GetActiveWindow(), view.Window());
-    CWin32MessageBoxes boxes(mainWindow.Window());
-    BoxWatcher watcher(view.Window());
-    EXPECT_EQ(boxes.ShowBox("Kova Client", "You must enter a transfer destination", BoxIcon::None,
-                            BoxButtons::Ok),
-              AnswerOk);
-    ASSERT_TRUE(watcher.m_bSeen);
-    EXPECT_EQ(watcher.m_owner, view.Window());
-    EXPECT_TRUE(watcher.m_bTopmost) << "else the top-most softphone would cover it";
-    EXPECT_TRUE(watcher.m_bAboveSoftphone);
+// Over the active softphone, a box or notice is its own; over another window of ours it is
+// that window's, and still above the softphone, which would otherwise hide it and its
+// modality would block the agent unseen.
+TEST(Win32SoftphoneTest, BoxesAndNoticesSitAboveTheTopmostSoftphoneWhicheverOfOursIsActive) {
+    for (const bool notice : {false, true}) {
+        for (const bool softphoneActive : {true, false}) {
+            const std::string name = std::string(notice ? "notice" : "box") +
+                                     (softphoneActive ? " over the softphone" : " over another");
+            OwnerWindow mainWindow;  // hidden, as in the tray
+            ButtonRecorder buttons;
+            CWin32Softphone view(mainWindow.Window());
+            view.OpenWindow(buttons);
+            view.SetTopmost();
+            view.FocusWindow();
+            OwnerWindow other({300, 300, 500, 400});
+            if (!softphoneActive) {
+                ShowWindow(other.Window(), SW_SHOW);
+                SetForegroundWindow(other.Window());
+            }
+            DispatchAll();
+            HWND active = softphoneActive ? view.Window() : other.Window();
+            ASSERT_EQ(GetActiveWindow(), active) << name;
+            BoxWatcher watcher(view.Window());
+            const std::string text = "You must enter a transfer destination";
+            if (notice) {
+                CWin32NoticeWindow notices(mainWindow.Window());
+                EXPECT_EQ(notices.ShowNotice("Kova Client", "Kova Client", text, nullptr), AnswerOk)
+                    << name;
+            } else {
+                CWin32MessageBoxes boxes(mainWindow.Window());
+                EXPECT_EQ(boxes.ShowBox("Kova Client", text, BoxIcon::None, BoxButtons::Ok),
+                          AnswerOk)
+                    << name;
+            }
+            ASSERT_TRUE(watcher.m_bSeen) << name;
+            EXPECT_EQ(watcher.m_owner, active) << name;
+            EXPECT_TRUE(watcher.m_bTopmost) << name;
+            EXPECT_TRUE(watcher.m_bAboveSoftphone) << name;
+        }
+    }
 }
 
 }  // namespace
