@@ -118,6 +118,7 @@ int CWin32NoticeWindow::ShowNotice(const std::string&, const std::string& title,
     CShownNotice notice(onOpen);
     int answer = 0;
     {
+        const CBoxAboveOurTopmostWindows above;
         CActivationWatch watch(notice);
         answer = MessageBoxW(BoxOwner(m_mainWindow), Widen(text).c_str(), Widen(title).c_str(),
                              MB_OK | MB_SETFOREGROUND);
