@@ -49,8 +49,7 @@ std::string CWin32Dialog::ControlText(int controlId) const {
     return WindowTextOf(Control(controlId));
 }
 
-INT_PTR CALLBACK CWin32Dialog::DialogProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+INT_PTR CALLBACK CWin32Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* dialog = reinterpret_cast<CWin32Dialog*>(lParam);
         SetWindowLongPtrW(window, DWLP_USER, lParam);
