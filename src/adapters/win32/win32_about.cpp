@@ -1,5 +1,5 @@
 // The About box: its icon, its place over the owner, the link drawn and driven by a subclass of
-// its static, its presses handed on from a message of its own.
+// its static.
 #include "adapters/win32/win32_about.h"
 
 #include <commctrl.h>
@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kIconControl = 1100;
 constexpr int kProgramIcon = 128;
-// Posted to the dialog by a press; wParam is the control's id.
-constexpr UINT kDeliverPress = WM_APP + 1;
 constexpr UINT_PTR kLinkSubclass = 1;
 
 // A local help page's address names the folder it was installed or built in: the link shows
@@ -30,10 +28,6 @@ std::wstring LinkCaption(const std::wstring& address) {
     return local ? L"Kova for Remedy help" : address;
 }
 
-bool IsPress(int id) {
-    return id == AboutClose || id == IDCANCEL || id == AboutViewLog || id == AboutLink;
-}
-
 bool IsLinkKey(WPARAM key) {
     return key == VK_RETURN || key == VK_SPACE;
 }
@@ -41,25 +35,21 @@ bool IsLinkKey(WPARAM key) {
 }  // namespace
 
 CWin32About::~CWin32About() {
-    CloseWindow();
+    Close();  // while the link's font is still there
 }
 
 void CWin32About::OpenWindow(IAboutButtons& buttons, const std::string& productText,
                              const std::string& linkAddress) {
-    CloseWindow();
     m_pButtons = &buttons;
     m_bVisited = false;
-    if (!CreateModeless(kAboutDialogId, m_owner)) {
-        m_pButtons = nullptr;
+    if (!Create(kAboutDialogId)) {
         return;
     }
     SetIcons();
     SetControlText(AboutProductStatic, productText);
     MakeLink(linkAddress);
     CentreOverOwner();
-    m_disabledOwner.Hold(m_owner);
-    ::ShowWindow(Window(), SW_SHOW);
-    SetForegroundWindow(Window());
+    Show();
     SendMessageW(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(AboutClose)), TRUE);
 }
 
@@ -71,10 +61,7 @@ void CWin32About::SetLinkVisited() {
 }
 
 void CWin32About::CloseWindow() {
-    m_pButtons = nullptr;
-    // The owner is enabled first, so that it, not another program, is activated after.
-    m_disabledOwner.Release();
-    DestroyDialog();
+    Close();
 }
 
 void CWin32About::SetIcons() {
@@ -150,14 +137,14 @@ void CWin32About::CentreOverOwner() {
     RECT box = {};
     GetWindowRect(Window(), &box);
     HMONITOR monitor =
-        MonitorFromWindow(m_owner != nullptr ? m_owner : Window(), MONITOR_DEFAULTTOPRIMARY);
+        MonitorFromWindow(Owner() != nullptr ? Owner() : Window(), MONITOR_DEFAULTTOPRIMARY);
     MONITORINFO screen = {};
     screen.cbSize = sizeof screen;
     GetMonitorInfoW(monitor, &screen);
     // A hidden or minimized owner (the main window in the tray) has no place to centre over.
     RECT over = screen.rcWork;
-    if (m_owner != nullptr && IsWindowVisible(m_owner) && !IsIconic(m_owner)) {
-        GetWindowRect(m_owner, &over);
+    if (Owner() != nullptr && IsWindowVisible(Owner()) && !IsIconic(Owner())) {
+        GetWindowRect(Owner(), &over);
     }
     const int width = box.right - box.left;
     const int height = box.bottom - box.top;
@@ -169,44 +156,37 @@ void CWin32About::CentreOverOwner() {
 }
 
 INT_PTR CWin32About::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_INITDIALOG:
-            return TRUE;
-        case WM_CTLCOLORSTATIC:
-            if (reinterpret_cast<HWND>(lParam) == Control(AboutLink)) {
-                auto* dc = reinterpret_cast<HDC>(wParam);
-                SetTextColor(dc, m_bVisited ? kVisitedLinkColour : kLinkColour);
-                SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-                return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
-            }
-            return FALSE;
-        case WM_COMMAND:
-            // Enter gives 1 (Close) unless the link has the focus; Esc and the close box 2. A
-            // click on the link comes as its STN_CLICKED.
-            if (HIWORD(wParam) == BN_CLICKED && IsPress(LOWORD(wParam))) {
-                const int pressed =
-                    LOWORD(wParam) == IDCANCEL ? int{AboutClose} : int{LOWORD(wParam)};
-                PostMessageW(Window(), kDeliverPress, static_cast<WPARAM>(pressed), 0);
-                return TRUE;
-            }
-            return FALSE;
-        case kDeliverPress: {
-            // The presenter may close the box from here: nothing of it is touched after.
-            IAboutButtons* buttons = m_pButtons;
-            if (buttons != nullptr) {
-                buttons->OnAboutButton(static_cast<int>(wParam));
-            }
-            return TRUE;
-        }
-        default:
-            return FALSE;
+    if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == Control(AboutLink)) {
+        auto* dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, m_bVisited ? kVisitedLinkColour : kLinkColour);
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    return CWin32ToolDialog::OnMessage(message, wParam, lParam);
 }
 
 void CWin32About::OnDestroyed() {
-    m_pButtons = nullptr;
-    m_disabledOwner.Release();
+    CWin32ToolDialog::OnDestroyed();
     m_linkFont.reset();
+}
+
+int CWin32About::PressOf(int commandId) const {
+    // Enter closes (command 1) unless the link has the focus; so do Esc and the close box
+    // (command 2). A click on the link comes as its STN_CLICKED.
+    switch (commandId) {
+        case AboutClose:
+        case IDCANCEL:
+            return AboutClose;
+        case AboutViewLog:
+        case AboutLink:
+            return commandId;
+        default:
+            return 0;
+    }
+}
+
+void CWin32About::OnPress(int pressed) {
+    m_pButtons->OnAboutButton(pressed);
 }
 
 LRESULT CALLBACK CWin32About::LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam,
@@ -227,7 +207,7 @@ LRESULT CALLBACK CWin32About::LinkProc(HWND link, UINT message, WPARAM wParam, L
         }
         case WM_KEYDOWN:
             if (IsLinkKey(wParam)) {
-                PostMessageW(about->Window(), kDeliverPress, AboutLink, 0);
+                about->PostPress(AboutLink);
                 return 0;
             }
             break;

@@ -1,9 +1,8 @@
 // The About box on Win32: the program's icon (when the program has one), the product text, the
 // link (underlined, blue, purple once visited, a hand cursor, its address as tool tip; a local
-// help page shown by name), "&View Log" and "&Close", the default. A dialog from its template,
-// centred over its owner and modal for the agent, never for the caller. Presses and the link's
-// click (or Enter and Space on it) are reported after the dialog's own message returns, so that
-// a presenter may close the window from them.
+// help page shown by name), "&View Log" and "&Close", the default. A tool dialog from its
+// template, centred over its owner and modal for the agent; a click on the link, or Enter and
+// Space on it, is reported as a press.
 #pragma once
 
 #include <windows.h>
@@ -12,8 +11,7 @@
 #include <string>
 #include <type_traits>
 
-#include "adapters/win32/win32_dialog.h"
-#include "adapters/win32/win32_disabled_owner.h"
+#include "adapters/win32/win32_tool_dialog.h"
 #include "ports/about_view.h"
 
 namespace kova {
@@ -23,13 +21,10 @@ inline constexpr int kAboutDialogId = 100;
 inline constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 inline constexpr COLORREF kVisitedLinkColour = RGB(128, 0, 128);
 
-class CWin32About : public IAboutView, public CWin32Dialog {
+class CWin32About : public IAboutView, public CWin32ToolDialog {
   public:
-    explicit CWin32About(HWND owner = nullptr) : m_owner(owner) {}
+    explicit CWin32About(HWND owner = nullptr) : CWin32ToolDialog(owner) {}
     ~CWin32About() override;
-
-    // The owner of the next opening.
-    void SetOwner(HWND owner) { m_owner = owner; }
 
     void OpenWindow(IAboutButtons& buttons, const std::string& productText,
                     const std::string& linkAddress) override;
@@ -39,6 +34,8 @@ class CWin32About : public IAboutView, public CWin32Dialog {
   protected:
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDestroyed() override;
+    int PressOf(int commandId) const override;
+    void OnPress(int pressed) override;
 
   private:
     static LRESULT CALLBACK LinkProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam,
@@ -47,9 +44,7 @@ class CWin32About : public IAboutView, public CWin32Dialog {
     void SetIcons();
     void CentreOverOwner();
 
-    HWND m_owner = nullptr;
     IAboutButtons* m_pButtons = nullptr;
-    CDisabledOwner m_disabledOwner;
     bool m_bVisited = false;
     struct CFontDeleter {
         void operator()(HFONT font) const { DeleteObject(font); }

@@ -1,5 +1,4 @@
-// The settings dialog: filled while hidden, shown over its disabled owner, its presses handed
-// on from a message of its own.
+// The settings dialog: its list and fields filled while it is hidden.
 #include "adapters/win32/win32_settings.h"
 
 #include <algorithm>
@@ -9,9 +8,6 @@
 
 namespace kova {
 namespace {
-
-// Posted to the dialog by a press; wParam is the button's id.
-constexpr UINT kDeliverPress = WM_APP + 1;
 
 constexpr int kFields[] = {SettingsRemedyServer,
                            SettingsFormName,
@@ -24,39 +20,19 @@ constexpr int kFields[] = {SettingsRemedyServer,
                            SettingsFocusField,
                            SettingsUserData};
 
-bool IsPress(int id) {
-    return id == SettingsSave || id == SettingsCancel || id == SettingsHelp ||
-           id == SettingsSimulator;
-}
-
 }  // namespace
 
-CWin32Settings::~CWin32Settings() {
-    CloseWindow();
-}
-
 void CWin32Settings::OpenWindow(ISettingsButtons& buttons) {
-    CloseWindow();
     m_pButtons = &buttons;
-    if (!CreateModeless(kSettingsDialogId, m_owner)) {
-        m_pButtons = nullptr;
-    }
+    Create(kSettingsDialogId);
 }
 
 void CWin32Settings::ShowWindow() {
-    if (Window() == nullptr) {
-        return;
-    }
-    m_disabledOwner.Hold(m_owner);
-    ::ShowWindow(Window(), SW_SHOW);
-    SetForegroundWindow(Window());
+    Show();
 }
 
 void CWin32Settings::CloseWindow() {
-    m_pButtons = nullptr;
-    // The owner is enabled first, so that it, not another program, is activated after.
-    m_disabledOwner.Release();
-    DestroyDialog();
+    Close();
 }
 
 void CWin32Settings::AddPopType(const std::string& text) {
@@ -86,33 +62,21 @@ void CWin32Settings::EnableSimulator(bool enabled) {
     }
 }
 
-INT_PTR CWin32Settings::OnMessage(UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-        case WM_INITDIALOG:
-            return TRUE;  // the pop type list takes the focus
-        case WM_COMMAND:
-            // Enter gives 1 (Save), Esc and the close box 2 (Cancel).
-            if (HIWORD(wParam) == BN_CLICKED && IsPress(LOWORD(wParam))) {
-                PostMessageW(Window(), kDeliverPress, LOWORD(wParam), 0);
-                return TRUE;
-            }
-            return FALSE;
-        case kDeliverPress: {
-            // The presenter may close the dialog from here: nothing of it is touched after.
-            ISettingsButtons* buttons = m_pButtons;
-            if (buttons != nullptr) {
-                buttons->OnSettingsButton(static_cast<int>(wParam));
-            }
-            return TRUE;
-        }
+int CWin32Settings::PressOf(int commandId) const {
+    // Enter saves (command 1); Esc and the close box cancel (command 2).
+    switch (commandId) {
+        case SettingsSave:
+        case SettingsCancel:
+        case SettingsHelp:
+        case SettingsSimulator:
+            return commandId;
         default:
-            return FALSE;
+            return 0;
     }
 }
 
-void CWin32Settings::OnDestroyed() {
-    m_pButtons = nullptr;
-    m_disabledOwner.Release();
+void CWin32Settings::OnPress(int pressed) {
+    m_pButtons->OnSettingsButton(pressed);
 }
 
 }  // namespace kova

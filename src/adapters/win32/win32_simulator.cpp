@@ -1,4 +1,4 @@
-// The simulator's dialog: its list filled, its presses handed on from a message of its own.
+// The simulator's dialog: its list filled, its fields read whole.
 #include "adapters/win32/win32_simulator.h"
 
 #include <algorithm>
@@ -8,40 +8,21 @@ namespace kova {
 namespace {
 
 constexpr int kMultiCallerDisplay = 1017;
-// Posted to the dialog by a press; wParam is the button's id.
-constexpr UINT kDeliverPress = WM_APP + 1;
 
 constexpr int kFields[] = {SimulatorCallerId, SimulatorCalledId, SimulatorCallId,
                            SimulatorUserData, SimulatorAgentId,  SimulatorDigits};
 
-bool IsPress(int id) {
-    return id == SimulatorRing || id == SimulatorAnswer || id == SimulatorHangup ||
-           id == SimulatorClose;
-}
-
 }  // namespace
 
-CWin32Simulator::~CWin32Simulator() {
-    CloseWindow();
-}
-
 void CWin32Simulator::OpenWindow(ISimulatorButtons& buttons) {
-    CloseWindow();
     m_pButtons = &buttons;
-    if (!CreateModeless(kSimulatorDialogId, m_owner)) {
-        m_pButtons = nullptr;
-        return;
+    if (Create(kSimulatorDialogId)) {
+        Show();
     }
-    m_disabledOwner.Hold(m_owner);
-    ShowWindow(Window(), SW_SHOW);
-    SetForegroundWindow(Window());
 }
 
 void CWin32Simulator::CloseWindow() {
-    m_pButtons = nullptr;
-    // The owner is enabled first, so that it, not another program, is activated after.
-    m_disabledOwner.Release();
-    DestroyDialog();
+    Close();
 }
 
 std::string CWin32Simulator::FieldText(int fieldId) const {
@@ -50,38 +31,31 @@ std::string CWin32Simulator::FieldText(int fieldId) const {
     return isField ? ControlText(fieldId) : std::string();
 }
 
-INT_PTR CWin32Simulator::OnMessage(UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-        case WM_INITDIALOG: {
-            HWND multiCaller = Control(kMultiCallerDisplay);
-            SendMessageW(multiCaller, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"0"));
-            SendMessageW(multiCaller, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"1"));
-            SendMessageW(multiCaller, CB_SETCURSEL, 0, 0);
-            return TRUE;  // the first field takes the focus
-        }
-        case WM_COMMAND:
-            // Enter gives 1 (Ring), Esc and the close box 2.
-            if (HIWORD(wParam) == BN_CLICKED && IsPress(LOWORD(wParam))) {
-                PostMessageW(Window(), kDeliverPress, LOWORD(wParam), 0);
-                return TRUE;
-            }
-            return FALSE;
-        case kDeliverPress: {
-            // The presenter may close the dialog from here: nothing of it is touched after.
-            ISimulatorButtons* buttons = m_pButtons;
-            if (buttons != nullptr) {
-                buttons->OnSimulatorButton(static_cast<int>(wParam));
-            }
-            return TRUE;
-        }
+INT_PTR CWin32Simulator::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        HWND multiCaller = Control(kMultiCallerDisplay);
+        SendMessageW(multiCaller, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"0"));
+        SendMessageW(multiCaller, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"1"));
+        SendMessageW(multiCaller, CB_SETCURSEL, 0, 0);
+    }
+    return CWin32ToolDialog::OnMessage(message, wParam, lParam);
+}
+
+int CWin32Simulator::PressOf(int commandId) const {
+    // Enter rings (command 1); Esc and the close box are command 2.
+    switch (commandId) {
+        case SimulatorRing:
+        case SimulatorClose:
+        case SimulatorAnswer:
+        case SimulatorHangup:
+            return commandId;
         default:
-            return FALSE;
+            return 0;
     }
 }
 
-void CWin32Simulator::OnDestroyed() {
-    m_pButtons = nullptr;
-    m_disabledOwner.Release();
+void CWin32Simulator::OnPress(int pressed) {
+    m_pButtons->OnSimulatorButton(pressed);
 }
 
 }  // namespace kova

@@ -1,15 +1,12 @@
 // "Kova Simulator" on Win32: six fields, "Multi Caller Display" and the three event buttons, a
-// dialog from its template, modal for the agent over its owner (the settings dialog), never
-// for the caller. Presses are reported after the dialog's own message returns, so that a
-// presenter may close the window from them.
+// tool dialog from its template, modal for the agent over its owner (the settings dialog).
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "adapters/win32/win32_dialog.h"
-#include "adapters/win32/win32_disabled_owner.h"
+#include "adapters/win32/win32_tool_dialog.h"
 #include "ports/simulator_view.h"
 
 namespace kova {
@@ -17,13 +14,9 @@ namespace kova {
 // The dialog's template in the program's resources.
 inline constexpr int kSimulatorDialogId = 210;
 
-class CWin32Simulator : public ISimulatorView, public CWin32Dialog {
+class CWin32Simulator : public ISimulatorView, public CWin32ToolDialog {
   public:
-    explicit CWin32Simulator(HWND owner = nullptr) : m_owner(owner) {}
-    ~CWin32Simulator() override;
-
-    // The owner of the next opening.
-    void SetOwner(HWND owner) { m_owner = owner; }
+    explicit CWin32Simulator(HWND owner = nullptr) : CWin32ToolDialog(owner) {}
 
     void OpenWindow(ISimulatorButtons& buttons) override;
     void CloseWindow() override;
@@ -31,12 +24,11 @@ class CWin32Simulator : public ISimulatorView, public CWin32Dialog {
 
   protected:
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnDestroyed() override;
+    int PressOf(int commandId) const override;
+    void OnPress(int pressed) override;
 
   private:
-    HWND m_owner = nullptr;
     ISimulatorButtons* m_pButtons = nullptr;
-    CDisabledOwner m_disabledOwner;
 };
 
 }  // namespace kova
