@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adapters/win32/win32_about.h"
@@ -316,6 +317,66 @@ TEST(Win32DialogOwnerTest, TheSettingsOwnerStaysEnabledUntilTheDialogIsShown) {
     // Closed behind the view's back (its owner's end), it gives the owner back too.
     DestroyWindow(settings.Window());
     EXPECT_TRUE(IsWindowEnabled(owner.Window()));
+}
+
+// A presenter that closes the dialog from its press, as the real ones do on Cancel or Close.
+class ClosingRecorder : public ButtonRecorder {
+  public:
+    explicit ClosingRecorder(std::function<void()> close) : m_close(std::move(close)) {}
+    void OnSimulatorButton(int id) override { Record(id); }
+    void OnSettingsButton(int id) override { Record(id); }
+    void OnAboutButton(int id) override { Record(id); }
+
+  private:
+    void Record(int id) {
+        m_pressed.push_back(id);
+        m_close();
+    }
+    std::function<void()> m_close;
+};
+
+TEST(Win32DialogPressTest, APressIsReportedAfterItsMessageSoThePresenterMayCloseTheDialog) {
+    CWin32Settings settings;
+    CWin32Simulator simulator;
+    CWin32About about;
+    const struct {
+        const char* name;
+        int button;
+        std::function<HWND(ButtonRecorder&)> open;
+        std::function<void()> close;
+    } dialogs[] = {{"settings", SettingsHelp,
+                    [&](ButtonRecorder& buttons) {
+                        settings.OpenWindow(buttons);
+                        settings.ShowWindow();
+                        return settings.Window();
+                    },
+                    [&] { settings.CloseWindow(); }},
+                   {"simulator", SimulatorAnswer,
+                    [&](ButtonRecorder& buttons) {
+                        simulator.OpenWindow(buttons);
+                        return simulator.Window();
+                    },
+                    [&] { simulator.CloseWindow(); }},
+                   {"about", AboutViewLog,
+                    [&](ButtonRecorder& buttons) {
+                        about.OpenWindow(buttons, "Kova4Remedy", "https://help.example/");
+                        return about.Window();
+                    },
+                    [&] { about.CloseWindow(); }}};
+    for (const auto& dialog : dialogs) {
+        ClosingRecorder buttons(dialog.close);
+        HWND window = dialog.open(buttons);
+        ASSERT_NE(window, nullptr) << dialog.name;
+        HWND button = GetDlgItem(window, dialog.button);
+        // Two clicks before the loop turns: the first closes the dialog, the second is gone
+        // with it.
+        SendMessageW(button, BM_CLICK, 0, 0);
+        SendMessageW(button, BM_CLICK, 0, 0);
+        EXPECT_TRUE(buttons.m_pressed.empty()) << dialog.name << ": reported inside the click";
+        test::DispatchAsTheMainLoop();
+        EXPECT_EQ(buttons.m_pressed, std::vector<int>{dialog.button}) << dialog.name;
+        EXPECT_FALSE(IsWindow(window)) << dialog.name;
+    }
 }
 
 POINT CentreOf(HWND window) {
