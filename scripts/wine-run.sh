@@ -46,6 +46,18 @@ if [ "${KOVA_WINE_DISPLAY:-}" = xvfb ]; then
         sleep 0.1
     done
     export DISPLAY=":$(head -n1 "$display_file")"
+    # A window manager too: without one Wine waits about two seconds for every captioned
+    # window it hides or destroys to be withdrawn.
+    if command -v openbox >/dev/null && command -v xprop >/dev/null; then
+        openbox >/dev/null 2>&1 &
+        window_manager=$!
+        trap '"$wineserver" -k 2>/dev/null; "$wineserver" -w 2>/dev/null; kill "$window_manager" "$xvfb" 2>/dev/null; rm -f "$display_file"' EXIT
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+            kill -0 "$window_manager" 2>/dev/null || break
+            sleep 0.1
+        done
+    fi
 fi
 # Elsewhere windows are made without a display, on Wine's null graphics driver: without a
 # driver, making a top-level window fails. The debugger's crash box is off in both: it would

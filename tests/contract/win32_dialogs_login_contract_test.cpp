@@ -56,24 +56,24 @@ class Win32DialogsHarness {
     }
     bool EnterServerNext(const CServerAddress& typed) {
         m_agent.Start({[typed](HWND dialog) {
-            test::TypeOver(FieldLabelled(dialog, "Kova Server Hostname / IP address"),
-                           typed.m_strHost);
-            test::TypeOver(FieldLabelled(dialog, "Port"), typed.m_strPort);
+            test::TypeKeysOver(FieldLabelled(dialog, "Kova Server Hostname / IP address"),
+                               typed.m_strHost);
+            test::TypeKeysOver(FieldLabelled(dialog, "Port"), typed.m_strPort);
             test::ClickButton(dialog, IDOK);
         }});
         return true;
     }
     bool EnterLoginNext(const CUserLogin& typed) {
         m_agent.Start({[typed](HWND dialog) {
-            test::TypeOver(FieldLabelled(dialog, "&User Name:"), typed.m_strUser);
-            test::TypeOver(FieldLabelled(dialog, "&Password"), typed.m_strPassword);
+            test::TypeKeysOver(FieldLabelled(dialog, "&User Name:"), typed.m_strUser);
+            test::TypeKeysOver(FieldLabelled(dialog, "&Password"), typed.m_strPassword);
             test::ClickButton(dialog, IDOK);
         }});
         return true;
     }
     bool EnterAgentIdNext(const std::string& typed) {
         m_agent.Start({[typed](HWND dialog) {
-            test::TypeOver(FieldLabelled(dialog, "&AgentID"), typed);
+            test::TypeKeysOver(FieldLabelled(dialog, "&AgentID"), typed);
             test::ClickButton(dialog, IDOK);
         }});
         return true;

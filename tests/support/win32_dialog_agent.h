@@ -45,7 +45,7 @@ class CDialogAgent {
 HWND InputDialogOfThisThread();
 
 // Types text over the edit field's whole text, one character message at a time.
-void TypeOver(HWND edit, const std::string& text);
+void TypeKeysOver(HWND edit, const std::string& text);
 // A key pressed and released on the control that has the focus.
 void PressKey(UINT virtualKey);
 // Clicks the dialog's button with that id; fails the test when it has none.

@@ -90,7 +90,7 @@ HWND InputDialogOfThisThread() {
     return dialog;
 }
 
-void TypeOver(HWND edit, const std::string& text) {
+void TypeKeysOver(HWND edit, const std::string& text) {
     ASSERT_NE(edit, nullptr);
     SendMessageW(edit, EM_SETSEL, 0, -1);
     for (wchar_t character : Widen(text)) {

@@ -193,7 +193,7 @@ TEST_F(DialogsFixture, EachDialogOpensWithTheFocusAndTheTextsItPromises) {
 TEST_F(DialogsFixture, TheAgentIdIsCutAtFortyNineCharactersTypedOrPutThere) {
     const std::string sixty(60, '7');
     Run(Which::AgentLogin, {[&sixty](HWND dialog) {
-            test::TypeOver(GetDlgItem(dialog, AgentIdField), sixty);
+            test::TypeKeysOver(GetDlgItem(dialog, AgentIdField), sixty);
             test::ClickButton(dialog, IDOK);
         }});
     EXPECT_EQ(m_agentId, std::optional<std::string>(std::string(49, '7'))) << "typed";
@@ -220,7 +220,7 @@ TEST_F(DialogsFixture, EnterPressesTheDefaultButtonEscAndTheCloseBoxCancel) {
         SCOPED_TRACE(end.m_name);
         EXPECT_EQ(Run(Which::ServerConnection,
                       {[](HWND dialog) {
-                           test::TypeOver(GetDlgItem(dialog, ServerHostField), "kova.example");
+                           test::TypeKeysOver(GetDlgItem(dialog, ServerHostField), "kova.example");
                        },
                        end.m_end}),
                   end.m_bAccepted);
@@ -229,11 +229,12 @@ TEST_F(DialogsFixture, EnterPressesTheDefaultButtonEscAndTheCloseBoxCancel) {
         }
         EXPECT_EQ(Run(Which::Extension, {end.m_end}), end.m_bAccepted);
         EXPECT_EQ(m_choice.m_nSelected, end.m_bAccepted ? 1 : -1);
-        EXPECT_EQ(
-            Run(Which::UserLogin,
-                {[](HWND dialog) { test::TypeOver(GetDlgItem(dialog, PasswordField), "s3cret"); },
-                 end.m_end}),
-            end.m_bAccepted);
+        EXPECT_EQ(Run(Which::UserLogin, {[](HWND dialog) {
+                                             test::TypeKeysOver(GetDlgItem(dialog, PasswordField),
+                                                                "s3cret");
+                                         },
+                                         end.m_end}),
+                  end.m_bAccepted);
         if (end.m_bAccepted) {
             EXPECT_EQ(m_login->m_strUser, "agent");
             EXPECT_EQ(m_login->m_strPassword, "s3cret");
@@ -335,14 +336,15 @@ TEST_F(DialogsFixture, TheTypedPasswordIsGoneFromItsControlWhenTheDialogGoes) {
         SCOPED_TRACE(end == IDOK ? "Login" : "Cancel");
         PasswordAtDestroy watch;
         ASSERT_TRUE(watch.Hooked());
-        EXPECT_EQ(
-            Run(Which::UserLogin,
-                {[](HWND dialog) { test::TypeOver(GetDlgItem(dialog, PasswordField), "s3cret"); },
-                 [end](HWND dialog) {
-                     ASSERT_EQ(WindowTextOf(GetDlgItem(dialog, PasswordField)), "s3cret");
-                     test::ClickButton(dialog, end);
-                 }}),
-            end == IDOK);
+        EXPECT_EQ(Run(Which::UserLogin,
+                      {[](HWND dialog) {
+                           test::TypeKeysOver(GetDlgItem(dialog, PasswordField), "s3cret");
+                       },
+                       [end](HWND dialog) {
+                           ASSERT_EQ(WindowTextOf(GetDlgItem(dialog, PasswordField)), "s3cret");
+                           test::ClickButton(dialog, end);
+                       }}),
+                  end == IDOK);
         EXPECT_EQ(watch.m_text, std::optional<std::string>("")) << "the control was destroyed";
         if (end == IDOK) {
             EXPECT_EQ(m_login->m_strPassword, "s3cret");
