@@ -40,7 +40,8 @@ set(kova_windows_left_out_tests
 
 # Test programs that open windows, each run under a display of its own (scripts/wine-run.sh).
 set(kova_windows_tests_with_windows win32_boxes_contract_test win32_tray_contract_test
-                                    win32_minipop_contract_test win32_minipop_test)
+                                    win32_minipop_contract_test win32_minipop_test
+                                    win32_desktop_end_to_end_test)
 
 # GoogleTest and GoogleMock built for the target from Debian's source package (googletest),
 # under the names find_package(GTest) gives.
