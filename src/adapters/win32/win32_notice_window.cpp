@@ -1,4 +1,4 @@
-// A thread hook sees the box made; a zero-delay timer on the box runs onOpen inside the
+// A thread hook sees the box activated; a zero-delay timer on the box runs onOpen inside the
 // box's own loop, once it is up.
 #include "adapters/win32/win32_notice_window.h"
 
@@ -31,7 +31,7 @@ class CShownNotice : public INoticeWindow::IHandle {
         }
     }
 
-    // The box has been made: onOpen runs at the first turn of its loop.
+    // The box has been activated: onOpen runs at the first turn of its loop.
     void Found(HWND box) {
         m_box = box;
         if (m_onOpen) {
@@ -75,9 +75,7 @@ class CShownNotice : public INoticeWindow::IHandle {
 thread_local CShownNotice* t_pAwaitingBox = nullptr;
 
 LRESULT CALLBACK WatchActivation(int code, WPARAM wParam, LPARAM lParam) {
-    // Made, not activated: a program in the background may not take the foreground (a tray
-    // program rarely has it), and its box then is never activated.
-    if (code == HCBT_CREATEWND && t_pAwaitingBox != nullptr) {
+    if (code == HCBT_ACTIVATE && t_pAwaitingBox != nullptr) {
         auto* window = reinterpret_cast<HWND>(wParam);
         wchar_t className[8] = {};
         GetClassNameW(window, className, 8);
