@@ -44,7 +44,8 @@ set(kova_windows_tests_with_windows win32_boxes_contract_test win32_tray_contrac
                                     win32_main_window_contract_test win32_main_window_test
                                     win32_dialogs_login_contract_test win32_login_dialogs_test
                                     win32_softphone_contract_test win32_softphone_test
-                                    win32_dialogs_contract_test win32_dialogs_test)
+                                    win32_dialogs_contract_test win32_dialogs_test
+                                    win32_desktop_end_to_end_test)
 
 # GoogleTest and GoogleMock built for the target from Debian's source package (googletest),
 # under the names find_package(GTest) gives.

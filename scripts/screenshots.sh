@@ -2,10 +2,16 @@
 # Takes the README's pictures of the desktop client: runs it under Xvfb with a tray panel
 # against kova-server's demo set-up, opens each window as an agent would and saves it cropped.
 #   scripts/screenshots.sh [--no-tray] [build folder] [picture folder]
+#   scripts/screenshots.sh --windows [windows build] [Linux build] [picture folder]
 # Defaults: build/dev and docs/images. QT_SCALE_FACTOR=2 in the environment draws at scale 2.
 # --no-tray: a desktop without a system tray instead; the main window with its "Kova" menu open.
 set -euo pipefail
 
+# The Windows build's pictures, taken under Wine.
+if [ "${1:-}" = "--windows" ]; then
+    shift
+    exec "$(dirname "$0")/screenshots-windows.sh" "$@"
+fi
 no_tray=false
 if [ "${1:-}" = "--no-tray" ]; then
     no_tray=true

@@ -1,5 +1,6 @@
 // The front ends this build has: the headless one always, the desktop one where the Qt adapter
-// is built, loaded from its module only by a run that opens windows.
+// is built, loaded from its module only by a run that opens windows, and on Windows the Win32
+// one.
 #include "front_ends.h"
 
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "desktop_module.h"
 #include "platform/loadable_module.h"
 #include "platform/system_facts.h"
+#elif defined(_WIN32)
+#include "win32_desktop_session.h"
 #endif
 
 namespace kova {
@@ -66,6 +69,15 @@ CClientFrontEnd DesktopWhereADisplayIs(int& argc, char** argv, RemedyStandinStar
                                "$WAYLAND_DISPLAY are not set); start it with --headless"};
     }
     return DesktopFromModule(CDesktopStart{argc, argv, standinStart, seedFile, browser});
+}
+
+#elif defined(_WIN32)
+
+// Windows always has a desktop; the desktop help-desk client is the one registered for COM, so
+// the in-process stand-in's options do not apply.
+CClientFrontEnd DesktopWhereADisplayIs(int&, char**, RemedyStandinStart, const std::string&,
+                                       const CBrowserChoice& browser) {
+    return Win32DesktopFrontEnd(browser);
 }
 
 #else

@@ -15,6 +15,7 @@
 
 #include "foundation/data_folder.h"
 #include "integration/client_process.h"
+#include "integration/wine_unix_path.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
 #include "tools/server_process.h"
@@ -38,26 +39,8 @@ constexpr const char* kServerConfig =
     "[general]\n"
     "AgentLogin = 0\n";
 
-std::filesystem::path FsPath(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// The Linux path of a Windows one, for the Linux server's arguments (Wine's own export).
-std::string UnixPath(const std::string& windowsPath) {
-    using ToUnix = char*(CDECL*)(const wchar_t*);
-    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (toUnix == nullptr) {
-        throw std::runtime_error("not under Wine: no Linux path for " + windowsPath);
-    }
-    char* unix = toUnix(FsPath(windowsPath).wstring().c_str());
-    if (unix == nullptr) {
-        throw std::runtime_error("no Linux path for " + windowsPath);
-    }
-    std::string path(unix);
-    ::HeapFree(::GetProcessHeap(), 0, unix);
-    return path;
-}
+using test::FsPath;
+using test::UnixPath;
 
 class Win32ClientEndToEndTest : public ::testing::Test {
   protected:
