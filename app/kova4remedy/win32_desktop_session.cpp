@@ -22,21 +22,19 @@ CWin32DesktopSession::~CWin32DesktopSession() {
 }
 
 CFrontEndPorts CWin32DesktopSession::Ports() {
-    CWin32ViewsNotYetBuilt& views = m_views;
     return CFrontEndPorts{
         m_loop,
-        CUserInterfacePorts{m_boxes, views.m_connectionDialogs, views.m_connectionDialogs,
-                            views.m_loginDialogs, views.m_mainWindow, views.m_mainWindow,
-                            views.m_mainWindow, views.m_mainWindow, m_tray, views.m_softphone,
-                            m_clipboard, views.m_simulator, views.m_settings, views.m_about,
-                            m_opener},
-        CPopPorts{m_minipop, m_remedyCom.Ports(), m_notices, views.m_loginDialogs,
-                  m_browser.Ports(), m_browserLaunch}};
+        CUserInterfacePorts{m_boxes, m_connectionDialogs, m_connectionDialogs, m_loginDialogs,
+                            m_mainWindow, m_mainWindow, m_mainWindow, m_mainWindow, m_tray,
+                            m_softphone, m_clipboard, m_simulator, m_settings, m_about, m_opener},
+        CPopPorts{m_minipop, m_remedyCom.Ports(), m_notices, m_loginDialogs, m_browser.Ports(),
+                  m_browserLaunch}};
 }
 
 bool CWin32DesktopSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
     m_commands = std::make_unique<CWin32CommandsOutsideWaits>(m_loop, mainWindow);
     m_tray.SetCommandTarget(m_commands.get());
+    m_mainWindow.SetCommandTarget(&mainWindow);  // it hands presses on outside waits itself
     // Logging off or shutting down: the server is told the client is leaving. The query may
     // come during a connection attempt, which it ends at once; the core hears of it after.
     m_sessionEndWindow = std::make_unique<CWin32SessionEndWindow>([this, &ending] {
@@ -51,6 +49,7 @@ bool CWin32DesktopSession::Start(CMainDlg& mainWindow, ISessionEnding& ending) {
 
 void CWin32DesktopSession::Stop() {
     m_tray.SetCommandTarget(nullptr);
+    m_mainWindow.SetCommandTarget(nullptr);
     if (m_consoleEnd) {
         m_consoleEnd->Stop();
         m_consoleEnd.reset();

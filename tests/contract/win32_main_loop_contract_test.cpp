@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "adapters/win32/win32_main_loop.h"
 #include "contract/main_loop_contract.h"
@@ -55,3 +57,56 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Win32, MainLoopContract, Win32LoopHarness);
 
 }  // namespace
 }  // namespace kova::contract
+
+namespace kova {
+namespace {
+
+constexpr UINT kAnswer = WM_APP + 7;
+
+LRESULT CALLBACK AnsweringWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kAnswer) {
+        *reinterpret_cast<bool*>(GetWindowLongPtrW(window, GWLP_USERDATA)) = true;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// What a responsive wait waits for often comes in a message it dispatches itself (a window's
+// answer, posted before the wait began): the wait ends then, not at its time limit or at the
+// next message that happens to come.
+TEST(Win32MainLoopWaitTest, EndsOnceAMessageItDispatchedMeetsItsCondition) {
+    CWin32MainLoop loop;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &AnsweringWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"KovaAnsweringWindow";
+    RegisterClassExW(&windowClass);
+    HWND window = CreateWindowExW(0, L"KovaAnsweringWindow", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    bool answered = false;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&answered));
+    PostMessageW(window, kAnswer, 0, 0);
+
+    // A watch that wakes the wait with a message of no meaning if it has not ended within a
+    // generous bound, so that the fault shows as a failure and not as a minute's hang.
+    HANDLE returned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> nudged{false};
+    std::thread watch([&] {
+        if (WaitForSingleObject(returned, 10000) != WAIT_OBJECT_0) {
+            nudged = true;
+            PostMessageW(window, WM_NULL, 0, 0);
+        }
+    });
+    const bool reached = loop.WaitResponsive([&] { return answered; }, 60000);
+    SetEvent(returned);
+    watch.join();
+    CloseHandle(returned);
+    DestroyWindow(window);
+    EXPECT_TRUE(reached);
+    EXPECT_FALSE(nudged) << "the wait slept on after the answer it dispatched";
+}
+
+}  // namespace
+}  // namespace kova

@@ -111,6 +111,35 @@ std::vector<std::string> WindowTexts() {
     return texts;
 }
 
+struct CWindowWithText {
+    std::string m_strText;
+    HWND m_found = nullptr;
+};
+
+BOOL CALLBACK FindShownWindowWithText(HWND window, LPARAM search) {
+    auto& wanted = *reinterpret_cast<CWindowWithText*>(search);
+    std::vector<std::string> texts;
+    if (::IsWindowVisible(window)) {
+        ::EnumChildWindows(window, &AddText, reinterpret_cast<LPARAM>(&texts));
+    }
+    for (const std::string& shown : texts) {
+        if (shown == wanted.m_strText) {
+            wanted.m_found = window;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+// The agent presses OK in the shown box that says text.
+void CloseShown(const std::string& text) {
+    CWindowWithText search{text};
+    ::EnumWindows(&FindShownWindowWithText, reinterpret_cast<LPARAM>(&search));
+    if (search.m_found != nullptr) {
+        ::PostMessageW(search.m_found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+}
+
 bool IsShown(const std::string& text) {
     for (const std::string& shown : WindowTexts()) {
         if (shown == text) {
@@ -167,7 +196,8 @@ class Win32DesktopEndToEndTest : public ::testing::Test {
     }
 
     // Starts the desktop client and registers 201 with a double click on the tray icon, whose
-    // default item is "Select Extension".
+    // default item is "Select Extension", and "&Select" in the extension dialog, where 201 is
+    // preselected.
     void StartRegistered() {
         m_client.emplace(std::vector<std::string>{});
         m_server->WaitForLine("client 1 connected");
@@ -176,6 +206,15 @@ class Win32DesktopEndToEndTest : public ::testing::Test {
         ASSERT_TRUE(test::WaitFor(
             [&] { return (tray = ::FindWindowW(kTrayWindowClass, nullptr)) != nullptr; }, kBound));
         ::PostMessageW(tray, kTrayIconMessage, 0, WM_LBUTTONDBLCLK);
+        HWND selection = nullptr;
+        ASSERT_TRUE(test::WaitFor(
+            [&] {
+                selection = ::FindWindowW(L"#32770", L"Kova - Extension Selection");
+                return selection != nullptr && ::IsWindowVisible(selection);
+            },
+            kBound));
+        ::PostMessageW(selection, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(selection, IDOK)));
         m_server->WaitForLine("client 1 registered 201");
         ASSERT_TRUE(WaitForLog("Client registered"));
     }
@@ -214,6 +253,20 @@ class Win32DesktopEndToEndTest : public ::testing::Test {
     }
     bool WaitForRecord(const std::string& part) const {
         return test::WaitFor([&] { return Record().find(part) != std::string::npos; }, kBound);
+    }
+    // A help-desk client started afresh by the pop asks for a login: the agent cancels it, and
+    // closes the notice that says a login is needed.
+    static void CancelLogin() {
+        HWND login = nullptr;
+        ASSERT_TRUE(test::WaitFor(
+            [&] {
+                login = ::FindWindowW(L"#32770", L"Login - A R System User");
+                return login != nullptr && ::IsWindowVisible(login);
+            },
+            kBound));
+        ::PostMessageW(login, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        ASSERT_TRUE(WaitShown("You must login to capture telephony information"));
+        CloseShown("You must login to capture telephony information");
     }
     static bool WaitShown(const std::string& text) {
         return test::WaitFor([&] { return IsShown(text); }, kBound);
@@ -327,6 +380,7 @@ TEST_F(Win32DesktopEndToEndTest,
     const std::string logBefore = Log();
     const std::string second = Ring("5559876");
     ASSERT_TRUE(WaitForLog("Creating new call with connid: " + second));
+    CancelLogin();
     HangUp(second);
     // Between the pop's start and the call's end: the options it skipped, and one line.
     const std::string during = Log().substr(logBefore.size());
@@ -349,6 +403,7 @@ TEST_F(Win32DesktopEndToEndTest,
     // The client goes on: a later call is taken and the session ends as ever.
     const std::string third = Ring("5550001");
     EXPECT_TRUE(WaitForLog("Creating new call with connid: " + third));
+    CancelLogin();
     HangUp(third);
     LogOff();
 }

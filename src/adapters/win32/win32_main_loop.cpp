@@ -267,6 +267,10 @@ bool CWin32MainLoop::WaitResponsive(const std::function<bool()>& done, std::uint
             }
             DispatchMessageW(&message);
         }
+        // What was dispatched may have been the answer waited for.
+        if ((reached = done())) {
+            break;
+        }
         MsgWaitForMultipleObjectsEx(1, &m_waitWoken, static_cast<DWORD>(left),
                                     quitHeld
                                         ? QS_PAINT | QS_SENDMESSAGE

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "adapters/win32/win32_main_loop.h"
 #include "platform/win32/wide_text.h"
 
 namespace kova {
@@ -141,15 +142,19 @@ LRESULT CWin32Minipop::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             PostMessageW(m_window, kDeliverClick, kRightButton, 0);
             return 0;
         case kDeliverClick: {
-            // The presenter may close the window from here: nothing of it is touched after.
-            IMinipopClicks* clicks = m_pClicks;
-            if (clicks != nullptr) {
-                if (wParam == kLeftButton) {
+            // The presenter may close the window from here: nothing of it is touched after. A
+            // click that came before a responsive wait reaches the core after it.
+            CWin32MainLoop::RunOutsideWaitOfMainLoop([this, left = wParam == kLeftButton] {
+                IMinipopClicks* clicks = m_pClicks;
+                if (clicks == nullptr) {
+                    return;
+                }
+                if (left) {
                     clicks->OnMinipopLeftClick();
                 } else {
                     clicks->OnMinipopRightClick();
                 }
-            }
+            });
             return 0;
         }
         case WM_CLOSE:

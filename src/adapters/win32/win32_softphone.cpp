@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "adapters/win32/win32_main_loop.h"
 #include "platform/win32/wide_text.h"
 
 namespace kova {
@@ -175,9 +176,12 @@ INT_PTR CWin32Softphone::OnMessage(UINT message, WPARAM wParam, LPARAM) {
             PostMessageW(Window(), kPressMessage, SoftphoneClose, 0);
             return TRUE;
         case kPressMessage:
-            if (m_pButtons != nullptr) {
-                m_pButtons->OnSoftphoneButton(static_cast<int>(wParam));
-            }
+            // A press that came before a responsive wait reaches the core after it.
+            CWin32MainLoop::RunOutsideWaitOfMainLoop([this, id = static_cast<int>(wParam)] {
+                if (m_pButtons != nullptr) {
+                    m_pButtons->OnSoftphoneButton(id);
+                }
+            });
             return TRUE;
         default:
             return FALSE;

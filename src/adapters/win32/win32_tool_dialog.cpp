@@ -1,6 +1,8 @@
 // The tool dialog's owner held and given back, and its presses posted and reported.
 #include "adapters/win32/win32_tool_dialog.h"
 
+#include "adapters/win32/win32_main_loop.h"
+
 namespace kova {
 namespace {
 
@@ -48,10 +50,13 @@ INT_PTR CWin32ToolDialog::OnMessage(UINT message, WPARAM wParam, LPARAM) {
             return FALSE;
         }
         case kDeliverPress:
-            // The presenter may close the dialog from here: nothing of it is touched after.
-            if (m_bOpen) {
-                OnPress(static_cast<int>(wParam));
-            }
+            // The presenter may close the dialog from here: nothing of it is touched after. A
+            // press that came before a responsive wait reaches the core after it.
+            CWin32MainLoop::RunOutsideWaitOfMainLoop([this, id = static_cast<int>(wParam)] {
+                if (m_bOpen) {
+                    OnPress(id);
+                }
+            });
             return TRUE;
         default:
             return FALSE;
