@@ -66,6 +66,8 @@ pids+=($!)
     "$wineserver" -w
     touch "$WINEPREFIX/.kova-prefix-ready"
 }
+# Wine draws the windows' captions and frames itself, as Windows does.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 data=$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Tarn
 rm -rf "$data" && mkdir -p "$data"
 
@@ -79,7 +81,8 @@ printf '[Connection]\r\nServer=127.0.0.1\r\nPort=%s\r\n[Extn]\r\nDevice=201\r\np
     "$port" >"$data/kova.ini"
 
 "$wine" "$standin" /register
-"$wine" "$client" >"$work/client.log" 2>&1 &
+# -sim: the settings dialog's "&Simulator" can be pressed.
+"$wine" "$client" -sim >"$work/client.log" 2>&1 &
 pids+=($!)
 log=$data/kova4remedy.txt
 
@@ -102,8 +105,9 @@ counting_down() { [[ "$2" == "$1, time remaining: "* ]]; }
 tray_icon() { [ "$Y" -ge 1000 ] && [ "$2" -le 24 ] && [ "$3" -le 24 ]; }
 minipop() { [ "$2" -eq 120 ] && [ "$3" -eq 100 ]; }
 # Wine's popup menus are untitled windows of their own.
-untitled() { [ -z "$1" ] && ! tray_icon "$@" && [ "$2" -gt 24 ] && [ "$2" -lt 1280 ]; }
+untitled() { [ -z "$1" ] && ! tray_icon "$@" && [ "$2" -gt 24 ] && [ "$3" -gt 30 ] && [ "$2" -lt 1280 ]; }
 gone() { ! window "$@" >/dev/null; }
+about_box() { [ -z "$1" ] && [ "$3" -gt 30 ] && [ "$2" -gt 300 ] && [ "$3" -gt 100 ] && [ "$3" -lt 300 ]; }
 
 # Saves the window, once it is drawn, as the named picture.
 shoot() {
@@ -126,20 +130,79 @@ shoot "$(window untitled)" tray-menu
 xdotool key Escape
 wait_for gone untitled
 
-# A double click runs the menu's default item, "Select Extension".
+# The tray menu's items, by their mnemonics; "About..." has none and is the last item.
+# The icon is made again whenever its look changes.
+menu_item() {
+    wait_for window tray_icon
+    icon=$(window tray_icon)
+    xdotool mousemove --window "$icon" 8 8 click 3
+    wait_for window untitled
+    xdotool key "$@"
+}
+# Closes the window with Escape, which presses its Cancel or Close.
+escape() {
+    local id=$1
+    xdotool windowfocus --sync "$id" key Escape 2>/dev/null || xdotool key Escape
+    wait_for sh -c "! xdotool getwindowname $id >/dev/null 2>&1 || ! xwininfo -id $id | grep -q IsViewable"
+}
+
+# A double click runs the menu's default item, "Select Extension": the extension dialog.
 xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 80 1
+wait_for window named "Kova - Extension Selection"
+selection=$(window named "Kova - Extension Selection")
+shoot "$selection" extension-dialog
+xdotool windowfocus --sync "$selection" key Return 2>/dev/null || true
 wait_for grep -q 'Client registered' "$log"
+
+# "&Open...": the main window.
+menu_item o
+wait_for window named "Kova for Remedy"
+main=$(window named "Kova for Remedy")
+shoot "$main" main-window
+
+# Its "&Settings", with the call simulator behind that dialog's "&Simulator".
+xdotool windowfocus --sync "$main" key alt+s
+wait_for window named "Kova for Remedy Settings"
+settings=$(window named "Kova for Remedy Settings")
+shoot "$settings" settings
+xdotool windowfocus --sync "$settings" key alt+s
+wait_for window named "Kova Simulator"
+shoot "$(window named "Kova Simulator")" simulator
+escape "$(window named "Kova Simulator")"
+escape "$settings"
+escape "$main"
+
+# "&Softphone..." with a number typed in.
+menu_item s
+wait_for window named "Softphone"
+softphone=$(window named "Softphone")
+xdotool windowfocus --sync "$softphone" type "+15550100"
+shoot "$softphone" softphone
+escape "$softphone"
+
+# "About...": a box without a caption's text.
+menu_item Up Return
+wait_for window about_box
+about=$(window about_box)
+shoot "$about" about
+escape "$about"
 
 # A ring shows the minipop.
 echo "ring 201 5551234 ticket=INC000123" >&4
 wait_for window minipop
 shoot "$(window minipop)" minipop
 
-# A left click pops the call into the desktop help-desk client; the stand-in server has started
-# logged out, and until the login dialog is built nobody logs in: the pop's notice says so.
+# A left click pops the call into the desktop help-desk client, which asks for a login first;
+# once logged in, the call's form opens in its frame.
 xdotool mousemove --window "$(window minipop)" 20 20 click 1
-wait_for window counting_down "Kova"
-shoot "$(window counting_down "Kova")" pop-notice
+wait_for window named "Login - A R System User"
+login=$(window named "Login - A R System User")
+xdotool windowfocus --sync "$login" type "secret"
+shoot "$login" login-dialog
+xdotool windowfocus --sync "$login" key Return 2>/dev/null || true
+wait_for grep -q 'EntryID' "$log"
+frame=$(xdotool search --onlyvisible --classname '^kova-remedy-standin.exe$' 2>/dev/null | head -1)
+[ -n "$frame" ] && shoot "$frame" remedy-form
 
 # Logging off ends the session: the server hears that the client leaves.
 "$wine" wineboot --end-session >/dev/null 2>&1 || true
