@@ -56,6 +56,10 @@ constexpr const char* kServerConfig =
     "[devices]\n"
     "201 = 5001\n"
     "202 = 5002\n"
+    "[CustomSettings]\n"
+    "Entries1 = RemedyServer=remedy1,Form=HPD:Case Log,callid=536870914,callerid=536870915,"
+    "userdata=536870920,popformopenmode=1,saveformonpop=1,alertcallerid=1,alertcallid=1,"
+    "alertuserdata=1,\n"
     "[general]\n"
     "AgentLogin = 0\n";
 
@@ -103,7 +107,7 @@ class CWinePrefix {
     const std::string& DataFolder() const { return m_strDataFolder; }
     // The wineserver of this prefix, for its CPU time.
     pid_t ServerPid() const {
-        const std::string pids = CXvfbDisplay::Output({"pgrep", "-n", "-x", "wineserver64"});
+        const std::string pids = CXvfbDisplay::Output({"pgrep", "-n", "wineserver"});
         return static_cast<pid_t>(std::atol(pids.c_str()));
     }
 
