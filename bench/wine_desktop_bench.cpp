@@ -107,7 +107,8 @@ class CWinePrefix {
     const std::string& DataFolder() const { return m_strDataFolder; }
     // The wineserver of this prefix, for its CPU time.
     pid_t ServerPid() const {
-        const std::string pids = CXvfbDisplay::Output({"pgrep", "-n", "wineserver"});
+        const std::string pids =
+            CXvfbDisplay::Output({test::FindProgram("pgrep"), "-n", "wineserver"});
         return static_cast<pid_t>(std::atol(pids.c_str()));
     }
 
