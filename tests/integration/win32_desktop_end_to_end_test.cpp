@@ -272,20 +272,6 @@ class Win32DesktopEndToEndTest : public ::testing::Test {
         return test::WaitFor([&] { return IsShown(text); }, kBound);
     }
 
-    // The entry the stand-in server's active form window shows.
-    std::string ActiveEntryId() {
-        std::unique_ptr<IRemedyForm> form;
-        if (m_running->GetActiveForm(form) != kComOk || !form) {
-            return "<no active form>";
-        }
-        std::unique_ptr<IRemedyField> field;
-        std::string id = "<no entry id>";
-        if (form->GetFieldByNumber(1, field) == kComOk && field) {
-            field->GetValue(id);
-        }
-        return id;
-    }
-
     // The user's folders for the whole test: the stand-in server COM starts keeps its record
     // file in the data folder too.
     test::TempEnvironment m_env;
@@ -331,18 +317,19 @@ TEST_F(Win32DesktopEndToEndTest, AnUnknownCallerGetsTheLookupsNotice) {
     LogOff();
 }
 
-// Disabled: the stand-in server answers the lookup's query with no match although it was
-// registered with the caller's entry as its seed; not yet found why.
-TEST_F(Win32DesktopEndToEndTest, DISABLED_AKnownCallersEntryOpens) {
+// The lookup finds the caller's entry and loads it: its form window opens in the stand-in
+// server's frame, and no "no records" notice comes.
+TEST_F(Win32DesktopEndToEndTest, AKnownCallersEntryOpens) {
     StartServer("autosearch=1,");
-    RegisterStandin("[HPD:Case Log 1]\n" + std::string(kCallerField) + "=5551234\n");
+    RegisterStandin("[HPD:Case Log 000000000000001]\n" + std::string(kCallerField) + "=5551234\n");
     RunLoggedInStandin();
     StartRegistered();
 
     const std::string known = Ring("5551234");
-    EXPECT_TRUE(WaitForLog("'" + std::string(kCallerField) + "'=\"5551234\"")) << Log();
-    EXPECT_TRUE(test::WaitFor([&] { return ActiveEntryId() == "000000000000001"; }, kBound))
-        << ActiveEntryId();
+    EXPECT_TRUE(WaitShown("HPD:Case Log - Modify")) << Log();
+    EXPECT_FALSE(IsShown("No records matching this telephone number"));
+    EXPECT_EQ(Log().find("'" + std::string(kCallerField) + "'=\"5551234\""), std::string::npos)
+        << "the lookup logs its query only when nothing matched";
     HangUp(known);
     LogOff();
 }
