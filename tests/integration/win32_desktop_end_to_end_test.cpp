@@ -5,8 +5,6 @@
 // agent's ways in are the tray's double click and the system's end of the session.
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,6 +24,7 @@
 #include "support/child_process.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
+#include "support/win32_processes.h"
 #include "tools/server_process.h"
 
 namespace kova {
@@ -60,21 +59,7 @@ std::string ServerConfig(const std::string& extraPopSettings) {
 }
 
 std::set<DWORD> StandinServers() {
-    std::set<DWORD> found;
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) {
-        return found;
-    }
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
-         more = ::Process32NextW(snapshot, &entry)) {
-        if (::_wcsicmp(entry.szExeFile, L"kova-remedy-standin.exe") == 0) {
-            found.insert(entry.th32ProcessID);
-        }
-    }
-    ::CloseHandle(snapshot);
-    return found;
+    return test::ProcessesNamed(L"kova-remedy-standin.exe");
 }
 
 int RunStandin(std::vector<std::string> args) {

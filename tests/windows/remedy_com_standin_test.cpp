@@ -3,8 +3,6 @@
 // from the server's record file, and the server gone once every reference is released.
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +22,7 @@
 #include "support/fake_ui.h"
 #include "support/temp_environment.h"
 #include "support/wait_for.h"
+#include "support/win32_processes.h"
 #include "telephony/line_state.h"
 
 namespace kova {
@@ -41,21 +40,7 @@ int RunStandin(const std::string& option) {
 }
 
 std::set<DWORD> StandinProcesses() {
-    std::set<DWORD> found;
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) {
-        return found;
-    }
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
-         more = ::Process32NextW(snapshot, &entry)) {
-        if (::_wcsicmp(entry.szExeFile, L"kova-remedy-standin.exe") == 0) {
-            found.insert(entry.th32ProcessID);
-        }
-    }
-    ::CloseHandle(snapshot);
-    return found;
+    return test::ProcessesNamed(L"kova-remedy-standin.exe");
 }
 
 // The server process COM started since before was taken; null when there is none.
