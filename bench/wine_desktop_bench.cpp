@@ -6,7 +6,10 @@
 // - ring to minipop mapped: the Linux client on 201, the Windows one on 202, both registered
 //   from their tray icons, each ring dismissed with a right click and hung up;
 // - idle: both registered, no calls, their CPU time and memory over the same seconds, with the
-//   wineserver's CPU time beside (the Windows client's system calls go through it).
+//   wineserver's CPU time beside (the Windows client's system calls go through it);
+// - Thick pop: ring to the pop's form saved in the desktop help-desk client's stand-in (the
+//   built-in one on Linux, the stand-in automation server over COM on Windows), and the
+//   automation calls that server served for one pop.
 // The Windows programs run in a Wine prefix of the run's own, made first.
 //   wine_desktop_bench <Windows build folder> [starts and rings, default 10] [idle seconds, 60]
 #include <pwd.h>
@@ -83,6 +86,16 @@ std::string Settings(int port, const std::string& device, const std::string& ext
            "\r\n[Extn]\r\nDevice=" + device + "\r\n" + extnItems + "[Logging]\r\nLevel=1\r\n";
 }
 
+// Runs a program to its end, its output discarded.
+void RunQuietly(const std::vector<std::string>& argv) {
+    std::vector<std::string> quiet = {"/bin/sh", "-c", "exec \"$@\" >/dev/null 2>&1", "-"};
+    quiet.insert(quiet.end(), argv.begin(), argv.end());
+    test::CChildProcess tool(quiet);
+    if (!tool.WaitExit(120s)) {
+        throw std::runtime_error(argv[0] + " " + argv[1] + " did not end");
+    }
+}
+
 // A Wine prefix of the run's own under folder, its programs on this display; ended with it.
 class CWinePrefix {
   public:
@@ -91,16 +104,16 @@ class CWinePrefix {
         env.Set("WINEARCH", "win64");
         env.Set("WINEDEBUG", "-all");
         env.Set("WINEDLLOVERRIDES", "mscoree,mshtml=");
-        Run({kWine, "wineboot", "-i"});
-        Run({kWineServer, "-w"});
+        RunQuietly({kWine, "wineboot", "-i"});
+        RunQuietly({kWineServer, "-w"});
         const passwd* user = ::getpwuid(::getuid());
         m_strDataFolder = folder + "/drive_c/users/" + (user != nullptr ? user->pw_name : "root") +
                           "/AppData/Roaming/Tarn";
         std::filesystem::create_directories(m_strDataFolder);
         // The server stays between the programs, as on a desktop where Wine's services run.
-        Run({kWineServer, "-p60"});
+        RunQuietly({kWineServer, "-p60"});
     }
-    ~CWinePrefix() { Run({kWineServer, "-k"}); }
+    ~CWinePrefix() { RunQuietly({kWineServer, "-k"}); }
     CWinePrefix(const CWinePrefix&) = delete;
     CWinePrefix& operator=(const CWinePrefix&) = delete;
 
@@ -113,15 +126,6 @@ class CWinePrefix {
     }
 
   private:
-    static void Run(const std::vector<std::string>& argv) {
-        std::vector<std::string> quiet = {"/bin/sh", "-c", "exec \"$@\" >/dev/null 2>&1", "-"};
-        quiet.insert(quiet.end(), argv.begin(), argv.end());
-        test::CChildProcess tool(quiet);
-        if (!tool.WaitExit(120s)) {
-            throw std::runtime_error(argv[0] + " " + argv[1] + " did not end");
-        }
-    }
-
     std::string m_strFolder;
     std::string m_strDataFolder;
 };
@@ -166,6 +170,13 @@ bool WaitForLog(const CClient& client, const std::string& part) {
     return test::WaitFor([&] { return Log(client).find(part) != std::string::npos; }, kBound);
 }
 
+// Before the clients start again: what a later wait looks for in the log is then this run's.
+void ForgetLogs(std::initializer_list<const CClient*> clients) {
+    for (const CClient* client : clients) {
+        std::filesystem::remove(client->m_strDataFolder + "/kova4remedy.txt");
+    }
+}
+
 std::size_t CountInLog(const CClient& client, const std::string& part) {
     const std::string log = Log(client);
     std::size_t count = 0;
@@ -179,29 +190,32 @@ std::size_t CountInLog(const CClient& client, const std::string& part) {
 // device preselected.
 void Register(const CClient& client) {
     const auto isIcon = [](const CXWindow& w) { return w.m_nHeight <= 24 && w.m_nWidth <= 24; };
-    std::optional<CXWindow> icon;
-    if (!test::PollFor(
-            [&] { return (icon = VisibleWindow(client.m_strIconClass, isIcon)).has_value(); },
-            kBound)) {
-        throw std::runtime_error(client.m_strLabel + ": no tray icon");
-    }
     const auto isSelection = [](const CXWindow& w) {
         return w.m_strName == "Kova - Extension Selection";
     };
     std::optional<CXWindow> dialog;
-    if (!test::PollFor(
-            [&] {
-                CXvfbDisplay::Xdotool({"mousemove", "--window", icon->m_strId, "10", "10", "click",
-                                       "--repeat", "2", "1"});
-                return test::PollFor(
+    // The icons of the program's ended runs may still stand in the panel until they are
+    // clicked: each is tried until the dialog opens.
+    const auto doubleClickAnIcon = [&] {
+        for (const CXWindow& icon : CXvfbDisplay::VisibleWindows(client.m_strIconClass)) {
+            if (!isIcon(icon)) {
+                continue;
+            }
+            CXvfbDisplay::Xdotool(
+                {"mousemove", "--window", icon.m_strId, "10", "10", "click", "--repeat", "2", "1"});
+            if (test::PollFor(
                     [&] {
                         return (dialog = VisibleWindow(client.m_strWindowClass, isSelection))
                             .has_value();
                     },
-                    1000ms);
-            },
-            kBound)) {
-        throw std::runtime_error(client.m_strLabel + ": no extension dialog");
+                    1000ms)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!test::PollFor(doubleClickAnIcon, kBound)) {
+        throw std::runtime_error(client.m_strLabel + ": no extension dialog from a tray icon");
     }
     CXvfbDisplay::Xdotool({"windowfocus", "--sync", dialog->m_strId, "key", "Return"});
     if (!WaitForLog(client, "Client registered")) {
@@ -246,6 +260,99 @@ double Ring(CMapWatch& watch, test::CServerProcess& server, const CClient& clien
     return took;
 }
 
+// The same, its standard output and error into a file.
+std::vector<std::string> UnderWineWritingTo(const std::string& program, const std::string& out) {
+    return {"/bin/sh", "-c", "exec \"$0\" \"$1\" >\"$2\" 2>&1", kWine, program, out};
+}
+
+// A Linux path as a Windows program under Wine names it (Wine's drive Z: is the root).
+std::string WinePath(const std::string& path) {
+    return "Z:" + path;
+}
+
+// The moment the file was first seen holding text, looked at each millisecond.
+std::optional<Clock::time_point> WhenFileHolds(const std::string& path, const std::string& text) {
+    const Clock::time_point deadline = Clock::now() + kBound;
+    while (Clock::now() < deadline) {
+        if (test::ReadFile(path).find(text) != std::string::npos) {
+            return Clock::now();
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return std::nullopt;
+}
+
+// One ring of the client's device popped into its desktop help-desk client (its stand-in):
+// the time from the command to the stand-in's record file holding the caller's number, which
+// it writes when the pop saves the form after setting the last field. The call is hung up and
+// its end handled before the next.
+double ThickRing(test::CServerProcess& server, const CClient& client, const std::string& record,
+                 int number) {
+    const std::string caller = std::to_string(5560000 + number);
+    const std::size_t endedBefore = CountInLog(client, "call dtor");
+    const Clock::time_point rung = Clock::now();
+    server.Command("ring " + client.m_strDevice + " " + caller);
+    const std::optional<Clock::time_point> recorded = WhenFileHolds(record, "=" + caller);
+    if (!recorded) {
+        const std::string log = Log(client);
+        throw std::runtime_error(client.m_strLabel + ": the pop of " + caller +
+                                 " reached no record; the log ends:\n" +
+                                 log.substr(log.size() > 3000 ? log.size() - 3000 : 0));
+    }
+    const std::string ringing = server.WaitForLine("ringing conn ");
+    const std::string conn = test::CServerProcess::Match(ringing, R"(^ringing conn (\d+))")[1];
+    server.Command("hangup " + conn);
+    server.WaitForLine("hung up");
+    if (!test::WaitFor([&] { return CountInLog(client, "call dtor") > endedBefore; }, kBound)) {
+        throw std::runtime_error(client.m_strLabel + ": the call of " + caller + " did not end");
+    }
+    return Milliseconds(*recorded - rung);
+}
+
+long NumberIn(const std::string& path) {
+    return std::atol(test::ReadFile(path).c_str());
+}
+
+// The Windows client's help-desk client: the stand-in automation server registered (with its
+// calls counted in countFile when one is given), started and logged in by the holder, which
+// keeps it so while it lives.
+class CWindowsHelpDesk {
+  public:
+    CWindowsHelpDesk(const std::string& windowsBuild, const std::string& work,
+                     const std::string& countFile)
+        : m_strStandin(windowsBuild + "/tools/kova-remedy-standin/kova-remedy-standin.exe") {
+        std::vector<std::string> registration = {kWine, m_strStandin, "/register"};
+        if (!countFile.empty()) {
+            registration.insert(registration.end(), {"--count-calls", WinePath(countFile)});
+        }
+        RunQuietly(registration);
+        const std::string ready = work + "/holder.out";
+        std::filesystem::remove(ready);
+        m_holder.emplace(
+            UnderWineWritingTo(windowsBuild + "/bench/win32_standin_holder.exe", ready));
+        if (!WhenFileHolds(ready, "ready")) {
+            throw std::runtime_error(
+                "the stand-in automation server was not started and logged in: " +
+                test::ReadFile(ready));
+        }
+    }
+    // The holder goes, and the server with it. A client that was ended keeps its references
+    // until COM's rundown, minutes later, and a server ended meanwhile stays in COM's class
+    // table: every program of the prefix is ended, so that the next start finds COM afresh.
+    ~CWindowsHelpDesk() {
+        m_holder.reset();
+        RunQuietly({kWineServer, "-k"});
+        RunQuietly({kWineServer, "-w"});
+        RunQuietly({kWine, m_strStandin, "/unregister"});
+    }
+    CWindowsHelpDesk(const CWindowsHelpDesk&) = delete;
+    CWindowsHelpDesk& operator=(const CWindowsHelpDesk&) = delete;
+
+  private:
+    std::string m_strStandin;
+    std::optional<CHelperProcess> m_holder;
+};
+
 void PrintUsage(const char* label, const CProcessUsage& start, const CProcessUsage& end,
                 double seconds) {
     const CThreadUsage threads = ThreadsBetween(start, end);
@@ -258,7 +365,9 @@ void PrintUsage(const char* label, const CProcessUsage& start, const CProcessUsa
 int Run(const std::string& windowsBuild, int count, int idleSeconds) {
     const std::string clientExe = windowsBuild + "/app/kova4remedy.exe";
     const std::string bareExe = windowsBuild + "/bench/win32_bare_window.exe";
-    for (const std::string& program : {clientExe, bareExe}) {
+    for (const std::string& program :
+         {clientExe, bareExe, windowsBuild + "/bench/win32_standin_holder.exe",
+          windowsBuild + "/tools/kova-remedy-standin/kova-remedy-standin.exe"}) {
         if (!std::filesystem::exists(program)) {
             throw std::runtime_error(program + " is missing: build the windows preset first");
         }
@@ -303,34 +412,84 @@ int Run(const std::string& windowsBuild, int count, int idleSeconds) {
         test::WriteFile(client->m_strDataFolder + "/kova.ini",
                         Settings(server.Port(), client->m_strDevice, "poptype=1\r\n"));
     }
-    CHelperProcess linuxClient(linux.m_argv);
-    CHelperProcess windowsClient(windows.m_argv);
-    for (const CClient* client : {&linux, &windows}) {
-        if (!WaitForLog(*client, "Device list received")) {
-            throw std::runtime_error(client->m_strLabel + ": did not connect");
-        }
-        Register(*client);
-    }
     std::vector<double> linuxRings;
     std::vector<double> windowsRings;
-    for (int number = 0; number <= count; ++number) {
-        const double l = Ring(watch, server, linux, 2 * number);
-        const double w = Ring(watch, server, windows, 2 * number + 1);
-        if (number > 0) {
-            linuxRings.push_back(l);
-            windowsRings.push_back(w);
+    CProcessUsage linuxBefore, linuxAfter, windowsBefore, windowsAfter, serverBefore, serverAfter;
+    {
+        CHelperProcess linuxClient(linux.m_argv);
+        CHelperProcess windowsClient(windows.m_argv);
+        for (const CClient* client : {&linux, &windows}) {
+            if (!WaitForLog(*client, "Device list received")) {
+                throw std::runtime_error(client->m_strLabel + ": did not connect");
+            }
+            Register(*client);
         }
+        for (int number = 0; number <= count; ++number) {
+            const double l = Ring(watch, server, linux, 2 * number);
+            const double w = Ring(watch, server, windows, 2 * number + 1);
+            if (number > 0) {
+                linuxRings.push_back(l);
+                windowsRings.push_back(w);
+            }
+        }
+
+        const pid_t wineServer = prefix.ServerPid();
+        linuxBefore = ReadUsage(linuxClient.Process().Pid());
+        windowsBefore = ReadUsage(windowsClient.Process().Pid());
+        serverBefore = ReadUsage(wineServer);
+        // The idle time itself is what is measured: nothing is waited for.
+        std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+        linuxAfter = ReadUsage(linuxClient.Process().Pid());
+        windowsAfter = ReadUsage(windowsClient.Process().Pid());
+        serverAfter = ReadUsage(wineServer);
     }
 
-    const pid_t wineServer = prefix.ServerPid();
-    const CProcessUsage linuxBefore = ReadUsage(linuxClient.Process().Pid());
-    const CProcessUsage windowsBefore = ReadUsage(windowsClient.Process().Pid());
-    const CProcessUsage serverBefore = ReadUsage(wineServer);
-    // The idle time itself is what is measured: nothing is waited for.
-    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-    const CProcessUsage linuxAfter = ReadUsage(linuxClient.Process().Pid());
-    const CProcessUsage windowsAfter = ReadUsage(windowsClient.Process().Pid());
-    const CProcessUsage serverAfter = ReadUsage(wineServer);
+    // Thick pops: each client pops into its desktop help-desk client, the Linux one into its
+    // built-in stand-in, the Windows one over COM into the stand-in automation server, running
+    // and logged in beside it. The calls that server serves for one pop are counted in a run of
+    // their own, since counting writes a file at each call.
+    const std::string linuxRecord = linux.m_strDataFolder + "/remedy_standin.txt";
+    const std::string windowsRecord = windows.m_strDataFolder + "/remedy_standin.txt";
+    for (const CClient* client : {&linux, &windows}) {
+        test::WriteFile(client->m_strDataFolder + "/kova.ini",
+                        Settings(server.Port(), client->m_strDevice, ""));
+    }
+    std::vector<double> linuxThick;
+    std::vector<double> windowsThick;
+    {
+        ForgetLogs({&linux, &windows});
+        CWindowsHelpDesk helpDesk(windowsBuild, env.Root(), std::string());
+        CHelperProcess linuxClient(linux.m_argv);
+        CHelperProcess windowsClient(windows.m_argv);
+        for (const CClient* client : {&linux, &windows}) {
+            if (!WaitForLog(*client, "Device list received")) {
+                throw std::runtime_error(client->m_strLabel + ": did not connect");
+            }
+            Register(*client);
+        }
+        for (int number = 0; number <= count; ++number) {
+            const double l = ThickRing(server, linux, linuxRecord, 2 * number);
+            const double w = ThickRing(server, windows, windowsRecord, 2 * number + 1);
+            if (number > 0) {
+                linuxThick.push_back(l);
+                windowsThick.push_back(w);
+            }
+        }
+    }
+    long callsPerPop = 0;
+    {
+        ForgetLogs({&windows});
+        const std::string countFile = env.Root() + "/standin-calls.txt";
+        CWindowsHelpDesk helpDesk(windowsBuild, env.Root(), countFile);
+        CHelperProcess windowsClient(windows.m_argv);
+        if (!WaitForLog(windows, "Device list received")) {
+            throw std::runtime_error(windows.m_strLabel + ": did not connect");
+        }
+        Register(windows);
+        const long before = NumberIn(countFile);
+        ThickRing(server, windows, windowsRecord, 2 * count + 2);
+        callsPerPop = NumberIn(countFile) - before;
+    }
 
     std::printf(
         "Windows desktop under Wine beside Linux, %d starts and rings each, Xvfb with a "
@@ -342,6 +501,12 @@ int Run(const std::string& windowsBuild, int count, int idleSeconds) {
     PrintRow("baseline: bare Win32 window, Wine", Summarise(bareStarts));
     PrintRow("Linux: ring to minipop mapped", Summarise(linuxRings));
     PrintRow("Windows: ring to minipop mapped", Summarise(windowsRings));
+    PrintRow("Linux: Thick pop, ring to saved", Summarise(linuxThick));
+    PrintRow("Windows: Thick pop, ring to saved", Summarise(windowsThick));
+    std::printf(
+        "Windows: automation calls (GetIDsOfNames, Invoke) the stand-in served for one "
+        "ring's pop: %ld\n",
+        callsPerPop);
     std::printf("\nIdle, registered, no calls, %d s\n", idleSeconds);
     std::printf("%-34s %9s %9s %9s %8s %8s\n", "", "CPU s", "run s", "wakes/s", "RSS kB", "HWM kB");
     PrintUsage("Linux client", linuxBefore, linuxAfter, idleSeconds);

@@ -354,6 +354,28 @@ TEST_F(RemedyComStandinTest, ThePopsFindActivateAndBringForwardTheServersForm) {
 
 // What the server refuses reaches the port as a failure with no object handed out, and the
 // failed calls leave no reference behind.
+// Registered with a call count file, the server keeps there the number of calls by name it has
+// served (the member's name looked up, then the call): a benchmark counts a pop's round trips
+// with it.
+TEST_F(RemedyComStandinTest, WithACallCountFileEachCallByNameIsCounted) {
+    const std::string countFile = m_environment.Root() + "/calls.txt";
+    test::CChildProcess registration(
+        {KOVA_REMEDY_STANDIN_PATH, "/register", "--count-calls", countFile});
+    ASSERT_EQ(registration.WaitExit(60s), std::optional<int>(0));
+    const auto served = [&] { return std::atol(test::ReadFile(countFile).c_str()); };
+    {
+        std::int32_t handle = 0;
+        std::unique_ptr<IRemedyApplication> application = StartAndLogIn(handle);
+        ASSERT_TRUE(application);
+        const long afterLogin = served();
+        EXPECT_GE(afterLogin, 2) << "Login's name and the call itself";
+        std::unique_ptr<IRemedyForm> form;
+        application->GetActiveForm(form);
+        EXPECT_EQ(served(), afterLogin + 2);
+    }
+    ExpectServerEnds();
+}
+
 TEST_F(RemedyComStandinTest, RefusedOperationsFailAtThePortAndLeaveNothingHeld) {
     std::int32_t loginHandle = 0;
     std::unique_ptr<IRemedyApplication> application = StartAndLogIn(loginHandle);

@@ -90,6 +90,7 @@ HRESULT CDispatchObject::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
 }
 
 HRESULT CDispatchObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+    m_lifetime.CountCall();
     if (names == nullptr || ids == nullptr || count == 0) {
         return E_INVALIDARG;
     }
@@ -108,6 +109,7 @@ HRESULT CDispatchObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID
 
 HRESULT CDispatchObject::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params,
                                 VARIANT* result, EXCEPINFO*, UINT* argumentError) {
+    m_lifetime.CountCall();
     if (params == nullptr) {
         return E_INVALIDARG;
     }

@@ -1,6 +1,7 @@
 // kova-remedy-standin: the desktop help-desk client's stand-in as a COM local server, for
 // testing the pops that drive that client over COM.
-//   kova-remedy-standin /register [--seed FILE]   registers it for the current user
+//   kova-remedy-standin /register [--seed FILE] [--count-calls FILE]
+//                                                 registers it for the current user
 //   kova-remedy-standin /unregister               removes the registration
 // COM starts it with -Embedding (after the options given at registration).
 #include <windows.h>
@@ -23,14 +24,16 @@ namespace kova {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kova-remedy-standin /register [--seed FILE] | /unregister | [--seed FILE] "
-    "-Embedding\n";
+    "usage: kova-remedy-standin /register [--seed FILE] [--count-calls FILE] | /unregister | "
+    "[--seed FILE] [--count-calls FILE] -Embedding\n"
+    "  --count-calls FILE: the number of automation calls served, kept in FILE\n";
 
 struct COptions {
     bool m_bRegister = false;
     bool m_bUnregister = false;
     bool m_bEmbedding = false;
     std::wstring m_seedFile;
+    std::wstring m_callCountFile;
 };
 
 bool IsFlag(const std::wstring& argument, const wchar_t* name) {
@@ -49,13 +52,16 @@ bool ParseOptions(const std::vector<std::wstring>& arguments, COptions& options)
             options.m_bEmbedding = true;
         } else if (argument == L"--seed" && i + 1 < arguments.size()) {
             options.m_seedFile = arguments[++i];
+        } else if (argument == L"--count-calls" && i + 1 < arguments.size()) {
+            options.m_callCountFile = arguments[++i];
         } else {
             return false;
         }
     }
     const int modes =
         int(options.m_bRegister) + int(options.m_bUnregister) + int(options.m_bEmbedding);
-    return modes == 1 && (options.m_seedFile.empty() || !options.m_bUnregister);
+    return modes == 1 && ((options.m_seedFile.empty() && options.m_callCountFile.empty()) ||
+                          !options.m_bUnregister);
 }
 
 std::wstring Quoted(const std::wstring& text) {
@@ -79,6 +85,9 @@ int Register(const COptions& options) {
     std::wstring commandLine = Quoted(OwnPath());
     if (!options.m_seedFile.empty()) {
         commandLine += L" --seed " + Quoted(options.m_seedFile);
+    }
+    if (!options.m_callCountFile.empty()) {
+        commandLine += L" --count-calls " + Quoted(options.m_callCountFile);
     }
     std::string error;
     if (!RegisterServer(commandLine, error)) {
@@ -105,7 +114,7 @@ int Serve(const COptions& options) {
     }
     int status = 0;
     {
-        CServerLifetime lifetime;
+        CServerLifetime lifetime(options.m_callCountFile);
         std::shared_ptr<CRemedyStandin> standin = CreateStandin(
             RemedyStandinStart::NotRunning, Narrow(options.m_seedFile), "kova-remedy-standin");
         // On this thread, whose message loop serves COM's calls and the windows alike.

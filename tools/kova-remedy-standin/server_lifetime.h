@@ -8,11 +8,18 @@
 
 #include <objbase.h>
 
+#include <cstdio>
+#include <string>
+#include <utility>
+
 namespace kova {
 
 class CServerLifetime {
   public:
-    CServerLifetime() : m_thread(::GetCurrentThreadId()) {}
+    // callCountFile: where the number of automation calls served so far is kept, rewritten at
+    // each call (for a benchmark's count of a pop's round trips); none: not counted.
+    explicit CServerLifetime(std::wstring callCountFile = std::wstring())
+        : m_thread(::GetCurrentThreadId()), m_callCountFile(std::move(callCountFile)) {}
     CServerLifetime(const CServerLifetime&) = delete;
     CServerLifetime& operator=(const CServerLifetime&) = delete;
 
@@ -23,8 +30,22 @@ class CServerLifetime {
         }
     }
 
+    // A call reached an object by name (GetIDsOfNames) or ran (Invoke). Main thread only.
+    void CountCall() {
+        if (m_callCountFile.empty()) {
+            return;
+        }
+        ++m_nCalls;
+        if (FILE* file = ::_wfopen(m_callCountFile.c_str(), L"w")) {
+            std::fprintf(file, "%ld\n", m_nCalls);
+            std::fclose(file);
+        }
+    }
+
   private:
     DWORD m_thread;
+    std::wstring m_callCountFile;
+    long m_nCalls = 0;
 };
 
 }  // namespace kova

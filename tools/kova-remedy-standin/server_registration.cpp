@@ -1,6 +1,7 @@
 #include "server_registration.h"
 
 #include <array>
+#include <cwchar>
 
 #include "automation_objects.h"
 
@@ -68,6 +69,21 @@ bool SystemSeesRegistration() {
            GuidText(kStandinClassId) == value;
 }
 
+// The merged classes start our class with this command line (a registration made again with
+// other options must reach the machine's copy too, where the system reads only that).
+bool SystemStartsServerWith(const std::wstring& commandLine) {
+    std::wstring value(1024, L'\0');
+    DWORD bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    if (!SystemSeesRegistration() ||
+        ::RegGetValueW(HKEY_CLASSES_ROOT,
+                       (ClassKey().substr(std::wcslen(kClasses)) + L"\\LocalServer32").c_str(),
+                       nullptr, RRF_RT_REG_SZ, nullptr, value.data(), &bytes) != ERROR_SUCCESS) {
+        return false;
+    }
+    value.resize(std::wcslen(value.c_str()));
+    return value == commandLine;
+}
+
 bool RegisterUnder(HKEY root, const std::wstring& commandLine, std::string& error) {
     const std::wstring progId = std::wstring(kClasses) + kProgId;
     const std::wstring classKey = ClassKey();
@@ -104,7 +120,8 @@ bool RegisterServer(const std::wstring& commandLine, std::string& error) {
     if (!RegisterUnder(HKEY_CURRENT_USER, commandLine, error)) {
         return false;
     }
-    return SystemSeesRegistration() || RegisterUnder(HKEY_LOCAL_MACHINE, commandLine, error);
+    return SystemStartsServerWith(commandLine) ||
+           RegisterUnder(HKEY_LOCAL_MACHINE, commandLine, error);
 }
 
 bool UnregisterServer(std::string& error) {
