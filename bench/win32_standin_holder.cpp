@@ -14,8 +14,8 @@ int main() {
     std::unique_ptr<kova::IRemedyApplication> application;
     std::int32_t handle = 0;
     if (FAILED(apartment.Code()) ||
-        com.Ports().m_installation.CreateApplication(application) != kova::kComOk ||
-        !application || application->Login("Demo", "secret", 1, handle) != kova::kComOk) {
+        com.Ports().m_installation.CreateApplication(application) != kova::kComOk || !application ||
+        application->Login("Demo", "secret", 1, handle) != kova::kComOk) {
         std::fputs("the automation server could not be started and logged in\n", stderr);
         return 1;
     }
