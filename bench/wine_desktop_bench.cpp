@@ -224,6 +224,14 @@ void Register(const CClient& client) {
     }
 }
 
+// Once the client has its device list from the server, its device registered from the tray.
+void ConnectAndRegister(const CClient& client) {
+    if (!WaitForLog(client, "Device list received")) {
+        throw std::runtime_error(client.m_strLabel + ": did not connect");
+    }
+    Register(client);
+}
+
 bool IsMinipop(const CMappedWindow& window) {
     return window.m_nWidth == 120 && window.m_nHeight == 100;
 }
@@ -419,10 +427,7 @@ int Run(const std::string& windowsBuild, int count, int idleSeconds) {
         CHelperProcess linuxClient(linux.m_argv);
         CHelperProcess windowsClient(windows.m_argv);
         for (const CClient* client : {&linux, &windows}) {
-            if (!WaitForLog(*client, "Device list received")) {
-                throw std::runtime_error(client->m_strLabel + ": did not connect");
-            }
-            Register(*client);
+            ConnectAndRegister(*client);
         }
         for (int number = 0; number <= count; ++number) {
             const double l = Ring(watch, server, linux, 2 * number);
@@ -462,10 +467,7 @@ int Run(const std::string& windowsBuild, int count, int idleSeconds) {
         CHelperProcess linuxClient(linux.m_argv);
         CHelperProcess windowsClient(windows.m_argv);
         for (const CClient* client : {&linux, &windows}) {
-            if (!WaitForLog(*client, "Device list received")) {
-                throw std::runtime_error(client->m_strLabel + ": did not connect");
-            }
-            Register(*client);
+            ConnectAndRegister(*client);
         }
         for (int number = 0; number <= count; ++number) {
             const double l = ThickRing(server, linux, linuxRecord, 2 * number);
@@ -482,10 +484,7 @@ int Run(const std::string& windowsBuild, int count, int idleSeconds) {
         const std::string countFile = env.Root() + "/standin-calls.txt";
         CWindowsHelpDesk helpDesk(windowsBuild, env.Root(), countFile);
         CHelperProcess windowsClient(windows.m_argv);
-        if (!WaitForLog(windows, "Device list received")) {
-            throw std::runtime_error(windows.m_strLabel + ": did not connect");
-        }
-        Register(windows);
+        ConnectAndRegister(windows);
         const long before = NumberIn(countFile);
         ThickRing(server, windows, windowsRecord, 2 * count + 2);
         callsPerPop = NumberIn(countFile) - before;
